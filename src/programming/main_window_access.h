@@ -1,0 +1,17 @@
+#pragma once
+
+#include "meter_configuration.h"
+
+// What the programming wizard may do with the main window.
+class MainWindowAccess {
+public:
+    virtual ~MainWindowAccess() = default;
+    // The configuration the main window shows.
+    virtual MeterConfiguration& configuration() = 0;
+    // The configuration was changed (and the preview recomputed) outside the
+    // window's own rules: show it, and show fb (memo lines, beeps).
+    virtual void configurationChanged(const Feedback& fb) = 0;
+    // Set the check box switchsignal to checked, then switchpower; a box that
+    // changes runs its click rule.
+    virtual void checkSwitches() = 0;
+};
