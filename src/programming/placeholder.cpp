@@ -1,1 +1,0 @@
-#include "main_window_access.h"
