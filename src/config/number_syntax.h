@@ -46,3 +46,7 @@ QString canonicalInteger(qint64 value);
 // Round to the nearest integer, ties to even. nullopt when the value is not
 // finite or the result leaves the 64-bit range.
 std::optional<qint64> roundHalfEven(double value);
+
+// Round to the nearest integer, ties to even, saturating at the 32-bit range;
+// a NaN gives 0.
+qint32 roundSaturated32(double value);
