@@ -1,0 +1,54 @@
+#pragma once
+
+#include "meter_configuration.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <string>
+
+// A settings file that cannot be read or written. Carries the German message
+// shown in the error box.
+class SettingsFileError : public std::exception {
+public:
+    explicit SettingsFileError(QString message);
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// Number of lines of a settings file.
+constexpr int SettingsLineCount = 19;
+// Most bytes read from a settings file, whatever its size.
+constexpr qint64 SettingsReadLimit = 64 * 1024;
+
+// Name of the settings file kept in the current working directory.
+inline QString initFileName() { return QStringLiteral("initdig.txt"); }
+
+// Reads a settings file (code page 1252; CR LF, lone LF and lone CR each end a
+// line). At most SettingsLineCount lines and SettingsReadLimit bytes are read.
+// Throws SettingsFileError when the file cannot be opened or read.
+QStringList readSettingsFile(const QString& path);
+
+// Writes each line followed by CR LF in code page 1252 ('?' for characters
+// it cannot hold). The file is replaced atomically: on any failure the old
+// file stays as it was and SettingsFileError is thrown.
+void writeSettingsFile(const QString& path, const QStringList& lines);
+
+// Line `index` of the list, empty beyond its end (and for a negative index).
+QString settingsLine(const QStringList& lines, int index);
+
+// The 19 lines that describe the configuration, the port and the switches.
+QStringList CollectSettingsLines(const MeterConfiguration& c, const QString& portName, bool supplyOn,
+                                 bool signalOn);
+
+// Sets the configuration, the port name and the switch states from the lines,
+// in a fixed order. Lines 4 and 5 must be integers: otherwise ConversionError
+// is thrown and what was set before stays set. The COM menu is left to the
+// caller (it follows portName).
+void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QString& portName, bool& supplyOn,
+                        bool& signalOn);
