@@ -199,6 +199,11 @@ QString canonicalReal(double value)
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0)
         return QStringLiteral("0"); // also -0
+    // Near the top of the double range fifteen rounded digits would name a
+    // number beyond it, which no longer parses; keep the largest one that does.
+    constexpr double largestText = 1.79769313486231e308;
+    if (std::fabs(value) > largestText)
+        value = std::copysign(largestText, value);
 
     // Fifteen significant digits: d.dddddddddddddde±x
     char buffer[64];
