@@ -1,4 +1,27 @@
 #include "line_control.h"
 
+#include "serial_port.h"
+
 LineControl::LineControl(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {}
-bool LineControl::SetPortAndLines(const QString&, bool, bool, bool) { return false; }
+
+bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen)
+{
+    bool ok;
+    if (reopen) {
+        port_.close();
+        ok = port_.setDeviceName(port) && port_.open();
+    } else {
+        // An open port under the same name is kept as it is.
+        ok = port_.setDeviceName(port) && (port_.isOpen() || port_.open());
+    }
+    // Each step runs only when every step before it succeeded.
+    ok = ok && port_.clearReceiveQueue();
+    ok = ok && port_.setDtr(supply);
+    ok = ok && port_.setRts(signal);
+
+    if (!ok) {
+        emit message(port + QString::fromUtf8(" kann nicht geöffnet werden"));
+        emit message(QStringLiteral("(eventuell bereits belegt)"));
+    }
+    return ok;
+}

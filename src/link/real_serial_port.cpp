@@ -1,0 +1,169 @@
+#include "real_serial_port.h"
+
+#include "port_devices.h"
+
+#include <limits>
+
+RealSerialPort::RealSerialPort(QObject* parent) : SerialPort(parent), serial_(this)
+{
+    connect(&serial_, &QSerialPort::readyRead, this, &RealSerialPort::onReadyRead);
+}
+
+RealSerialPort::~RealSerialPort()
+{
+    QObject::disconnect(errorConnection_);
+    if (serial_.isOpen())
+        serial_.close();
+}
+
+bool RealSerialPort::setDeviceName(const QString& name)
+{
+    if (serial_.isOpen() && name != name_)
+        return false;
+    name_ = name;
+    return true;
+}
+
+QString RealSerialPort::pathToOpen() const
+{
+    if (!devicePath_.isEmpty())
+        return devicePath_;
+    if (name_.isEmpty())
+        return {};
+    if (resolver_)
+        return resolver_(name_);
+    const PortDevice device = resolvePortDevice(name_);
+    return device.kind == PortKind::Device ? device.path : QString();
+}
+
+bool RealSerialPort::open()
+{
+    if (serial_.isOpen())
+        return false;
+    const QString path = pathToOpen();
+    if (path.isEmpty())
+        return false;
+
+    serial_.setPortName(path);
+    serial_.setBaudRate(QSerialPort::Baud9600);
+    serial_.setDataBits(QSerialPort::Data8);
+    serial_.setParity(QSerialPort::NoParity);
+    serial_.setStopBits(QSerialPort::OneStop);
+    serial_.setFlowControl(QSerialPort::NoFlowControl);
+
+    ++session_;
+    hangUpPending_ = false;
+    if (!errorConnection_)
+        errorConnection_ = connect(&serial_, &QSerialPort::errorOccurred, this, &RealSerialPort::onError);
+
+    ++ownCall_;
+    const bool ok = serial_.open(QIODevice::ReadWrite);
+    --ownCall_;
+    serial_.clearError();
+    return ok;
+}
+
+void RealSerialPort::close()
+{
+    hangUpPending_ = false;
+    if (serial_.isOpen())
+        serial_.close();
+    serial_.clearError();
+}
+
+bool RealSerialPort::isOpen() const { return serial_.isOpen(); }
+
+bool RealSerialPort::clearReceiveQueue()
+{
+    if (!serial_.isOpen())
+        return false;
+    ++ownCall_;
+    const bool ok = serial_.clear(QSerialPort::Input);
+    --ownCall_;
+    return ok;
+}
+
+bool RealSerialPort::setDtr(bool on)
+{
+    if (!serial_.isOpen())
+        return false;
+    ++ownCall_;
+    const bool ok = serial_.setDataTerminalReady(on);
+    --ownCall_;
+    return ok;
+}
+
+bool RealSerialPort::setRts(bool on)
+{
+    if (!serial_.isOpen())
+        return false;
+    ++ownCall_;
+    const bool ok = serial_.setRequestToSend(on);
+    --ownCall_;
+    return ok;
+}
+
+bool RealSerialPort::writeByte(quint8 byte)
+{
+    if (!serial_.isOpen())
+        return false;
+    const char c = char(byte);
+    if (serial_.write(&c, 1) != 1)
+        return false;
+    // Hand the byte to the driver now rather than at the next event loop turn.
+    serial_.flush();
+    return true;
+}
+
+int RealSerialPort::bytesWaiting() const
+{
+    if (!serial_.isOpen())
+        return 0;
+    const qint64 n = serial_.bytesAvailable();
+    return n > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(n);
+}
+
+QByteArray RealSerialPort::readBytes(int maxBytes)
+{
+    if (!serial_.isOpen() || maxBytes <= 0)
+        return {};
+    return serial_.read(maxBytes);
+}
+
+void RealSerialPort::onReadyRead()
+{
+    const int n = bytesWaiting();
+    if (n > 0)
+        emit bytesReceived(n);
+}
+
+void RealSerialPort::onError(QSerialPort::SerialPortError error)
+{
+    ++errorsHandled_;
+    // NoError follows every successful open; errors of our own calls (a line
+    // the device cannot drive) are that call's failure only.
+    if (error == QSerialPort::NoError || ownCall_ > 0 || !serial_.isOpen() || hangUpPending_)
+        return;
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError
+        && error != QSerialPort::ResourceError)
+        return;
+
+    // The line is gone. Stop listening to the error flood of this session and
+    // close from the event loop, outside QSerialPort's own notification code.
+    hangUpPending_ = true;
+    QObject::disconnect(errorConnection_);
+    errorConnection_ = {};
+    const quint64 session = session_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, session] {
+            if (session != session_ || !hangUpPending_)
+                return;
+            hangUpPending_ = false;
+            if (serial_.isOpen())
+                serial_.close();
+            serial_.clearError();
+            emit connectionLost();
+        },
+        Qt::QueuedConnection);
+}

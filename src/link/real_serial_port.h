@@ -1,0 +1,69 @@
+#pragma once
+
+#include "serial_port.h"
+
+#include <QMetaObject>
+#include <QSerialPort>
+
+#include <functional>
+
+// The serial port of the computer, on QSerialPort: 9600 baud, 8N1, no flow
+// control, opened read-write and exclusively (QSerialPort's lock file).
+//
+// A hung-up line (USB adapter pulled, pty whose other end closed) makes
+// QSerialPort report read/resource errors in a tight loop while it stays open;
+// the first such error closes the port once, so isOpen() turns false and the
+// next open() fails the usual way. Refused line calls (DTR/RTS on a pty) only
+// fail that call.
+class RealSerialPort : public SerialPort {
+    Q_OBJECT
+public:
+    // Device path for a port name; empty when the name leads to no device.
+    using Resolver = std::function<QString(const QString& name)>;
+
+    // Without a resolver the name is resolved through the process environment
+    // (see port_devices.h).
+    explicit RealSerialPort(QObject* parent = nullptr);
+    ~RealSerialPort() override;
+
+    // A fixed device path for the next open(), used instead of resolving the
+    // device name; an empty path returns to resolving.
+    void setDevicePath(const QString& path) { devicePath_ = path; }
+    QString devicePath() const { return devicePath_; }
+    void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+
+    bool setDeviceName(const QString& name) override;
+    QString deviceName() const override { return name_; }
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    bool clearReceiveQueue() override;
+    bool setDtr(bool on) override;
+    bool setRts(bool on) override;
+    bool writeByte(quint8 byte) override;
+    int bytesWaiting() const override;
+    QByteArray readBytes(int maxBytes) override;
+
+    // How often the error handler has run since construction (for tests: a
+    // hang-up must not make it run without end).
+    int errorsHandled() const { return errorsHandled_; }
+
+signals:
+    // The line hung up and the port has been closed.
+    void connectionLost();
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+    void onReadyRead();
+    QString pathToOpen() const;
+
+    QSerialPort serial_;
+    QString name_;
+    QString devicePath_;
+    Resolver resolver_;
+    QMetaObject::Connection errorConnection_;
+    quint64 session_ = 0;        // counts opens; a pending hang-up close belongs to one
+    bool hangUpPending_ = false; // a hang-up close is queued for the current session
+    int ownCall_ = 0;            // >0 while a call of ours may raise its own error
+    int errorsHandled_ = 0;
+};
