@@ -1,0 +1,37 @@
+#include "tcompreselect.h"
+
+#include "pictures.h"
+#include "ui_tcompreselect.h"
+#include "user_notice.h"
+
+TComPreSelect::TComPreSelect(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui_(new Ui::ComPreSelect)
+{
+    ui_->setupUi(this);
+    setWindowIcon(programIcon());
+    setFixedSize(596, 255);
+    move(4, 39);
+    connect(ui_->okbutton, &QPushButton::clicked, this, &TComPreSelect::okbuttonClick);
+}
+
+TComPreSelect::~TComPreSelect()
+{
+    delete ui_;
+}
+
+void TComPreSelect::okbuttonClick()
+{
+    QString portName;
+    if (ui_->pre1->isChecked())
+        portName = QStringLiteral("COM1");
+    if (ui_->pre2->isChecked())
+        portName = QStringLiteral("COM2");
+    if (portName.isEmpty()) {
+        Beep();
+        return;
+    }
+    emit portChosen(portName);
+    accept();
+}
