@@ -197,6 +197,7 @@ private slots:
     {
         PtyPair pty;
         QVERIFY(pty.isValid());
+        QVERIFY(pty.holdSlave()); // the reopen below must not meet another test's pty
         RealSerialPort port;
         port.setDevicePath(pty.slavePath());
         QVERIFY(port.setDeviceName("COM1"));
@@ -231,6 +232,7 @@ private slots:
         connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
         lines.SetPortAndLines("COM1", true, true, false);
         QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse}));
+        QVERIFY(!port.isOpen());
     }
 
     void routedPortFollowsTheResolvedDevice()

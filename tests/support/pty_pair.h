@@ -29,12 +29,27 @@ public:
         slavePath_ = QString::fromLocal8Bit(name);
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     }
-    ~PtyPair() { closeMaster(); }
+    ~PtyPair()
+    {
+        closeMaster();
+        if (heldSlave_ >= 0)
+            ::close(heldSlave_);
+    }
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
     bool isValid() const { return master_ >= 0 && !slavePath_.isEmpty(); }
     QString slavePath() const { return slavePath_; }
+
+    // Keeps a descriptor of the slave open until the pair is destroyed, so the
+    // pty number is not handed to anyone else after a hang-up (the device node
+    // still disappears with the master). Call before the port opens the slave.
+    bool holdSlave()
+    {
+        if (heldSlave_ < 0 && !slavePath_.isEmpty())
+            heldSlave_ = ::open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        return heldSlave_ >= 0;
+    }
 
     // Hangs up the line as seen from the slave side.
     void closeMaster()
@@ -66,6 +81,7 @@ public:
 
 private:
     int master_ = -1;
+    int heldSlave_ = -1;
     QString slavePath_;
     QByteArray received_;
 };
