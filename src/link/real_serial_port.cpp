@@ -26,10 +26,11 @@ bool RealSerialPort::setDeviceName(const QString& name)
 
 QString RealSerialPort::pathToOpen() const
 {
-    if (!devicePath_.isEmpty())
-        return devicePath_;
+    // No name, no port: a fixed path does not stand in for a missing name.
     if (name_.isEmpty())
         return {};
+    if (!devicePath_.isEmpty())
+        return devicePath_;
     if (resolver_)
         return resolver_(name_);
     const PortDevice device = resolvePortDevice(name_);

@@ -27,7 +27,8 @@ public:
     ~RealSerialPort() override;
 
     // A fixed device path for the next open(), used instead of resolving the
-    // device name; an empty path returns to resolving.
+    // device name (a name must still be set); an empty path returns to
+    // resolving.
     void setDevicePath(const QString& path) { devicePath_ = path; }
     QString devicePath() const { return devicePath_; }
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }

@@ -78,6 +78,7 @@ private slots:
         QVERIFY(pty.isValid());
         RealSerialPort port;
         port.setDevicePath(pty.slavePath());
+        QVERIFY(port.setDeviceName("COM1"));
         QVERIFY(port.open());
         QVERIFY(pty.write("abc"));
         QTRY_COMPARE_WITH_TIMEOUT(port.bytesWaiting(), 3, 2000);
@@ -118,6 +119,7 @@ private slots:
         QTest::newRow("directory") << "directory";
         QTest::newRow("regular file") << "file";
         QTest::newRow("no name, no path") << "nothing";
+        QTest::newRow("no name, path of a working pty") << "unnamed";
     }
 
     void openFails()
@@ -136,7 +138,13 @@ private slots:
             port.setDevicePath(dir.path());
         else if (what == "file")
             port.setDevicePath(file.fileName());
-        QVERIFY(port.setDeviceName(what == "nothing" ? QString() : QString("COM1")));
+        PtyPair pty;
+        if (what == "unnamed") {
+            QVERIFY(pty.isValid());
+            port.setDevicePath(pty.slavePath());
+        }
+        const bool unnamed = what == "nothing" || what == "unnamed";
+        QVERIFY(port.setDeviceName(unnamed ? QString() : QString("COM1")));
 
         QVERIFY(!port.open());
         QVERIFY(!port.isOpen());
@@ -156,6 +164,8 @@ private slots:
         RealSerialPort second;
         first.setDevicePath(pty.slavePath());
         second.setDevicePath(pty.slavePath());
+        QVERIFY(first.setDeviceName("COM1"));
+        QVERIFY(second.setDeviceName("COM1"));
         QVERIFY(first.open());
         QVERIFY(!second.open());
         QVERIFY(first.isOpen());
@@ -171,6 +181,7 @@ private slots:
         QVERIFY(pty.isValid());
         RealSerialPort port;
         port.setDevicePath(pty.slavePath());
+        QVERIFY(port.setDeviceName("COM1"));
         QVERIFY(port.open());
         if (port.setDtr(true))
             QSKIP("this pseudo-terminal accepts modem line calls");
