@@ -120,12 +120,16 @@ void writeSettingsFile(const QString& path, const QStringList& lines)
     if (path.isEmpty() || info.isDir() || (info.exists() && !info.isWritable()))
         throw cannotWrite(path);
 
+    // The new contents go to a temporary file that replaces the old one only
+    // when it is complete. Unbuffered, so that a short write (a full disk)
+    // shows in the count written instead of being lost in a buffer flush that
+    // reports success; the size is checked again before the file is replaced.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotWrite(path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+        file.cancelWriting(); // the temporary file is removed, the old file stays
         throw cannotWrite(path);
     }
     if (!file.commit())

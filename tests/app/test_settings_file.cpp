@@ -1,0 +1,491 @@
+#include "cp1252.h"
+#include "number_syntax.h"
+#include "settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return f.readAll();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The file the first-start defaults leave behind (port COM1, both switches on).
+const QByteArray DefaultFile = "4824-1\r\nV0.3\r\nCOM1\r\n4\r\n1\r\n    0\r\n    0\r\n   20\r\n 2000\r\n   10\r\n"
+                               "device on\r\nsignal on\r\n 2000\r\n 2000\r\ngwnorm\r\n+ / -\r\n\r\n\r\n\r\n";
+
+QStringList defaultLines()
+{
+    return decodeCp1252(DefaultFile).split(QStringLiteral("\r\n")).mid(0, SettingsLineCount);
+}
+
+struct Applied {
+    MeterConfiguration c;
+    QString port = QStringLiteral("unchanged");
+    bool supply = false;
+    bool signal = false;
+};
+
+Applied apply(const QStringList& lines)
+{
+    Applied a;
+    ApplySettingsLines(lines, a.c, a.port, a.supply, a.signal);
+    return a;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+class TestSettingsFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartDefaultsAreWrittenByteForByte();
+    void roundTripKeepsEveryByte();
+    void cp1252Mapping_data();
+    void cp1252Mapping();
+    void lineEnds_data();
+    void lineEnds();
+    void applyLine_data();
+    void applyLine();
+    void notAnIntegerStopsAtItsStep_data();
+    void notAnIntegerStopsAtItsStep();
+    void shortFileEmptiesTheRest();
+    void oversizedInputIsBounded();
+    void unreadablePaths_data();
+    void unreadablePaths();
+    void unwritableTargetLeavesOldFile();
+    void failedWriteKeepsOldFile();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestSettingsFile::firstStartDefaultsAreWrittenByteForByte()
+{
+    MeterConfiguration c;
+    c.selectRangeIndex = 1;
+    c.decimalPointCode = 4;
+    c.skalin1 = QStringLiteral("    0");
+    c.skalout1 = QStringLiteral("    0");
+    c.skalin2 = QStringLiteral("   20");
+    c.skalout2 = QStringLiteral(" 2000");
+    c.testin1 = QStringLiteral("   10");
+    const QString path = dir_.filePath(QStringLiteral("initdig.txt"));
+    writeSettingsFile(path, CollectSettingsLines(c, QStringLiteral("COM1"), true, true));
+    QCOMPARE(fileBytes(path), DefaultFile);
+
+    // Reading it back and applying gives the same configuration.
+    const Applied a = apply(readSettingsFile(path));
+    QCOMPARE(a.port, QStringLiteral("COM1"));
+    QCOMPARE(a.c.decimalPointCode, 4);
+    QCOMPARE(a.c.checkedDecimalButton, 0); // DP0
+    QCOMPARE(a.c.selectRangeIndex, 1);
+    QCOMPARE(a.c.testin1, QStringLiteral("   10"));
+    QVERIFY(a.supply && a.signal);
+    QCOMPARE(a.c.limitMode, QStringLiteral("gwnorm"));
+    QCOMPARE(a.c.limitPicture, LimitPicture::Gwnorm);
+    QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
+}
+
+void TestSettingsFile::roundTripKeepsEveryByte()
+{
+    MeterConfiguration c;
+    c.selectRangeIndex = 5;
+    c.decimalPointCode = 2;
+    c.skalin1 = QString::fromUtf8("äöüß€"); // not aligned: stored as it stands
+    c.skalout1 = QStringLiteral("-1999");
+    c.skalin2 = QStringLiteral("  1,5");
+    c.skalout2 = QStringLiteral(" 9999");
+    c.testin1 = QStringLiteral("abc");
+    c.relaisOn = QStringLiteral("  100");
+    c.relaisOff = QStringLiteral(" 1500");
+    c.limitMode = QStringLiteral("gwinv");
+    c.polarity = QStringLiteral("+");
+    const QStringList lines = CollectSettingsLines(c, QStringLiteral("COM2"), false, false);
+    QCOMPARE(lines.size(), SettingsLineCount);
+
+    const QString path = dir_.filePath(QStringLiteral("roundtrip.dig"));
+    writeSettingsFile(path, lines);
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.endsWith("\r\n\r\n\r\n\r\n"));
+    QCOMPARE(bytes.count("\r\n"), SettingsLineCount);
+    QVERIFY(!bytes.contains("\n\n"));
+    QVERIFY(bytes.contains("\r\n\xE4\xF6\xFC\xDF\x80\r\n")); // cp1252, one byte each
+    QVERIFY(bytes.contains("\r\ndevice off\r\nsignal off\r\n"));
+
+    const QStringList read = readSettingsFile(path);
+    QCOMPARE(read, lines);
+    Applied a = apply(read);
+    QCOMPARE(a.port, QStringLiteral("COM2"));
+    QCOMPARE(a.c.skalin1, c.skalin1);
+    QCOMPARE(a.c.testin1, QStringLiteral("abc"));
+    QCOMPARE(a.c.checkedDecimalButton, 2); // DP2
+    QCOMPARE(a.c.limitPicture, LimitPicture::Gwinv);
+    QCOMPARE(a.c.polarity, QStringLiteral("+"));
+    QVERIFY(!a.supply && !a.signal);
+    // Collecting again gives the same file.
+    QCOMPARE(CollectSettingsLines(a.c, a.port, a.supply, a.signal), lines);
+
+    // Replacing an existing file gives exactly the new bytes.
+    writeSettingsFile(path, defaultLines());
+    QCOMPARE(fileBytes(path), DefaultFile);
+}
+
+void TestSettingsFile::cp1252Mapping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("decoded"); // what the bytes read back as
+
+    QTest::newRow("ascii") << QStringLiteral("COM1 +/-") << QByteArray("COM1 +/-") << QStringLiteral("COM1 +/-");
+    QTest::newRow("latin1") << QString::fromUtf8("Meßgerät ©½ÿ") << QByteArray("Me\xDFger\xE4t \xA9\xBD\xFF")
+                            << QString::fromUtf8("Meßgerät ©½ÿ");
+    QTest::newRow("0x80..0x9f") << QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")
+                                << QByteArray("\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E\x91\x92\x93\x94"
+                                              "\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F")
+                                << QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    QTest::newRow("undefined codes keep their value")
+        << QStringView(u"\u0081\u008D\u008F\u0090\u009D").toString() << QByteArray("\x81\x8D\x8F\x90\x9D")
+        << QStringView(u"\u0081\u008D\u008F\u0090\u009D").toString();
+    QTest::newRow("unencodable") << QString::fromUtf8("Ω→1") << QByteArray("??1") << QStringLiteral("??1");
+    QTest::newRow("outside the BMP counts once")
+        << QString::fromUtf8("a\U0001F600b") << QByteArray("a?b") << QStringLiteral("a?b");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x") << QStringLiteral("?x");
+}
+
+void TestSettingsFile::cp1252Mapping()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, decoded);
+    QCOMPARE(encodeCp1252(text), bytes);
+    QCOMPARE(decodeCp1252(bytes), decoded);
+
+    const QString path = dir_.filePath(QStringLiteral("cp.txt"));
+    writeSettingsFile(path, {text});
+    QCOMPARE(fileBytes(path), bytes + "\r\n");
+}
+
+void TestSettingsFile::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\nc\r\n") << abc;
+    QTest::newRow("lf only") << QByteArray("a\nb\nc\n") << abc;
+    QTest::newRow("cr only") << QByteArray("a\rb\rc\r") << abc;
+    QTest::newRow("mixed") << QByteArray("a\rb\nc\r\n") << abc;
+    QTest::newRow("no final line end") << QByteArray("a\r\nb\nc") << abc;
+    QTest::newRow("lf cr is two line ends")
+        << QByteArray("a\n\rb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\r\n x \r\n") << QStringList{QString(), QString(), QStringLiteral(" x ")};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+
+    QByteArray many;
+    QStringList first19;
+    for (int i = 1; i <= 25; ++i) {
+        many += QByteArray::number(i) + "\n";
+        if (i <= SettingsLineCount)
+            first19 << QString::number(i);
+    }
+    QTest::newRow("lines beyond the 19th ignored") << many << first19;
+}
+
+void TestSettingsFile::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    const QString path = dir_.filePath(QStringLiteral("ends.txt"));
+    putBytes(path, bytes);
+    QCOMPARE(readSettingsFile(path), lines);
+}
+
+void TestSettingsFile::applyLine_data()
+{
+    QTest::addColumn<int>("line"); // 1-based line number of the file
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("limitMode");
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<bool>("supply");
+    QTest::addColumn<bool>("signal");
+    QTest::addColumn<int>("rangeIndex");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("checkedButton");
+
+    const QString norm = QStringLiteral("gwnorm");
+    const QString both = QStringLiteral("+ / -");
+    QTest::newRow("15 empty") << 15 << QString() << norm << both << true << true << 1 << 4 << 0;
+    QTest::newRow("15 GWNORM") << 15 << QStringLiteral("GWNORM") << norm << both << true << true << 1 << 4 << 0;
+    QTest::newRow("15 gwno") << 15 << QStringLiteral("gwno") << QStringLiteral("gwno") << both << true << true << 1
+                             << 4 << 0;
+    QTest::newRow("16 plus") << 16 << QStringLiteral("+") << norm << QStringLiteral("+") << true << true << 1 << 4 << 0;
+    QTest::newRow("16 plus blank") << 16 << QStringLiteral("+ ") << norm << both << true << true << 1 << 4 << 0;
+    QTest::newRow("11 empty") << 11 << QString() << norm << both << true << true << 1 << 4 << 0;
+    QTest::newRow("11 Device off") << 11 << QStringLiteral("Device off") << norm << both << true << true << 1 << 4
+                                   << 0;
+    QTest::newRow("11 device off") << 11 << QStringLiteral("device off") << norm << both << false << true << 1 << 4
+                                   << 0;
+    QTest::newRow("12 signal off") << 12 << QStringLiteral("signal off") << norm << both << true << false << 1 << 4
+                                   << 0;
+    QTest::newRow("5 is 9") << 5 << QStringLiteral("9") << norm << both << true << true << -1 << 4 << 0;
+    QTest::newRow("5 is -1") << 5 << QStringLiteral("-1") << norm << both << true << true << -1 << 4 << 0;
+    QTest::newRow("5 is  +5") << 5 << QStringLiteral(" +5") << norm << both << true << true << 5 << 4 << 0;
+    QTest::newRow("4 is 7") << 4 << QStringLiteral("7") << norm << both << true << true << 1 << 7 << -1;
+    QTest::newRow("4 is 0") << 4 << QStringLiteral("0") << norm << both << true << true << 1 << 0 << 4;
+    QTest::newRow("4 is 3") << 4 << QStringLiteral("3") << norm << both << true << true << 1 << 3 << 1;
+}
+
+void TestSettingsFile::applyLine()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QStringList lines = defaultLines();
+    lines[line - 1] = text;
+
+    const Applied a = apply(lines);
+    QTEST(a.c.limitMode, "limitMode");
+    QTEST(a.c.polarity, "polarity");
+    QTEST(a.supply, "supply");
+    QTEST(a.signal, "signal");
+    QTEST(a.c.selectRangeIndex, "rangeIndex");
+    QTEST(a.c.decimalPointCode, "code");
+    QTEST(a.c.checkedDecimalButton, "checkedButton");
+    const LimitPicture picture = a.c.limitMode == QStringLiteral("gwno") ? LimitPicture::Gwno : LimitPicture::Gwnorm;
+    QCOMPARE(a.c.limitPicture, picture);
+
+    // What is collected again: no selection is written as "-1", an odd code as it is.
+    const QStringList again = CollectSettingsLines(a.c, a.port, a.supply, a.signal);
+    QCOMPARE(again.at(4), QString::number(a.c.selectRangeIndex));
+    QCOMPARE(again.at(3), QString::number(a.c.decimalPointCode));
+}
+
+void TestSettingsFile::notAnIntegerStopsAtItsStep_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("4 letter") << 4 << QStringLiteral("x");
+    QTest::newRow("4 empty") << 4 << QString();
+    QTest::newRow("4 real") << 4 << QStringLiteral("4.0");
+    QTest::newRow("4 trailing blank") << 4 << QStringLiteral("4 ");
+    QTest::newRow("4 too large") << 4 << QStringLiteral("99999999999");
+    QTest::newRow("5 letter") << 5 << QStringLiteral("eins");
+    QTest::newRow("5 empty") << 5 << QString();
+}
+
+void TestSettingsFile::notAnIntegerStopsAtItsStep()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QStringList lines = defaultLines();
+    lines[2] = QStringLiteral("COM2");
+    lines[line - 1] = text;
+
+    MeterConfiguration c;
+    c.decimalPointCode = 2;
+    c.selectRangeIndex = 3;
+    c.skalin1 = QStringLiteral("   -1");
+    c.limitMode = QStringLiteral("gwno");
+    QString port = QStringLiteral("COM1");
+    bool supply = false;
+    bool signal = false;
+    try {
+        ApplySettingsLines(lines, c, port, supply, signal);
+        QFAIL("no ConversionError");
+    } catch (const ConversionError& e) {
+        QCOMPARE(e.message(), ConversionError::notInteger(text).message());
+    }
+    QCOMPARE(port, QStringLiteral("COM2")); // step 1 done
+    QCOMPARE(c.decimalPointCode, line == 4 ? 2 : 4);
+    QCOMPARE(c.selectRangeIndex, 3);
+    // later steps not done
+    QCOMPARE(c.skalin1, QStringLiteral("   -1"));
+    QCOMPARE(c.limitMode, QStringLiteral("gwno"));
+    QVERIFY(!supply && !signal);
+    QCOMPARE(c.checkedDecimalButton, -1);
+}
+
+void TestSettingsFile::shortFileEmptiesTheRest()
+{
+    const QString path = dir_.filePath(QStringLiteral("short.dig"));
+    putBytes(path, "4824-1\nV0.3\nCOM1\n1\n0\n    5\n");
+    const QStringList lines = readSettingsFile(path);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(settingsLine(lines, 5), QStringLiteral("    5"));
+    QCOMPARE(settingsLine(lines, 6), QString());
+    QCOMPARE(settingsLine(lines, -1), QString());
+
+    const Applied a = apply(lines);
+    QCOMPARE(a.c.skalin1, QStringLiteral("    5"));
+    QCOMPARE(a.c.skalout1, QString());
+    QCOMPARE(a.c.skalin2, QString());
+    QCOMPARE(a.c.testin1, QString());
+    QCOMPARE(a.c.relaisOn, QString());
+    QCOMPARE(a.c.relaisOff, QString());
+    QVERIFY(a.supply && a.signal);
+    QCOMPARE(a.c.limitMode, QStringLiteral("gwnorm"));
+    QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
+    QCOMPARE(a.c.checkedDecimalButton, 3); // code 1: DP3
+    QCOMPARE(a.c.selectRangeIndex, 0);
+}
+
+void TestSettingsFile::oversizedInputIsBounded()
+{
+    // Binary garbage: no failure, at most 19 lines.
+    const QString binary = dir_.filePath(QStringLiteral("binary.dig"));
+    QByteArray garbage(200 * 1024, '\0');
+    QRandomGenerator rng(4824);
+    for (char& b : garbage)
+        b = char(rng.bounded(256));
+    putBytes(binary, garbage);
+    QStringList lines = readSettingsFile(binary);
+    QVERIFY(!lines.isEmpty() && lines.size() <= SettingsLineCount);
+
+    // A huge sparse file of zero bytes: one line, no more than the read limit.
+    const QString huge = dir_.filePath(QStringLiteral("huge.dig"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    lines = readSettingsFile(huge);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.at(0).size(), qsizetype(SettingsReadLimit));
+    QFile::remove(huge);
+
+    // An endless device.
+    lines = readSettingsFile(QStringLiteral("/dev/zero"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.at(0).size() <= SettingsReadLimit);
+
+    // A very long first line ends at the read limit; the rest is not reached.
+    const QString longLine = dir_.filePath(QStringLiteral("long.dig"));
+    putBytes(longLine, QByteArray(1024 * 1024, 'x') + "\r\nsecond\r\n");
+    lines = readSettingsFile(longLine);
+    QCOMPARE(lines, QStringList{QString(SettingsReadLimit, u'x')});
+}
+
+void TestSettingsFile::unreadablePaths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("makeDirectory");
+    QTest::addColumn<bool>("denyAccess");
+    QTest::newRow("missing") << QStringLiteral("missing.dig") << false << false;
+    QTest::newRow("directory") << QStringLiteral("adir.dig") << true << false;
+    QTest::newRow("access denied") << QStringLiteral("secret.dig") << false << true;
+}
+
+void TestSettingsFile::unreadablePaths()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, makeDirectory);
+    QFETCH(bool, denyAccess);
+    if (denyAccess && isRoot())
+        QSKIP("file permissions do not apply to root");
+    const QString path = dir_.filePath(name);
+    if (makeDirectory)
+        QVERIFY(QDir(dir_.path()).mkdir(name));
+    if (denyAccess) {
+        putBytes(path, DefaultFile);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    }
+    try {
+        readSettingsFile(path);
+        QFAIL("no SettingsFileError");
+    } catch (const SettingsFileError& e) {
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("kann nicht geöffnet werden")));
+    }
+}
+
+void TestSettingsFile::unwritableTargetLeavesOldFile()
+{
+    // A folder that does not exist, and a directory in place of the file.
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError,
+                             writeSettingsFile(dir_.filePath(QStringLiteral("nodir/initdig.txt")), defaultLines()));
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("taken.dig")));
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError,
+                             writeSettingsFile(dir_.filePath(QStringLiteral("taken.dig")), defaultLines()));
+    QVERIFY(QFileInfo(dir_.filePath(QStringLiteral("taken.dig"))).isDir());
+
+    if (isRoot())
+        QSKIP("folder and file permissions do not apply to root");
+    // A read-only folder and a read-only file keep their old contents.
+    const QString roDir = dir_.filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("readonly")));
+    const QString inRoDir = roDir + QStringLiteral("/initdig.txt");
+    putBytes(inRoDir, "old\r\n");
+    QVERIFY(QFile::setPermissions(roDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError, writeSettingsFile(inRoDir, defaultLines()));
+    QCOMPARE(fileBytes(inRoDir), QByteArray("old\r\n"));
+    QCOMPARE(QDir(roDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("initdig.txt")});
+    QVERIFY(QFile::setPermissions(roDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    const QString roFile = dir_.filePath(QStringLiteral("protected.dig"));
+    putBytes(roFile, "old\r\n");
+    QVERIFY(QFile::setPermissions(roFile, QFileDevice::ReadOwner));
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError, writeSettingsFile(roFile, defaultLines()));
+    QCOMPARE(fileBytes(roFile), QByteArray("old\r\n"));
+}
+
+void TestSettingsFile::failedWriteKeepsOldFile()
+{
+    // A full disk in the middle of writing, simulated by a file size limit
+    // (which also holds for root): the write fails, the old file stays whole
+    // and no temporary file is left behind.
+    QTemporaryDir sub;
+    QVERIFY(sub.isValid());
+    const QString path = sub.filePath(QStringLiteral("initdig.txt"));
+    putBytes(path, DefaultFile);
+
+    QStringList big = defaultLines();
+    big[5] = QString(8192, u'9');
+
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    bool thrown = false;
+    try {
+        writeSettingsFile(path, big);
+    } catch (const SettingsFileError& e) {
+        thrown = e.message().contains(QStringLiteral("kann nicht geschrieben werden"));
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(thrown);
+    QCOMPARE(fileBytes(path), DefaultFile);
+    QCOMPARE(QDir(sub.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("initdig.txt")});
+}
+
+QTEST_GUILESS_MAIN(TestSettingsFile)
+#include "test_settings_file.moc"
