@@ -58,6 +58,7 @@ private slots:
     void exitRules();
     void exitRuleStopsAtOtherField_data();
     void exitRuleStopsAtOtherField();
+    void exitRulesOnStoredTexts();
     void applyDeviceType();
     void selectRangeChangeAppendsNotesAfterPreview();
     void decimalPointClick();
@@ -302,6 +303,28 @@ void TestFieldRules::exitRuleStopsAtOtherField()
     QCOMPARE(c.*r.field, alignField(typedText));
     QCOMPARE(c.*r.other, QStringLiteral("    -"));
     QCOMPARE(c.testout1, QStringLiteral("  old "));
+}
+
+// A settings file puts texts into the fields without the alignment, so they
+// may be longer than five positions.
+void TestFieldRules::exitRulesOnStoredTexts()
+{
+    MeterConfiguration c = windowDefaults();
+    c.skalin1 = QStringLiteral("-1e-320");
+    c.skalout1 = QStringLiteral("-20000");
+    Feedback fb;
+    // A denormal input point keeps only the tail of its canonical text, which
+    // is no number any more: the preview cannot compute the scaling line.
+    Skalin1Exit(c, fb);
+    QCOMPARE(c.skalin1, QStringLiteral("E-321"));
+    QCOMPARE(fb.memoLines, (QStringList { noCalculationLine(), warningLine() }));
+    // Below what the field can hold: the lowest count it can show.
+    Skalout1Exit(c, fb);
+    QCOMPARE(c.skalout1, QStringLiteral("-9999"));
+    c.relaisOn = QStringLiteral("-1e300");
+    RelaisOnExit(c, fb);
+    QCOMPARE(c.relaisOn, QStringLiteral("-1999"));
+    QCOMPARE(c.relaisOff, QStringLiteral("-1999"));
 }
 
 void TestFieldRules::applyDeviceType()
