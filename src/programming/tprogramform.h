@@ -32,7 +32,7 @@ public:
     ~TProgramForm() override;
 
     // Task flags, set by the main window's launch commands before it shows
-    // the wizard modally (exec()).
+    // the wizard application-modal (setWindowModality + show()).
     bool CalibrateRequested = false;
     bool ParametrizeRequested = false;
 
