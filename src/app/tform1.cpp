@@ -632,7 +632,6 @@ void TForm1::showModal(QWidget* w)
 {
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
-    w->raise();
     w->activateWindow();
 }
 

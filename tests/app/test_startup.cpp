@@ -1,0 +1,300 @@
+#include "main_window_fixture.h"
+
+#include "application.h"
+#include "masked_field.h"
+#include "tprogramform.h"
+#include "tqmz1about.h"
+#include "tqmz1help.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartAsksForThePortAndWritesDefaults();
+    void selectionClosedWithoutChoiceOpensNothing();
+    void startFromFile_data();
+    void startFromFile();
+    void badSettingsFileAtStart_data();
+    void badSettingsFileAtStart();
+    void closeWritesSettingsAndClosesPort();
+    void closeWithUnwritableSettingsBeepsOnce();
+    void exitMenuWritesTwiceAndClosesPortTwice();
+    void applicationCreatesAndWiresWindows();
+};
+
+void TestStartup::firstStartAsksForThePortAndWritesDefaults()
+{
+    MainWindowHarness h;
+    TForm1& w = h.start();
+    QCOMPARE(h.text("Skalin2"), QStringLiteral("   20"));
+    QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM1"));
+    QVERIFY(child<QAction>(w, "COM11")->isChecked());
+    QCOMPARE(child<QComboBox>(w, "SelectRange")->currentIndex(), -1);
+    QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
+
+    h.clock.advance(199);
+    QCOMPARE(h.beeps, 0);
+    QVERIFY(!h.selection.isVisible());
+    h.clock.advance(1);
+    QCOMPARE(h.beeps, 1);
+    QVERIFY(h.selection.isVisible());
+    QCOMPARE(h.selection.windowModality(), Qt::ApplicationModal);
+
+    child<QRadioButton>(h.selection, "pre2")->setChecked(true);
+    h.selection.okbuttonClick();
+    QVERIFY(!h.selection.isVisible());
+    QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
+    QVERIFY(child<QAction>(w, "COM21")->isChecked());
+    QVERIFY(!child<QAction>(w, "COM11")->isChecked());
+    QCOMPARE(child<QComboBox>(w, "SelectRange")->currentText(), QStringLiteral("20 mA"));
+    QVERIFY(child<QRadioButton>(w, "DP0")->isChecked());
+    QCOMPARE(w.model().decimalPointCode, 4);
+    QCOMPARE(h.text("Skalin1"), QStringLiteral("    0"));
+    QCOMPARE(h.text("Skalin2"), QStringLiteral("   20"));
+    QCOMPARE(h.text("Skalout1"), QStringLiteral("    0"));
+    QCOMPARE(h.text("Skalout2"), QStringLiteral(" 2000"));
+    QCOMPARE(h.text("Testin1"), QStringLiteral("   10"));
+    QCOMPARE(h.text("Testout1"), QStringLiteral("  1000"));
+    QCOMPARE(child<QLabel>(w, "Einheit3")->text(), QStringLiteral("mA "));
+    QVERIFY(h.port.calls.isEmpty());
+    QVERIFY(h.errors.isEmpty());
+
+    h.clock.advance(200);
+    QCOMPARE(h.port.calls, QStringList({"t=400 close", "t=400 name COM2", "t=400 open COM2", "t=400 clear",
+                                        "t=400 dtr 1", "t=400 rts 1"}));
+    QVERIFY(h.lines.supplyOn && h.lines.signalOn);
+
+    // Closing now leaves the default file behind.
+    w.close();
+    QStringList expected = defaultSettingsLines();
+    expected[2] = "COM2";
+    QCOMPARE(readBytes(h.path("initdig.txt")), settingsBytes(expected));
+}
+
+void TestStartup::selectionClosedWithoutChoiceOpensNothing()
+{
+    MainWindowHarness h;
+    TForm1& w = h.start();
+    h.clock.advance(200);
+    h.selection.close();
+    h.clock.advance(2000);
+    QVERIFY(h.port.calls.filter("open").isEmpty());
+    w.close();
+    // The next start finds a file with an empty port name and no longer asks.
+    QCOMPARE(readBytes(h.path("initdig.txt")).split('\n').value(2), QByteArray("\r"));
+}
+
+void TestStartup::startFromFile_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QStringList>("atOpen");
+    QTest::addColumn<QString>("rtsLater");
+
+    QTest::newRow("both on") << "COM2" << "device on" << "signal on"
+                             << QStringList{"dtr 1", "rts 1"} << "rts 1";
+    QTest::newRow("device off: supply stays off") << "COM1" << "device off" << "signal on"
+                                                  << QStringList{"dtr 0", "rts 1"} << "rts 1";
+    QTest::newRow("signal off: on again 500 ms later") << "COM2" << "device on" << "signal off"
+                                                       << QStringList{"dtr 1", "rts 0"} << "rts 1";
+}
+
+void TestStartup::startFromFile()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, supply);
+    QFETCH(QString, signal);
+    QFETCH(QStringList, atOpen);
+    QFETCH(QString, rtsLater);
+
+    MainWindowHarness h;
+    QStringList lines = defaultSettingsLines();
+    lines[2] = port;
+    lines[7] = "   10"; // stored input point 2 wins over the device type's maximum
+    lines[10] = supply;
+    lines[11] = signal;
+    TForm1& w = h.startFrom(lines, false);
+
+    QCOMPARE(child<QLabel>(w, "ComInfo")->text(), port);
+    QCOMPARE(child<QAction>(w, "COM21")->isChecked(), port == "COM2");
+    QCOMPARE(h.text("Skalin2"), QStringLiteral("   10"));
+    QCOMPARE(h.text("Testout1"), QStringLiteral("  2000")); // 10 with the points 0->0, 10->2000
+    QVERIFY(child<QCheckBox>(w, "switchpower")->isChecked());
+    QVERIFY(child<QCheckBox>(w, "switchsignal")->isChecked());
+    QVERIFY(h.port.calls.isEmpty());
+    QCOMPARE(h.beeps, 0);
+
+    h.clock.advance(200);
+    QCOMPARE(h.port.calls, QStringList({"t=200 close", "t=200 name " + port, "t=200 open " + port, "t=200 clear",
+                                        "t=200 " + atOpen[0], "t=200 " + atOpen[1]}));
+    h.port.calls.clear();
+    h.clock.advance(499);
+    QVERIFY(h.port.calls.isEmpty());
+    h.clock.advance(1);
+    QCOMPARE(h.port.calls, QStringList({"t=700 " + rtsLater}));
+    QVERIFY(h.lines.signalOn);
+    QCOMPARE(h.port.dtr, supply == "device on");
+}
+
+void TestStartup::badSettingsFileAtStart_data()
+{
+    QTest::addColumn<int>("badLine");
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("line 4 a letter") << 3 << false;
+    QTest::newRow("line 5 a letter") << 4 << false;
+    QTest::newRow("initdig.txt is a folder") << -1 << true;
+}
+
+void TestStartup::badSettingsFileAtStart()
+{
+    QFETCH(int, badLine);
+    QFETCH(bool, directory);
+
+    MainWindowHarness h;
+    if (directory) {
+        QVERIFY(QDir(h.dir.path()).mkdir("initdig.txt"));
+        h.start();
+    } else {
+        QStringList lines = defaultSettingsLines();
+        lines[2] = "COM2";
+        lines[badLine] = "x";
+        h.startFrom(lines, false);
+    }
+    TForm1& w = *h.form;
+    QCOMPARE(h.errors.size(), 1);
+    h.clock.advance(5000);
+    QVERIFY(h.port.calls.isEmpty()); // no port opened, no port selection either
+    QVERIFY(!h.selection.isVisible());
+    QCOMPARE(h.beeps, 0);
+
+    // The window works: the port menu opens a port.
+    child<QAction>(w, "COM21")->trigger();
+    QVERIFY(h.port.isOpen());
+    QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
+}
+
+void TestStartup::closeWritesSettingsAndClosesPort()
+{
+    MainWindowHarness h;
+    QStringList lines = defaultSettingsLines();
+    lines[2] = "COM2";
+    lines[3] = "1";
+    lines[4] = "4";
+    lines[5] = "    1";
+    lines[6] = " -100";
+    lines[7] = "    8";
+    lines[8] = " 1500";
+    lines[9] = "    2";
+    lines[10] = "device off";
+    lines[12] = "  300";
+    lines[13] = "  700";
+    lines[14] = "gwinv";
+    lines[15] = "+";
+    TForm1& w = h.startFrom(lines);
+    QVERIFY(h.port.isOpen());
+    QVERIFY(h.errors.isEmpty());
+
+    w.close();
+    QVERIFY(!h.port.isOpen());
+    QCOMPARE(readBytes(h.path("initdig.txt")), settingsBytes(lines));
+
+    // A second start from the written file shows the same window.
+    MainWindowHarness h2;
+    TForm1& w2 = h2.startFrom(lines);
+    for (const char* name : {"Skalin1", "Skalout1", "Skalin2", "Skalout2", "Testin1", "RelaisOn", "RelaisOff",
+                             "Testout1"})
+        QCOMPARE(h2.text(name), h.text(name));
+    QCOMPARE(child<QComboBox>(w2, "SelectRange")->currentText(), QStringLiteral("10 V"));
+    QVERIFY(child<QRadioButton>(w2, "DP3")->isChecked());
+    QCOMPARE(child<QToolButton>(w2, "polaritaet")->text(), QStringLiteral("+"));
+    QCOMPARE(w2.model().limitMode, QStringLiteral("gwinv"));
+}
+
+void TestStartup::closeWithUnwritableSettingsBeepsOnce()
+{
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    // initdig.txt can no longer be replaced: a folder stands in its place.
+    QVERIFY(QFile::remove(h.path("initdig.txt")));
+    QVERIFY(QDir(h.dir.path()).mkdir("initdig.txt"));
+    QSignalSpy closed(&w, &TForm1::formClosed);
+    w.close();
+    QCOMPARE(h.beeps, 1);
+    QVERIFY(h.errors.isEmpty());
+    QVERIFY(!h.port.isOpen());
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestStartup::exitMenuWritesTwiceAndClosesPortTwice()
+{
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    h.field("Testin1")->setFieldText("7");
+    h.port.calls.clear();
+    QSignalSpy closed(&w, &TForm1::formClosed);
+    child<QAction>(w, "Quit1")->trigger();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(h.port.callsOf("close").size(), 2);
+    QStringList expected = defaultSettingsLines();
+    expected[9] = "    7";
+    QCOMPARE(readBytes(h.path("initdig.txt")), settingsBytes(expected));
+}
+
+void TestStartup::applicationCreatesAndWiresWindows()
+{
+    MainWindowHarness h; // working directory, clock, port and handlers
+    Application app(h.clock, h.port);
+    TForm1& w = app.mainWindow();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(app.programForm().parentWidget(), &w);
+
+    // First start: the application's own port selection comes up.
+    w.show();
+    h.clock.advance(200);
+    QVERIFY(app.portSelection().isVisible());
+    child<QRadioButton>(app.portSelection(), "pre1")->setChecked(true);
+    app.portSelection().okbuttonClick();
+    h.clock.advance(200);
+    QVERIFY(h.port.isOpen());
+    QCOMPARE(h.port.deviceName(), QStringLiteral("COM1"));
+
+    struct Launch {
+        const char* control;
+        bool calibrate;
+        bool parametrize;
+    };
+    for (const Launch& l : {Launch{"MenueAuslesen", false, false}, Launch{"MenueParametrieren", false, true},
+                            Launch{"MenueKalPar", true, true}}) {
+        app.programForm().CalibrateRequested = !l.calibrate;
+        app.programForm().ParametrizeRequested = !l.parametrize;
+        child<QAction>(w, l.control)->trigger();
+        QVERIFY(app.programForm().isVisible());
+        QCOMPARE(app.programForm().windowModality(), Qt::ApplicationModal);
+        QCOMPARE(app.programForm().CalibrateRequested, l.calibrate);
+        QCOMPARE(app.programForm().ParametrizeRequested, l.parametrize);
+        app.programForm().hide();
+    }
+    child<QPushButton>(w, "Skalbutt")->click();
+    QVERIFY(app.programForm().isVisible());
+    QVERIFY(!app.programForm().CalibrateRequested && app.programForm().ParametrizeRequested);
+    app.programForm().hide();
+
+    child<QAction>(w, "Hilfe2")->trigger();
+    QVERIFY(app.helpWindow().isVisible());
+    QCOMPARE(app.helpWindow().windowModality(), Qt::ApplicationModal);
+    app.helpWindow().hide();
+    child<QAction>(w, "About1")->trigger();
+    QVERIFY(app.aboutWindow().isVisible());
+    app.aboutWindow().hide();
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
