@@ -79,7 +79,9 @@ SettingsFileError::SettingsFileError(QString message)
 
 QStringList readSettingsFile(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    // Only a regular file is a settings file: a FIFO or a terminal device
+    // would block the program on opening or reading.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         throw cannotOpen(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -31,7 +31,8 @@ inline QString initFileName() { return QStringLiteral("initdig.txt"); }
 
 // Reads a settings file (code page 1252; CR LF, lone LF and lone CR each end a
 // line). At most SettingsLineCount lines and SettingsReadLimit bytes are read.
-// Throws SettingsFileError when the file cannot be opened or read.
+// Throws SettingsFileError when the file cannot be opened or read, and for
+// anything that is not a regular file (a folder, a FIFO, a device).
 QStringList readSettingsFile(const QString& path);
 
 // Writes each line followed by CR LF in code page 1252 ('?' for characters

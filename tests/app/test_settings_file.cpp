@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -379,11 +380,6 @@ void TestSettingsFile::oversizedInputIsBounded()
     QCOMPARE(lines.at(0).size(), qsizetype(SettingsReadLimit));
     QFile::remove(huge);
 
-    // An endless device.
-    lines = readSettingsFile(QStringLiteral("/dev/zero"));
-    QCOMPARE(lines.size(), 1);
-    QVERIFY(lines.at(0).size() <= SettingsReadLimit);
-
     // A very long first line ends at the read limit; the rest is not reached.
     const QString longLine = dir_.filePath(QStringLiteral("long.dig"));
     putBytes(longLine, QByteArray(1024 * 1024, 'x') + "\r\nsecond\r\n");
@@ -399,6 +395,9 @@ void TestSettingsFile::unreadablePaths_data()
     QTest::newRow("missing") << QStringLiteral("missing.dig") << false << false;
     QTest::newRow("directory") << QStringLiteral("adir.dig") << true << false;
     QTest::newRow("access denied") << QStringLiteral("secret.dig") << false << true;
+    // Not regular files: reading them could block or never end.
+    QTest::newRow("fifo") << QStringLiteral("fifo.dig") << false << false;
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false << false;
 }
 
 void TestSettingsFile::unreadablePaths()
@@ -408,7 +407,9 @@ void TestSettingsFile::unreadablePaths()
     QFETCH(bool, denyAccess);
     if (denyAccess && isRoot())
         QSKIP("file permissions do not apply to root");
-    const QString path = dir_.filePath(name);
+    const QString path = QDir::isAbsolutePath(name) ? name : dir_.filePath(name);
+    if (name == QStringLiteral("fifo.dig"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     if (makeDirectory)
         QVERIFY(QDir(dir_.path()).mkdir(name));
     if (denyAccess) {
