@@ -219,5 +219,6 @@ void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QStr
 
     c.polarity = line(15) == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("+ / -");
 
-    c.checkedDecimalButton = decimalButtonOfCode(c.decimalPointCode);
+    // The radio button of the code is checked, none for a code outside 0..4.
+    c.checkedDecimalButton = decimalButtonOfCode(c.decimalPointCode) >= 0 ? c.decimalPointCode : -1;
 }

@@ -103,7 +103,7 @@ void TestSettingsFile::firstStartDefaultsAreWrittenByteForByte()
     const Applied a = apply(readSettingsFile(path));
     QCOMPARE(a.port, QStringLiteral("COM1"));
     QCOMPARE(a.c.decimalPointCode, 4);
-    QCOMPARE(a.c.checkedDecimalButton, 0); // DP0
+    QCOMPARE(a.c.checkedDecimalButton, 4); // code 4: DP0
     QCOMPARE(a.c.selectRangeIndex, 1);
     QCOMPARE(a.c.testin1, QStringLiteral("   10"));
     QVERIFY(a.supply && a.signal);
@@ -144,7 +144,7 @@ void TestSettingsFile::roundTripKeepsEveryByte()
     QCOMPARE(a.port, QStringLiteral("COM2"));
     QCOMPARE(a.c.skalin1, c.skalin1);
     QCOMPARE(a.c.testin1, QStringLiteral("abc"));
-    QCOMPARE(a.c.checkedDecimalButton, 2); // DP2
+    QCOMPARE(a.c.checkedDecimalButton, 2); // code 2: DP2
     QCOMPARE(a.c.limitPicture, LimitPicture::Gwinv);
     QCOMPARE(a.c.polarity, QStringLiteral("+"));
     QVERIFY(!a.supply && !a.signal);
@@ -237,29 +237,26 @@ void TestSettingsFile::applyLine_data()
     QTest::addColumn<bool>("signal");
     QTest::addColumn<int>("rangeIndex");
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("checkedButton");
+    QTest::addColumn<int>("checkedButton"); // code of the checked radio, -1 none
 
     const QString norm = QStringLiteral("gwnorm");
     const QString both = QStringLiteral("+ / -");
-    QTest::newRow("15 empty") << 15 << QString() << norm << both << true << true << 1 << 4 << 0;
-    QTest::newRow("15 GWNORM") << 15 << QStringLiteral("GWNORM") << norm << both << true << true << 1 << 4 << 0;
+    QTest::newRow("15 empty") << 15 << QString() << norm << both << true << true << 1 << 4 << 4;
+    QTest::newRow("15 GWNORM") << 15 << QStringLiteral("GWNORM") << norm << both << true << true << 1 << 4 << 4;
     QTest::newRow("15 gwno") << 15 << QStringLiteral("gwno") << QStringLiteral("gwno") << both << true << true << 1
-                             << 4 << 0;
-    QTest::newRow("16 plus") << 16 << QStringLiteral("+") << norm << QStringLiteral("+") << true << true << 1 << 4 << 0;
-    QTest::newRow("16 plus blank") << 16 << QStringLiteral("+ ") << norm << both << true << true << 1 << 4 << 0;
-    QTest::newRow("11 empty") << 11 << QString() << norm << both << true << true << 1 << 4 << 0;
-    QTest::newRow("11 Device off") << 11 << QStringLiteral("Device off") << norm << both << true << true << 1 << 4
-                                   << 0;
-    QTest::newRow("11 device off") << 11 << QStringLiteral("device off") << norm << both << false << true << 1 << 4
-                                   << 0;
-    QTest::newRow("12 signal off") << 12 << QStringLiteral("signal off") << norm << both << true << false << 1 << 4
-                                   << 0;
-    QTest::newRow("5 is 9") << 5 << QStringLiteral("9") << norm << both << true << true << -1 << 4 << 0;
-    QTest::newRow("5 is -1") << 5 << QStringLiteral("-1") << norm << both << true << true << -1 << 4 << 0;
-    QTest::newRow("5 is  +5") << 5 << QStringLiteral(" +5") << norm << both << true << true << 5 << 4 << 0;
+                             << 4 << 4;
+    QTest::newRow("16 plus") << 16 << QStringLiteral("+") << norm << QStringLiteral("+") << true << true << 1 << 4 << 4;
+    QTest::newRow("16 plus blank") << 16 << QStringLiteral("+ ") << norm << both << true << true << 1 << 4 << 4;
+    QTest::newRow("11 empty") << 11 << QString() << norm << both << true << true << 1 << 4 << 4;
+    QTest::newRow("11 Device off") << 11 << QStringLiteral("Device off") << norm << both << true << true << 1 << 4 << 4;
+    QTest::newRow("11 device off") << 11 << QStringLiteral("device off") << norm << both << false << true << 1 << 4 << 4;
+    QTest::newRow("12 signal off") << 12 << QStringLiteral("signal off") << norm << both << true << false << 1 << 4 << 4;
+    QTest::newRow("5 is 9") << 5 << QStringLiteral("9") << norm << both << true << true << -1 << 4 << 4;
+    QTest::newRow("5 is -1") << 5 << QStringLiteral("-1") << norm << both << true << true << -1 << 4 << 4;
+    QTest::newRow("5 is  +5") << 5 << QStringLiteral(" +5") << norm << both << true << true << 5 << 4 << 4;
     QTest::newRow("4 is 7") << 4 << QStringLiteral("7") << norm << both << true << true << 1 << 7 << -1;
-    QTest::newRow("4 is 0") << 4 << QStringLiteral("0") << norm << both << true << true << 1 << 0 << 4;
-    QTest::newRow("4 is 3") << 4 << QStringLiteral("3") << norm << both << true << true << 1 << 3 << 1;
+    QTest::newRow("4 is 0") << 4 << QStringLiteral("0") << norm << both << true << true << 1 << 0 << 0;
+    QTest::newRow("4 is 3") << 4 << QStringLiteral("3") << norm << both << true << true << 1 << 3 << 3;
 }
 
 void TestSettingsFile::applyLine()
@@ -352,7 +349,7 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QVERIFY(a.supply && a.signal);
     QCOMPARE(a.c.limitMode, QStringLiteral("gwnorm"));
     QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
-    QCOMPARE(a.c.checkedDecimalButton, 3); // code 1: DP3
+    QCOMPARE(a.c.checkedDecimalButton, 1); // code 1: DP3
     QCOMPARE(a.c.selectRangeIndex, 0);
 }
 
