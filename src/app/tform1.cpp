@@ -100,12 +100,6 @@ QIcon contactIcon(ContactPicture p)
 // -1 (none checked) for a code outside 0..4.
 int decimalButtonCode(int code) { return code >= 0 && code <= 4 ? code : -1; }
 
-void setFieldText(MaskedField* field, const QString& text)
-{
-    if (field->text() != text)
-        field->setRawText(text);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -169,6 +163,9 @@ TForm1::TForm1(LineControl& lines, Clock& clock, QWidget* parent)
     for (MaskedField* f : {ui_->Skalout1, ui_->Skalout2, ui_->RelaisOn, ui_->RelaisOff})
         f->setFieldMask(MaskedField::MaskKind::DigitOrSignLastDigit, FieldPositions);
     ui_->Testout1->setFieldMask(MaskedField::MaskKind::DigitOrSign, OutputFieldPositions);
+    for (MaskedField* f : {ui_->Skalin1, ui_->Skalin2, ui_->Testin1, ui_->Skalout1, ui_->Skalout2, ui_->RelaisOn,
+                           ui_->RelaisOff, ui_->Testout1})
+        shownTexts_.insert(f, f->text());
 
     ui_->SelectRange->setCurrentIndex(-1);
     auto* comGroup = new QActionGroup(this);
@@ -345,12 +342,23 @@ void TForm1::takeWidgetTexts()
         {ui_->Testin1, &MeterConfiguration::testin1},   {ui_->RelaisOn, &MeterConfiguration::relaisOn},
         {ui_->RelaisOff, &MeterConfiguration::relaisOff},
     };
-    // A field still showing the model's text keeps it exactly (a stored text
-    // without its blanks, say); an edited one is read with its blanks.
+    // Only what the user has typed since the field was last shown or read is
+    // taken: the model keeps its own texts exactly (a stored text without its
+    // blanks, say, or a text the wizard has just written); a typed text is
+    // read with its blanks.
     for (const auto& [field, member] : fields) {
-        if (field->text() != model_.*member)
+        if (field->text() != shownTexts_.value(field)) {
             model_.*member = field->fieldText();
+            shownTexts_.insert(field, field->text());
+        }
     }
+}
+
+void TForm1::setFieldText(MaskedField* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setRawText(text);
+    shownTexts_.insert(field, text);
 }
 
 void TForm1::showModel(bool deviceTypeApplied)

@@ -124,6 +124,7 @@ private:
     // was applied.
     void showModel(bool deviceTypeApplied);
     void showDecimalButtons();
+    void setFieldText(MaskedField* field, const QString& text);
     void play(const Feedback& fb);
     // Takes the widget texts, runs the rule, shows the model and plays the
     // feedback; a ConversionError goes to the error box after the partial
@@ -163,4 +164,6 @@ private:
     QHash<QObject*, Rule> exitRules_;
     QHash<QObject*, std::function<std::optional<QString>()>> mouseHelp_;
     QHash<QObject*, QString> focusHelp_;
+    // Text each field showed when the model was last shown or read.
+    QHash<const MaskedField*, QString> shownTexts_;
 };
