@@ -96,10 +96,6 @@ QIcon contactIcon(ContactPicture p)
     return QIcon(renderPicture(QStringLiteral("kontaktoffbild.svg"), {36, 20}));
 }
 
-// Code of the decimal point radio button to check for a decimal point code;
-// -1 (none checked) for a code outside 0..4.
-int decimalButtonCode(int code) { return code >= 0 && code <= 4 ? code : -1; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -497,7 +493,6 @@ void TForm1::FormCreate()
     try {
         dateimem_ = readSettingsFile(initFileName());
         ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn);
-        model_.checkedDecimalButton = decimalButtonCode(model_.decimalPointCode);
         showComMenu();
         ApplyDeviceType(model_);
         deviceTypeApplied = true;
@@ -719,7 +714,6 @@ void TForm1::Laden1Click()
         dateimem_ = std::move(lines);
         loadedFileName_ = QDir::toNativeSeparators(file);
         ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn);
-        model_.checkedDecimalButton = decimalButtonCode(model_.decimalPointCode);
         showComMenu();
         showModel(false);
 
@@ -795,6 +789,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
         break;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // The first control of the tab order takes the focus when the window
+    // becomes active (its focus help is the first help text shown).
+    if (!focusWidget())
+        ui_->RelaisOn->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool TForm1::event(QEvent* e)
