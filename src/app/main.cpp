@@ -1,19 +1,11 @@
 #include "application.h"
 #include "clock.h"
-#include "port_devices.h"
 #include "real_serial_port.h"
 #include "routed_serial_port.h"
 #include "simulated_interface.h"
 #include "tform1.h"
 
 #include <QApplication>
-
-#include <memory>
-
-#if __has_include("simulated_meter_view.h")
-#include "simulated_meter_view.h"
-#define QMZ_HAVE_METER_VIEW 1
-#endif
 
 int main(int argc, char** argv)
 {
@@ -28,16 +20,8 @@ int main(int argc, char** argv)
     Application application(clock, port);
     TForm1& mainWindow = application.mainWindow();
 
-#ifdef QMZ_HAVE_METER_VIEW
-    // Without hardware (QMZ4824_COM1/COM2=sim) a small window shows what the
-    // simulated meter displays.
-    std::unique_ptr<SimulatedMeterView> meterView;
-    if (resolvePortDevice(QStringLiteral("COM1")).kind == PortKind::Simulated
-        || resolvePortDevice(QStringLiteral("COM2")).kind == PortKind::Simulated) {
-        meterView = std::make_unique<SimulatedMeterView>(simulated);
-        meterView->show();
-    }
-#endif
+    // TODO: show the simulated meter's display window (SimulatedMeterView)
+    // when COM1 or COM2 maps to the simulated interface, once it exists.
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
