@@ -38,9 +38,9 @@ inline constexpr PortPlatform hostPortPlatform = PortPlatform::Linux;
 // variables QMZ4824_COM1 / QMZ4824_COM2: the value "sim" selects the simulated
 // interface, any other non-empty value is the device path to open. Without
 // such a variable, on Linux COM1 is /dev/ttyUSB0 and COM2 /dev/ttyUSB1, on
-// Windows the name is the device. Any other name is used as it stands on
-// Windows and leads nowhere on Linux (a settings file must not be able to make
-// the program open an arbitrary file). An empty name leads nowhere.
+// Windows the device of that name. Any other name, and an empty one, leads
+// nowhere on either platform (a settings file must not be able to make the
+// program open an arbitrary device or file).
 PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& environment,
                              PortPlatform platform = hostPortPlatform);
 

@@ -37,7 +37,10 @@ private slots:
         QTest::newRow("other name on Linux") << "COM3" << "" << "" << L << PortKind::None << "";
         QTest::newRow("a path as name on Linux") << "/etc/passwd" << "" << "" << L << PortKind::None << "";
         QTest::newRow("Windows COM1") << "COM1" << "" << "" << W << dev << "COM1";
-        QTest::newRow("Windows COM3 as it stands") << "COM3" << "" << "" << W << dev << "COM3";
+        QTest::newRow("Windows lower case") << "com2" << "" << "" << W << dev << "COM2";
+        QTest::newRow("Windows COM3 leads nowhere") << "COM3" << "" << "" << W << PortKind::None << "";
+        QTest::newRow("Windows device path leads nowhere")
+            << "\\\\.\\PhysicalDrive0" << "" << "" << W << PortKind::None << "";
         QTest::newRow("Windows sim") << "COM1" << "sim" << "" << W << PortKind::Simulated << "";
         QTest::newRow("Windows empty name") << "" << "" << "" << W << PortKind::None << "";
     }
