@@ -173,6 +173,12 @@ private slots:
         rig.open(2);
         QCOMPARE(rig.wizard.windowTitle(), QString::fromUtf8("QMZ digitales Messgerät 48x24"));
         QCOMPARE(rig.wizard.size(), QSize(460, 249));
+        QCOMPARE(rig.wizard.objectName(), QStringLiteral("ProgramForm"));
+        // The classic palette's green is (0, 128, 0), not lime.
+        QCOMPARE(rig.wizard.palette().color(QPalette::Window), QColor(0, 128, 0));
+        QCOMPARE(rig.control("taskpanel")->palette().color(QPalette::Window), QColor(255, 255, 0));
+        QCOMPARE(rig.control("tasklabel")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QCOMPARE(rig.control<QLabel>("KalPan")->text(), QString::fromUtf8("Bitte Anzeige am Gerät ablesen:"));
         QCOMPARE(rig.control<QLabel>("tasklabel")->text(),
                  QStringLiteral("Kalibrier- und Parametrierdaten neu programmieren?"));
         QVERIFY(rig.visible("weiterbutton") && rig.visible("Abbruchbutton") && rig.visible("Fertigbutton"));
@@ -187,6 +193,33 @@ private slots:
         QVERIFY(rig.click("Abbruchbutton"));
         QVERIFY(!rig.wizard.isVisible());
         QCOMPARE(rig.main.switchChecks, 1);
+    }
+
+    // Fixed geometry and colours of the window and its controls.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("taskpanel") << "taskpanel" << QRect(21, 16, 417, 41);
+        QTest::newRow("tasklabel") << "tasklabel" << QRect(8, 5, 209, 32);
+        QTest::newRow("Label1") << "Label1" << QRect(216, 16, 193, 16);
+        QTest::newRow("weiterbutton") << "weiterbutton" << QRect(248, 8, 75, 25);
+        QTest::newRow("Abbruchbutton") << "Abbruchbutton" << QRect(336, 8, 75, 25);
+        QTest::newRow("KalPan") << "KalPan" << QRect(40, 72, 241, 33);
+        QTest::newRow("Anzeige") << "Anzeige" << QRect(288, 73, 65, 29);
+        QTest::newRow("OKButton") << "OKButton" << QRect(368, 72, 73, 33);
+        QTest::newRow("Info") << "Info" << QRect(40, 120, 313, 89);
+        QTest::newRow("nochmalbutton") << "nochmalbutton" << QRect(368, 120, 73, 41);
+        QTest::newRow("Fertigbutton") << "Fertigbutton" << QRect(368, 168, 73, 41);
+    }
+    void layout()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        Rig rig;
+        QWidget* w = rig.control(name.toLatin1().constData());
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), geometry);
     }
 
     // Read task: the meter's words are written back unchanged, and the main
