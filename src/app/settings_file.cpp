@@ -175,7 +175,7 @@ QStringList CollectSettingsLines(const MeterConfiguration& c, const QString& por
 }
 
 void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QString& portName, bool& supplyOn,
-                        bool& signalOn)
+                        bool& signalOn, Feedback& fb)
 {
     auto line = [&dateimem](int index) { return settingsLine(dateimem, index); };
 
@@ -220,5 +220,11 @@ void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QStr
     c.polarity = line(15) == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("+ / -");
 
     // The radio button of the code is checked, none for a code outside 0..4.
-    c.checkedDecimalButton = decimalButtonOfCode(c.decimalPointCode) >= 0 ? c.decimalPointCode : -1;
+    // A button that becomes checked runs its click rule, as a click by the
+    // user does; one that was checked already runs nothing.
+    const int button = decimalButtonOfCode(c.decimalPointCode);
+    if (button < 0)
+        c.checkedDecimalButton = -1;
+    else if (c.checkedDecimalButton != c.decimalPointCode)
+        DPClick(c, button, true, fb);
 }

@@ -49,7 +49,10 @@ QStringList CollectSettingsLines(const MeterConfiguration& c, const QString& por
 
 // Sets the configuration, the port name and the switch states from the lines,
 // in a fixed order. Lines 4 and 5 must be integers: otherwise ConversionError
-// is thrown and what was set before stays set. The COM menu is left to the
-// caller (it follows portName).
+// is thrown and what was set before stays set. Checking the decimal point
+// radio button of the stored code runs its click rule when that button was not
+// checked before (the rule recomputes the preview into fb and may throw
+// ConversionError as well). The COM menu is left to the caller (it follows
+// portName).
 void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QString& portName, bool& supplyOn,
-                        bool& signalOn);
+                        bool& signalOn, Feedback& fb);

@@ -25,12 +25,14 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -152,7 +154,9 @@ TForm1::TForm1(LineControl& lines, Clock& clock, QWidget* parent)
 
     ui_->centralwidget->setFixedSize(ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    move(1, 2); // the layout's screen position (the form's own geometry sets only its size)
     setWindowIcon(programIcon());
+    nameMenuSeparators();
 
     for (MaskedField* f : {ui_->Skalin1, ui_->Skalin2, ui_->Testin1})
         f->setFieldMask(MaskedField::MaskKind::AnyCharacter, FieldPositions);
@@ -192,6 +196,18 @@ TForm1::TForm1(LineControl& lines, Clock& clock, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::nameMenuSeparators()
+{
+    const std::pair<QMenu*, const char*> separators[] = {
+        {ui_->Datei1, "N1"}, {ui_->Kommunikation1, "xxx1"}, {ui_->Hilfe1, "N2"}};
+    for (const auto& [menu, name] : separators) {
+        const auto actions = menu->actions();
+        const auto it = std::find_if(actions.cbegin(), actions.cend(), [](QAction* a) { return a->isSeparator(); });
+        if (it != actions.cend())
+            (*it)->setObjectName(QString::fromLatin1(name));
+    }
+}
 
 void TForm1::setUpPictures()
 {
@@ -492,7 +508,7 @@ void TForm1::FormCreate()
     Feedback fb;
     try {
         dateimem_ = readSettingsFile(initFileName());
-        ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn);
+        ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn, fb);
         showComMenu();
         ApplyDeviceType(model_);
         deviceTypeApplied = true;
@@ -528,8 +544,10 @@ void TForm1::portChosen(const QString& portName)
     runRule(
         [](MeterConfiguration& c, Feedback& fb) {
             c.selectRangeIndex = 1;
-            c.decimalPointCode = 4;
-            c.checkedDecimalButton = 4; // DP0: no decimal point
+            // DP0 (no decimal point) becomes checked: its click rule sets the
+            // code 4 and recomputes the preview.
+            if (c.checkedDecimalButton != 4)
+                DPClick(c, 0, true, fb);
             c.skalin1 = alignField(QStringLiteral("0"));
             c.skalin2 = alignField(QStringLiteral("20"));
             c.skalout1 = alignField(QStringLiteral("0"));
@@ -713,9 +731,12 @@ void TForm1::Laden1Click()
         QStringList lines = readSettingsFile(file);
         dateimem_ = std::move(lines);
         loadedFileName_ = QDir::toNativeSeparators(file);
-        ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn);
+        ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn, fb);
         showComMenu();
         showModel(false);
+        // What the decimal point rule reported comes before the port's messages.
+        play(fb);
+        fb = Feedback();
 
         lines_.SetPortAndLines(lines_.portName, lines_.supplyOn, lines_.signalOn, true);
         powerontimer_->start();

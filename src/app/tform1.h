@@ -115,6 +115,7 @@ private:
     using Rule = std::function<void(MeterConfiguration&, Feedback&)>;
 
     void FormCreate();
+    void nameMenuSeparators();
     void setUpPictures();
     void setUpContextHelp();
     void connectControls();

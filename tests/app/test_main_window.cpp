@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -62,6 +63,7 @@ private slots:
     void portMenuWithPortInUse();
 
     void loadSettings();
+    void loadChecksDecimalButtonWithItsRule();
     void loadFailures_data();
     void loadFailures();
     void saveSettings();
@@ -79,6 +81,11 @@ void TestMainWindow::layoutIsFixed()
     TForm1& w = h.startFrom(defaultSettingsLines());
     QCOMPARE(w.windowTitle(), QString::fromUtf8("QMZ digitales Messgerät 48x24   Programmierung   V0.4-4"));
     QCOMPARE(w.minimumSize(), w.maximumSize());
+    QCOMPARE(w.pos(), QPoint(1, 2));
+    for (const char* separator : {"N1", "xxx1", "N2"})
+        QVERIFY(child<QAction>(w, separator)->isSeparator());
+    QCOMPARE(child<QAction>(w, "N1")->parent(), child<QMenu>(w, "Datei1"));
+    QCOMPARE(child<QAction>(w, "xxx1")->parent(), child<QMenu>(w, "Kommunikation1"));
     QCOMPARE(child<QWidget>(w, "Skalin1")->geometry(), QRect(32, 64, 49, 24));
     QCOMPARE(child<QWidget>(w, "HelpPanel")->geometry(), QRect(16, 408, 561, 17));
     QCOMPARE(child<QWidget>(w, "Mem")->geometry(), QRect(8, 6, 225, 83));
@@ -528,6 +535,33 @@ void TestMainWindow::loadSettings()
     h.dialogs->openAnswer.clear();
     child<QAction>(w, "Laden1")->trigger();
     QCOMPARE(h.dialogs->openProposals.constLast(), QFileInfo(file).absoluteFilePath());
+}
+
+void TestMainWindow::loadChecksDecimalButtonWithItsRule()
+{
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines()); // DP0 checked
+    QStringList lines = defaultSettingsLines();
+    lines[3] = "1";
+    lines[6] = "-3000"; // every preview run warns
+    writeBytes(h.path("w.dig"), settingsBytes(lines));
+    h.port.failOpen = true;
+    h.beeps = 0;
+    h.dialogs->openAnswer = h.path("w.dig");
+    child<QAction>(w, "Laden1")->trigger();
+
+    // DP3 becoming checked runs its rule before the port is reopened; the
+    // Load's own preview follows, and leaving the focused RelaisOn runs its
+    // rule last.
+    const QString warning = QString::fromUtf8(
+        "!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!");
+    QCOMPARE(tail(w.memoLines(), 6),
+             QStringList({warning, QString::fromUtf8("COM1 kann nicht geöffnet werden"), "(eventuell bereits belegt)",
+                          warning, "Einstellungen geladen", warning}));
+    QCOMPARE(h.beeps, 3);
+    QVERIFY(child<QRadioButton>(w, "DP3")->isChecked());
+    QCOMPARE(h.text("Testout1"), QStringLiteral(" -50,0"));
+    QVERIFY(h.errors.isEmpty());
 }
 
 void TestMainWindow::loadFailures_data()

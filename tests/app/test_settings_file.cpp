@@ -44,12 +44,16 @@ struct Applied {
     QString port = QStringLiteral("unchanged");
     bool supply = false;
     bool signal = false;
+    Feedback fb;
 };
 
-Applied apply(const QStringList& lines)
+// Applies the lines to a fresh configuration whose checked decimal point
+// radio button is `checkedBefore` (a code, -1 for none).
+Applied apply(const QStringList& lines, int checkedBefore = -1)
 {
     Applied a;
-    ApplySettingsLines(lines, a.c, a.port, a.supply, a.signal);
+    a.c.checkedDecimalButton = checkedBefore;
+    ApplySettingsLines(lines, a.c, a.port, a.supply, a.signal, a.fb);
     return a;
 }
 
@@ -75,6 +79,8 @@ private slots:
     void notAnIntegerStopsAtItsStep_data();
     void notAnIntegerStopsAtItsStep();
     void shortFileEmptiesTheRest();
+    void checkingADecimalButtonRunsItsRule_data();
+    void checkingADecimalButtonRunsItsRule();
     void oversizedInputIsBounded();
     void unreadablePaths_data();
     void unreadablePaths();
@@ -140,7 +146,7 @@ void TestSettingsFile::roundTripKeepsEveryByte()
 
     const QStringList read = readSettingsFile(path);
     QCOMPARE(read, lines);
-    Applied a = apply(read);
+    Applied a = apply(read, 2); // DP2 checked already: no rule runs on "abc"
     QCOMPARE(a.port, QStringLiteral("COM2"));
     QCOMPARE(a.c.skalin1, c.skalin1);
     QCOMPARE(a.c.testin1, QStringLiteral("abc"));
@@ -313,8 +319,9 @@ void TestSettingsFile::notAnIntegerStopsAtItsStep()
     QString port = QStringLiteral("COM1");
     bool supply = false;
     bool signal = false;
+    Feedback fb;
     try {
-        ApplySettingsLines(lines, c, port, supply, signal);
+        ApplySettingsLines(lines, c, port, supply, signal, fb);
         QFAIL("no ConversionError");
     } catch (const ConversionError& e) {
         QCOMPARE(e.message(), ConversionError::notInteger(text).message());
@@ -339,7 +346,8 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QCOMPARE(settingsLine(lines, 6), QString());
     QCOMPARE(settingsLine(lines, -1), QString());
 
-    const Applied a = apply(lines);
+    // DP3 (code 1) was checked already: its rule does not run.
+    const Applied a = apply(lines, 1);
     QCOMPARE(a.c.skalin1, QStringLiteral("    5"));
     QCOMPARE(a.c.skalout1, QString());
     QCOMPARE(a.c.skalin2, QString());
@@ -351,6 +359,56 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
     QCOMPARE(a.c.checkedDecimalButton, 1); // code 1: DP3
     QCOMPARE(a.c.selectRangeIndex, 0);
+    QVERIFY(a.fb.memoLines.isEmpty());
+
+    // DP3 becoming checked runs its rule, whose preview stops at the empty
+    // test input: everything before is set, DP3 shows checked.
+    Applied b;
+    try {
+        ApplySettingsLines(lines, b.c, b.port, b.supply, b.signal, b.fb);
+        QFAIL("no ConversionError");
+    } catch (const ConversionError& e) {
+        QCOMPARE(e.message(), ConversionError::notReal(QString()).message());
+    }
+    QCOMPARE(b.fb.memoLines, QStringList({QString::fromUtf8("keine Berechnung möglich")}));
+    QCOMPARE(b.c.checkedDecimalButton, 1);
+    QCOMPARE(b.c.decimalPointCode, 1);
+    QCOMPARE(b.c.polarity, QStringLiteral("+ / -"));
+}
+
+void TestSettingsFile::checkingADecimalButtonRunsItsRule_data()
+{
+    QTest::addColumn<int>("checkedBefore");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("checkedAfter");
+    QTest::addColumn<bool>("ruleRuns");
+
+    QTest::newRow("none checked before") << -1 << "2" << 2 << true;
+    QTest::newRow("another button checked") << 4 << "0" << 0 << true;
+    QTest::newRow("the same button checked") << 2 << "2" << 2 << false;
+    QTest::newRow("code outside 0..4 unchecks all") << 2 << "7" << -1 << false;
+}
+
+void TestSettingsFile::checkingADecimalButtonRunsItsRule()
+{
+    QFETCH(int, checkedBefore);
+    QFETCH(QString, code);
+    QFETCH(int, checkedAfter);
+    QFETCH(bool, ruleRuns);
+
+    QStringList lines = defaultLines();
+    lines[3] = code;
+    lines[6] = QStringLiteral("-3000"); // every preview run warns
+    lines[9] = QStringLiteral("    5");
+    const Applied a = apply(lines, checkedBefore);
+
+    QCOMPARE(a.c.checkedDecimalButton, checkedAfter);
+    const QString warning = QString::fromUtf8(
+        "!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!");
+    QCOMPARE(a.fb.memoLines, ruleRuns ? QStringList({warning}) : QStringList());
+    QCOMPARE(a.fb.beeps, ruleRuns ? 1 : 0);
+    // The preview ran on the loaded texts, before any device type was applied.
+    QCOMPARE(a.c.testout1, ruleRuns ? alignField(FormatDisplayText(-1750, code.toInt()), 6) : QStringLiteral("      "));
 }
 
 void TestSettingsFile::oversizedInputIsBounded()

@@ -46,8 +46,16 @@ void TestStartup::firstStartAsksForThePortAndWritesDefaults()
     QVERIFY(h.selection.isVisible());
     QCOMPARE(h.selection.windowModality(), Qt::ApplicationModal);
 
+    // A display point typed meanwhile is still in place when DP0 becomes
+    // checked, and that runs DP0's rule with its preview (one warning);
+    // the defaults then replace it.
+    h.field("Skalout1")->setFieldText("-3000");
     child<QRadioButton>(h.selection, "pre2")->setChecked(true);
     h.selection.okbuttonClick();
+    QCOMPARE(w.memoLines().count(QString::fromUtf8("!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät "
+                                                   "baurtbedingt ohne MINUS angezeigt !!!")),
+             1);
+    QCOMPARE(h.beeps, 2);
     QVERIFY(!h.selection.isVisible());
     QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
     QVERIFY(child<QAction>(w, "COM21")->isChecked());
