@@ -1,5 +1,93 @@
 #include "tqmzcom.h"
 
-TQMZCom::TQMZCom(SerialPort&, LineControl&, Clock&, TransferState&, QWidget* parent) : QWidget(parent) {}
+#include "transfer_cycle.h"
+#include "ui_tqmzcom.h"
+#include "user_notice.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace {
+
+// Courier New where installed, otherwise the system's fixed-pitch font.
+QFont memoFont()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(f).fixedPitch())
+        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(13);
+    return f;
+}
+
+} // namespace
+
+TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::QMZCom>())
+{
+    ui->setupUi(this);
+    move(68, 83); // a top-level form takes only its size from the .ui
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    ui->TransferMemo->setFont(memoFont());
+    ui->TransferMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ui->Button11->setEnabled(false);
+
+    QPalette bar = ui->Gauge1->palette();
+    bar.setColor(QPalette::Highlight, QColor(0, 0, 128)); // navy
+    bar.setColor(QPalette::Base, Qt::white);
+    bar.setColor(QPalette::Window, Qt::white);
+    ui->Gauge1->setPalette(bar);
+    ui->Gauge1->setAutoFillBackground(true);
+
+    cycle_ = new TransferCycle(port, lines, clock, state, this);
+    connect(cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
+    connect(cycle_, &TransferCycle::gaugeChanged, ui->Gauge1, &QProgressBar::setValue);
+    connect(cycle_, &TransferCycle::closeRequested, this, [this] {
+        // A window that the user already closed is not closed (announced) again.
+        if (isVisible())
+            close();
+    });
+    connect(cycle_, &TransferCycle::uncaughtFailure, this,
+            [this](const QString& message) { ShowErrorBox(this, message); });
+}
+
 TQMZCom::~TQMZCom() = default;
-void TQMZCom::startCycle() {}
+
+void TQMZCom::startCycle()
+{
+    show();
+    raise();
+    activateWindow();
+    FormPaint();
+}
+
+void TQMZCom::FormPaint()
+{
+    // The memo takes the standard text-box background again.
+    QPalette memoPal = ui->TransferMemo->palette();
+    memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    ui->TransferMemo->setPalette(memoPal);
+    cycle_->start();
+}
+
+void TQMZCom::closeEvent(QCloseEvent* event)
+{
+    // The cycle's remaining steps go on with the window hidden.
+    event->accept();
+    emit closed();
+}
+
+void TQMZCom::changeEvent(QEvent* event)
+{
+    // Whoever re-parents this window (the wizard, to keep it usable while it is
+    // modal) must not turn it into a child widget.
+    if (event->type() == QEvent::ParentChange && !isWindow())
+        setWindowFlags(windowFlags() | Qt::Window);
+    QWidget::changeEvent(event);
+}

@@ -2,10 +2,17 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Clock;
 class LineControl;
 class SerialPort;
+class TransferCycle;
 struct TransferState;
+
+namespace Ui {
+class QMZCom;
+}
 
 // The transfer window: runs one transfer cycle (meter reset through the lines,
 // paced byte exchange, silence time-out) each time it is started.
@@ -21,7 +28,20 @@ public:
     // an earlier cycle (its pending steps) is stopped first.
     void startCycle();
 
+    // The cycle's logic, for callers and tests that look at its state.
+    TransferCycle& cycle() { return *cycle_; }
+
 signals:
     // The window has closed, by its silence time-out or by its close button.
     void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormPaint();
+
+    std::unique_ptr<Ui::QMZCom> ui;
+    TransferCycle* cycle_;
 };
