@@ -30,7 +30,7 @@ TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferSta
     ui->setupUi(this);
     move(68, 83); // a top-level form takes only its size from the .ui
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::green);
+    pal.setColor(QPalette::Window, QColor(0, 128, 0)); // green (Qt::green would be lime)
     setPalette(pal);
     setAutoFillBackground(true);
 

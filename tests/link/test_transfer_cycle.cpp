@@ -75,6 +75,7 @@ private slots:
         QCOMPARE(r.win.windowTitle(), QString("Quelbs happy communication"));
         QVERIFY(r.win.isWindow());
         QCOMPARE(r.win.geometry(), QRect(68, 83, 474, 138));
+        QCOMPARE(r.win.palette().color(QPalette::Window), QColor(0, 128, 0)); // green, not lime
         auto* memo = r.win.findChild<QPlainTextEdit*>("TransferMemo");
         QVERIFY(memo && memo->isReadOnly());
         QCOMPARE(memo->geometry(), QRect(32, 16, 201, 41));
@@ -89,6 +90,7 @@ private slots:
         QCOMPARE(gauge->minimum(), 0);
         QCOMPARE(gauge->maximum(), 100);
         QCOMPARE(gauge->text(), QString("0%"));
+        QCOMPARE(gauge->palette().color(QPalette::Highlight), QColor(0, 0, 128)); // navy
     }
 
     void resetTimelineAndSilenceWithNothingConnected()
