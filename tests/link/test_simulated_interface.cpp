@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "line_control.h"
 #include "simulated_interface.h"
+#include "simulated_meter_view.h"
 #include "tqmzcom.h"
 #include "transfer_state.h"
 #include "user_notice.h"
@@ -213,6 +214,25 @@ private slots:
         clock.advance(1);
         QTEST(sim.displayText(), "text");
         QCOMPARE(changed.size(), before + 1);
+    }
+
+    void meterViewFollowsTheMeter()
+    {
+        ManualClock clock;
+        SimulatedInterface sim(clock);
+        SimulatedMeterView view(sim);
+        QCOMPARE(view.windowTitle(), QString::fromUtf8("Simuliertes Messgerät"));
+        QCOMPARE(view.shownText(), QString("aus"));
+        sim.setDeviceName("COM1");
+        sim.open();
+        sim.setDtr(true);
+        QCOMPARE(view.shownText(), QString()); // booting
+        clock.advance(300);
+        QCOMPARE(view.shownText(), QString("3"));
+        sim.setRts(true);
+        QCOMPARE(view.shownText(), QString("1988"));
+        sim.close();
+        QCOMPARE(view.shownText(), QString("aus"));
     }
 };
 

@@ -1,0 +1,43 @@
+#include "simulated_meter_view.h"
+
+#include "simulated_interface.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* parent)
+    : QWidget(parent, Qt::Window), meter_(meter)
+{
+    setObjectName(QStringLiteral("SimulatedMeterView"));
+    setWindowTitle(QString::fromUtf8("Simuliertes Messgerät"));
+    resize(260, 110);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(24, 24, 24));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    digits_ = new QLabel(this);
+    digits_->setObjectName(QStringLiteral("Anzeige"));
+    digits_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = digits_->font();
+    f.setPixelSize(56);
+    f.setBold(true);
+    f.setStyleHint(QFont::TypeWriter);
+    digits_->setFont(f);
+    QPalette lp = digits_->palette();
+    lp.setColor(QPalette::WindowText, QColor(255, 32, 32));
+    digits_->setPalette(lp);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(digits_);
+
+    connect(&meter_, &SimulatedInterface::displayChanged, this, &SimulatedMeterView::refresh);
+    refresh();
+}
+
+QString SimulatedMeterView::shownText() const { return digits_->text(); }
+
+void SimulatedMeterView::refresh()
+{
+    digits_->setText(meter_.powered() ? meter_.displayText() : QStringLiteral("aus"));
+}
