@@ -48,11 +48,7 @@ TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferSta
     cycle_ = new TransferCycle(port, lines, clock, state, this);
     connect(cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
     connect(cycle_, &TransferCycle::gaugeChanged, ui->Gauge1, &QProgressBar::setValue);
-    connect(cycle_, &TransferCycle::closeRequested, this, [this] {
-        // A window that the user already closed is not closed (announced) again.
-        if (isVisible())
-            close();
-    });
+    connect(cycle_, &TransferCycle::closeRequested, this, [this] { close(); });
     connect(cycle_, &TransferCycle::uncaughtFailure, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
 }
@@ -78,9 +74,12 @@ void TQMZCom::FormPaint()
 
 void TQMZCom::closeEvent(QCloseEvent* event)
 {
-    // The cycle's remaining steps go on with the window hidden.
+    // The cycle's remaining steps go on with the window hidden. A window that
+    // is already hidden has nothing to hand back.
+    const bool wasShown = isVisible();
     event->accept();
-    emit closed();
+    if (wasShown)
+        emit closed();
 }
 
 void TQMZCom::changeEvent(QEvent* event)

@@ -228,6 +228,8 @@ private slots:
         r.win.close();
         QCOMPARE(r.closedAt, (QList<qint64>{closeAt}));
         QVERIFY(!r.win.isVisible());
+        r.win.close(); // closing a hidden window hands nothing back
+        QCOMPARE(r.closedAt.size(), 1);
         r.clock.advance(5000);
         // The steps went on hidden and the exchange completed, without a
         // second closing.
