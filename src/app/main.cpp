@@ -1,15 +1,13 @@
 #include "application.h"
 #include "clock.h"
+#include "port_devices.h"
 #include "real_serial_port.h"
+#include "routed_serial_port.h"
+#include "simulated_interface.h"
+#include "simulated_meter_view.h"
 #include "tform1.h"
 
 #include <QApplication>
-
-#if __has_include("simulated_interface.h")
-#include "routed_serial_port.h"
-#include "simulated_interface.h"
-#define QMZ_HAVE_SIMULATED_INTERFACE 1
-#endif
 
 int main(int argc, char** argv)
 {
@@ -18,23 +16,25 @@ int main(int argc, char** argv)
 
     RealClock clock;
     RealSerialPort realPort;
-#ifdef QMZ_HAVE_SIMULATED_INTERFACE
-    // The one port of the program: the real device or, for a port name
-    // mapped to "sim", the simulated programming interface.
+    // The one port of the program: the real device or, for a port name mapped
+    // to "sim", the simulated programming interface with its meter.
     SimulatedInterface simulated(clock);
     RoutedSerialPort port(realPort, simulated);
-#else
-    // TODO: route through RoutedSerialPort once the simulated interface exists.
-    RealSerialPort& port = realPort;
-#endif
 
     Application application(clock, port);
     TForm1& mainWindow = application.mainWindow();
 
-    // TODO: show the simulated meter's display window (SimulatedMeterView)
-    // when COM1 or COM2 maps to the simulated interface, once it exists.
+    // Without hardware the user reads the simulated meter's display here,
+    // for example to type the readings of a calibration.
+    SimulatedMeterView meterView(simulated);
+    const bool simulatedPort = resolvePortDevice(QStringLiteral("COM1")).kind == PortKind::Simulated
+                               || resolvePortDevice(QStringLiteral("COM2")).kind == PortKind::Simulated;
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     mainWindow.show();
+    if (simulatedPort) {
+        meterView.move(mainWindow.frameGeometry().right() + 8, mainWindow.y());
+        meterView.show();
+    }
     return app.exec();
 }

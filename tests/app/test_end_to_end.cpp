@@ -1,0 +1,202 @@
+// The whole program on the manual clock against the simulated programming
+// interface: the user sets up the scaling in the main window, programs the
+// meter, reads it back, and calibrates it by typing what its display shows.
+#include "application.h"
+#include "clock.h"
+#include "device_parameter_block.h"
+#include "main_window_fixture.h"
+#include "simulated_interface.h"
+#include "tprogramform.h"
+#include "tqmzcom.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+class Program {
+public:
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    ManualClock clock;
+    SimulatedInterface meter{clock};
+    std::unique_ptr<Application> app;
+    int beeps = 0;
+    QStringList errors;
+
+    Program()
+    {
+        QDir::setCurrent(dir.path());
+        setBeepHandler([this] { ++beeps; });
+        setErrorBoxHandler([this](QWidget*, const QString& m) { errors << m; });
+        writeBytes(dir.filePath("initdig.txt"), settingsBytes(defaultSettingsLines()));
+        app = std::make_unique<Application>(clock, meter);
+        main().show();
+        QApplication::setActiveWindow(&main());
+        clock.advance(1000); // Timer1 opens the port, powerontimer follows
+    }
+    ~Program()
+    {
+        app.reset();
+        setBeepHandler({});
+        setErrorBoxHandler({});
+        QDir::setCurrent(oldCwd);
+    }
+
+    TForm1& main() { return app->mainWindow(); }
+    TProgramForm& wizard() { return app->programForm(); }
+    MaskedField* field(const char* name) { return child<MaskedField>(main(), name); }
+
+    // Types a value into a field of the main window and leaves it with Tab.
+    void type(const char* name, const QString& text)
+    {
+        MaskedField* f = field(name);
+        f->setFocus();
+        f->selectAll();
+        QTest::keyClicks(f, text);
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    void clickMain(const char* name) { child<QAbstractButton>(main(), name)->click(); }
+    bool clickWizard(const char* name)
+    {
+        auto* b = child<QPushButton>(wizard(), name);
+        if (!b->isVisible() || !b->isEnabled())
+            return false;
+        b->click();
+        return true;
+    }
+    // Lets the transfer window run until it closes by itself.
+    bool runTransfer()
+    {
+        TQMZCom& transfer = app->transferWindow();
+        if (!transfer.isVisible())
+            return false;
+        for (int t = 0; t < 10000 && transfer.isVisible(); t += 10)
+            clock.advance(10);
+        return !transfer.isVisible();
+    }
+    // "Weiter", the read, and the write that follows 1500 ms after a good read.
+    bool readAndWrite()
+    {
+        if (!clickWizard("weiterbutton") || !runTransfer())
+            return false;
+        clock.advance(1500);
+        return runTransfer();
+    }
+    // Reads the simulated meter's display and takes it as the reading.
+    void enterShownReading()
+    {
+        auto* anzeige = child<MaskedField>(wizard(), "Anzeige");
+        QVERIFY(anzeige->isVisible());
+        anzeige->setFieldText(QString::number(meter.displayValue()));
+        QTest::keyClick(anzeige, Qt::Key_Return);
+        QVERIFY(clickWizard("OKButton"));
+    }
+};
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void programThenReadBack();
+    void calibrateByTypingTheShownReadings();
+};
+
+void TestEndToEnd::programThenReadBack()
+{
+    Program p;
+    QVERIFY(p.meter.isOpen());
+    QVERIFY(p.meter.powered());
+
+    // 4 mA shown as 0,00, 20 mA as 10,00; contact above 5,00.
+    p.type("Skalin1", "4");
+    p.type("Skalout2", "1000");
+    p.type("RelaisOn", "500");
+    p.type("RelaisOff", "400");
+    child<QRadioButton>(p.main(), "DP2")->click();
+    QCOMPARE(p.main().model().decimalPointCode, 2);
+    QCOMPARE(p.main().model().displayAtZero, -250);
+    const MeterConfiguration programmed = p.main().model();
+
+    p.clickMain("Skalbutt");
+    QVERIFY(p.wizard().isVisible());
+    QVERIFY(p.readAndWrite());
+    QCOMPARE(p.wizard().infoLines(),
+             QStringList{QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!")});
+
+    // The meter holds the encoded configuration and kept its words 0, 2, 8.
+    DeviceParameterBlock expected;
+    expected.words = SimulatedInterface::factoryWords();
+    expected.EncodeParameterBlock(programmed);
+    QCOMPARE(p.meter.words(), expected.words);
+    QCOMPARE(p.meter.words()[3], quint16(1281)); // (1250 + 0.5) / 2000 * 2048, +0.5, cut
+    QVERIFY(p.clickWizard("Fertigbutton"));
+    QVERIFY(!p.wizard().isVisible());
+    p.clock.advance(2000);
+
+    // Something else in the window, then read the meter back.
+    p.type("Skalout2", "3000");
+    child<QRadioButton>(p.main(), "DP0")->click();
+    p.clickMain("Readbutt");
+    QVERIFY(p.clickWizard("weiterbutton") && p.runTransfer());
+    // Nothing reaches the window before the write-back passed.
+    QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 3000"));
+    p.clock.advance(1500);
+    QVERIFY(p.runTransfer());
+    QCOMPARE(p.wizard().infoLines(), (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
+                                                  QString::fromUtf8("Rundungsfehler möglich!")}));
+    QCOMPARE(p.field("Skalin1")->text(), QStringLiteral("    4"));
+    QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 1000"));
+    QCOMPARE(p.field("RelaisOn")->text(), QStringLiteral("  500"));
+    QCOMPARE(p.field("RelaisOff")->text(), QStringLiteral("  400"));
+    QVERIFY(child<QRadioButton>(p.main(), "DP2")->isChecked());
+    QCOMPARE(p.main().model().displayAtZero, programmed.displayAtZero);
+    QCOMPARE(p.main().model().displayAtMaximum, programmed.displayAtMaximum);
+    QCOMPARE(p.meter.words(), expected.words); // written back unchanged
+    QVERIFY(p.errors.isEmpty());
+}
+
+void TestEndToEnd::calibrateByTypingTheShownReadings()
+{
+    Program p;
+    p.type("Skalout2", "1000"); // 0 mA shown as 0, 20 mA as 1000
+
+    p.clickMain("KalParButt");
+    QVERIFY(p.readAndWrite());
+    // Initialisation values are in; the offset step asks for the zero reading.
+    QCOMPARE(p.meter.words()[2], quint16(8192));
+    QCOMPARE(p.wizard().infoLines().first(), QStringLiteral("Offset-Abgleich"));
+    p.clock.advance(2500); // supply back on, signal off after 2000 ms
+    QVERIFY(p.meter.powered() && !p.meter.rts());
+    QCOMPARE(p.meter.displayValue(), SimulatedInterface::DefaultTrueOffset);
+    p.enterShownReading();
+    QVERIFY(p.runTransfer());
+
+    QCOMPARE(p.wizard().infoLines().first(), QString::fromUtf8("Verstärkungs-Abgleich"));
+    p.clock.advance(2000); // restarted with the signal connected
+    QVERIFY(p.meter.powered() && p.meter.rts());
+    QCOMPARE(p.meter.displayValue(), SimulatedInterface::DefaultSignalCounts);
+    p.enterShownReading();
+    QVERIFY(p.runTransfer());
+    QCOMPARE(p.wizard().infoLines(),
+             QStringList{QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert")});
+
+    // The calibrated meter shows the configured full scale for the signal.
+    p.clock.advance(2000);
+    QVERIFY(p.meter.powered() && p.meter.rts());
+    QVERIFY2(qAbs(p.meter.displayValue() - 1000) <= 2, qPrintable(QString::number(p.meter.displayValue())));
+    QCOMPARE(p.meter.words()[0], quint16(SimulatedInterface::DefaultTrueOffset));
+
+    // Closing the wizard checks both switches of the main window.
+    child<QCheckBox>(p.main(), "switchpower")->setChecked(false);
+    p.clock.advance(1000);
+    QVERIFY(p.clickWizard("Fertigbutton"));
+    QVERIFY(child<QCheckBox>(p.main(), "switchpower")->isChecked());
+    QVERIFY(child<QCheckBox>(p.main(), "switchsignal")->isChecked());
+    QVERIFY(p.errors.isEmpty());
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
