@@ -504,28 +504,45 @@ void TForm1::FormCreate()
         starttimer_->start();
         return;
     }
-    bool deviceTypeApplied = false;
-    Feedback fb;
-    try {
+    const bool restored = runSettingsSteps([this](Feedback& fb) {
         dateimem_ = readSettingsFile(initFileName());
         ApplySettingsLines(dateimem_, model_, lines_.portName, lines_.supplyOn, lines_.signalOn, fb);
         showComMenu();
-        ApplyDeviceType(model_);
-        deviceTypeApplied = true;
-        model_.skalin2 = settingsLine(dateimem_, 7);
-        RecomputePreview(model_, fb);
+        applyDeviceTypeKeepingInput2(fb);
+    });
+    if (restored)
+        Timer1_->start();
+}
+
+bool TForm1::runSettingsSteps(const std::function<void(Feedback&)>& steps)
+{
+    deviceTypeApplied_ = false;
+    Feedback fb;
+    try {
+        steps(fb);
     } catch (const SettingsFileError& e) {
         ShowErrorBox(this, e.message());
-        return;
+        return false;
     } catch (const ConversionError& e) {
-        showModel(deviceTypeApplied);
+        // What was applied before the failing step stays and is shown.
+        showModel(deviceTypeApplied_);
         play(fb);
         ShowErrorBox(this, e.message());
-        return;
+        return false;
     }
     showModel(true);
     play(fb);
-    Timer1_->start();
+    return true;
+}
+
+void TForm1::applyDeviceTypeKeepingInput2(Feedback& fb)
+{
+    // The device type writes its full scale into Skalin2; the stored input
+    // point 2 (line 8) wins over it.
+    ApplyDeviceType(model_);
+    deviceTypeApplied_ = true;
+    model_.skalin2 = settingsLine(dateimem_, 7);
+    RecomputePreview(model_, fb);
 }
 
 void TForm1::starttimerTimer()
@@ -725,9 +742,7 @@ void TForm1::Laden1Click()
     QDir::setCurrent(info.absolutePath());
 
     takeWidgetTexts();
-    bool deviceTypeApplied = false;
-    Feedback fb;
-    try {
+    const bool loaded = runSettingsSteps([this, &file](Feedback& fb) {
         QStringList lines = readSettingsFile(file);
         dateimem_ = std::move(lines);
         loadedFileName_ = QDir::toNativeSeparators(file);
@@ -743,21 +758,10 @@ void TForm1::Laden1Click()
         ui_->switchpower->setChecked(lines_.supplyOn);
         ui_->switchsignal->setChecked(lines_.signalOn);
 
-        ApplyDeviceType(model_);
-        deviceTypeApplied = true;
-        model_.skalin2 = settingsLine(dateimem_, 7);
-        RecomputePreview(model_, fb);
-    } catch (const SettingsFileError& e) {
-        ShowErrorBox(this, e.message());
+        applyDeviceTypeKeepingInput2(fb);
+    });
+    if (!loaded)
         return;
-    } catch (const ConversionError& e) {
-        showModel(deviceTypeApplied);
-        play(fb);
-        ShowErrorBox(this, e.message());
-        return;
-    }
-    showModel(true);
-    play(fb);
     ui_->FileInfo->setText(loadedFileName_);
     appendMemo(QStringLiteral("Einstellungen geladen"));
     // A field that holds the focus loses it and checks the loaded text.

@@ -132,6 +132,11 @@ private:
     // feedback; a ConversionError goes to the error box after the partial
     // feedback.
     void runRule(const Rule& rule, bool deviceTypeApplied = false);
+    // Runs the steps that read and apply a settings file; a failure shows the
+    // error box after what was done before it. Returns whether all ran.
+    bool runSettingsSteps(const std::function<void(Feedback&)>& steps);
+    void applyDeviceTypeKeepingInput2(Feedback& fb);
+    bool deviceTypeApplied_ = false;
 
     void selectPort(const QString& portName);
     void showComMenu();
