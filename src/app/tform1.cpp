@@ -72,32 +72,6 @@ QPixmap renderPicture(const QString& name, QSize size)
     return pixmap;
 }
 
-QIcon limitIcon(LimitPicture p)
-{
-    switch (p) {
-    case LimitPicture::Gwnorm:
-        return QIcon(renderPicture(QStringLiteral("gwnorm.svg"), {30, 20}));
-    case LimitPicture::Gwinv:
-        return QIcon(renderPicture(QStringLiteral("gwinv.svg"), {30, 20}));
-    case LimitPicture::Gwno:
-        break;
-    }
-    return QIcon(renderPicture(QStringLiteral("gwno.svg"), {30, 20}));
-}
-
-QIcon contactIcon(ContactPicture p)
-{
-    switch (p) {
-    case ContactPicture::Closed:
-        return QIcon(renderPicture(QStringLiteral("kontaktonbild.svg"), {36, 20}));
-    case ContactPicture::Deactivated:
-        return QIcon(renderPicture(QStringLiteral("kontaktnobild.svg"), {36, 20}));
-    case ContactPicture::Open:
-        break;
-    }
-    return QIcon(renderPicture(QStringLiteral("kontaktoffbild.svg"), {36, 20}));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -213,8 +187,21 @@ void TForm1::setUpPictures()
 {
     ui_->Image2->setPixmap(renderPicture(QStringLiteral("digits.svg"), {121, 33}));
     ui_->Image1->setPixmap(renderPicture(QStringLiteral("logo.svg"), {145, 81}));
-    ui_->Grenzwertart->setIcon(limitIcon(model_.limitPicture));
-    ui_->kontaktbild->setIcon(contactIcon(model_.contactPicture));
+    // Drawn once here; showing the model only picks one.
+    limitIcons_ = {QIcon(renderPicture(QStringLiteral("gwnorm.svg"), {30, 20})),
+                   QIcon(renderPicture(QStringLiteral("gwinv.svg"), {30, 20})),
+                   QIcon(renderPicture(QStringLiteral("gwno.svg"), {30, 20}))};
+    contactIcons_ = {QIcon(renderPicture(QStringLiteral("kontaktoffbild.svg"), {36, 20})),
+                     QIcon(renderPicture(QStringLiteral("kontaktonbild.svg"), {36, 20})),
+                     QIcon(renderPicture(QStringLiteral("kontaktnobild.svg"), {36, 20}))};
+    showPictures();
+}
+
+void TForm1::showPictures()
+{
+    // The arrays follow the order of the enumerations.
+    ui_->Grenzwertart->setIcon(limitIcons_[size_t(model_.limitPicture)]);
+    ui_->kontaktbild->setIcon(contactIcons_[size_t(model_.contactPicture)]);
 }
 
 void TForm1::connectControls()
@@ -395,8 +382,7 @@ void TForm1::showModel(bool deviceTypeApplied)
         ui_->Einheit3->setText(model_.unitText);
         ui_->ComInfo->setText(lines_.portName);
     }
-    ui_->Grenzwertart->setIcon(limitIcon(model_.limitPicture));
-    ui_->kontaktbild->setIcon(contactIcon(model_.contactPicture));
+    showPictures();
     ui_->polaritaet->setText(model_.polarity);
     showDecimalButtons();
 }

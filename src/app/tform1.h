@@ -4,10 +4,12 @@
 #include "meter_configuration.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -117,6 +119,7 @@ private:
     void FormCreate();
     void nameMenuSeparators();
     void setUpPictures();
+    void showPictures();
     void setUpContextHelp();
     void connectControls();
 
@@ -155,6 +158,9 @@ private:
     QString openProposal_ = QStringLiteral("default");
     QString saveProposal_ = QStringLiteral("default");
     std::unique_ptr<SettingsDialogs> dialogs_;
+    // Pictures in the order of LimitPicture and ContactPicture.
+    std::array<QIcon, 3> limitIcons_;
+    std::array<QIcon, 3> contactIcons_;
 
     OneShotTimer* starttimer_;
     OneShotTimer* Timer1_;
