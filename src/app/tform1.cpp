@@ -598,9 +598,8 @@ void TForm1::Com21Click() { selectPort(QStringLiteral("COM2")); }
 
 void TForm1::selectPort(const QString& portName)
 {
-    ui_->COM11->setChecked(portName == QStringLiteral("COM1"));
-    ui_->COM21->setChecked(portName == QStringLiteral("COM2"));
     lines_.portName = portName;
+    showComMenu();
     lines_.SetPortAndLines(portName, lines_.supplyOn, lines_.signalOn, true);
     appendMemo(QStringLiteral("ausgewählte Schnittstelle seriell: ") + portName);
     runRule([](MeterConfiguration& c, Feedback&) { ApplyDeviceType(c); }, true);
