@@ -3,26 +3,10 @@
 #include "transfer_cycle.h"
 #include "ui_tqmzcom.h"
 #include "user_notice.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
-
-namespace {
-
-// Courier New where installed, otherwise the system's fixed-pitch font.
-QFont memoFont()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(f).fixedPitch())
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(13);
-    return f;
-}
-
-} // namespace
 
 TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::QMZCom>())
@@ -34,7 +18,7 @@ TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferSta
     setPalette(pal);
     setAutoFillBackground(true);
 
-    ui->TransferMemo->setFont(memoFont());
+    ui->TransferMemo->setFont(courierFont(13));
     ui->TransferMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     ui->Button11->setEnabled(false);
 

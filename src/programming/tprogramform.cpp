@@ -9,11 +9,10 @@
 #include "transfer_state.h"
 #include "ui_tprogramform.h"
 #include "user_notice.h"
+#include "window_fonts.h"
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QKeyEvent>
 
 namespace {
@@ -21,17 +20,6 @@ namespace {
 const QColor InfoWhite(255, 255, 255);
 const QColor InfoLime(0, 255, 0);
 const QColor InfoRed(255, 0, 0);
-
-// Courier New where installed, otherwise the system's fixed-pitch font.
-QFont readingFont()
-{
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(f).fixedPitch())
-        f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(19);
-    return f;
-}
 
 QString taskQuestion(int task)
 {
@@ -67,7 +55,7 @@ TProgramForm::TProgramForm(MainWindowAccess& mainWindow, LineControl& lines, TQM
 
     ui->Anzeige->setFieldMask(MaskedField::MaskKind::DigitOrSignLastDigit, FieldPositions);
     ui->Anzeige->setFieldText(QStringLiteral(" 0000"));
-    ui->Anzeige->setFont(readingFont());
+    ui->Anzeige->setFont(courierFont(19));
     ui->Anzeige->installEventFilter(this);
 
     waittimer = clock.createTimer(1000, this);
