@@ -44,10 +44,7 @@ bool TransferCycle::resetPending() const
 
 bool TransferCycle::isRunning() const
 {
-    for (const OneShotTimer* t : {veryfirsttimer, firsttimer, inittimer, inittimer1, inittimer2, Timer1})
-        if (t->isActive())
-            return true;
-    return false;
+    return resetPending() || Timer1->isActive();
 }
 
 void TransferCycle::start()
