@@ -38,6 +38,17 @@ bool isDigit(QChar ch)
     return ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
 }
 
+// Skips leading blanks and an optional sign from position i; tells whether
+// the sign was a minus.
+bool skipBlanksAndSign(const QString& text, qsizetype& i)
+{
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        return text[i++] == QLatin1Char('-');
+    return false;
+}
+
 // Magnitude of a decimal exponent beyond which the value surely overflows or
 // underflows a double; keeps the exponent arithmetic far from overflow.
 constexpr qint64 ExponentLimit = 100000;
@@ -67,14 +78,7 @@ std::optional<double> parseReal(const QString& text)
     const QChar separator = decimalSeparator();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
 
     std::string intDigits;
     while (i < n && isDigit(text[i]))
@@ -153,13 +157,7 @@ std::optional<qint32> parseInteger(const QString& text)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     if (i >= n)
         return std::nullopt;
     qint64 magnitude = 0;
