@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 const std::array<DeviceType, 6> DeviceTypes = { {
     { "10 mA", 10, "mA " },
@@ -154,17 +155,25 @@ bool computeScalingLine(MeterConfiguration& c)
         return false;
     c.slope = c.slope / span;
 
-    const double offset = (double(*d1) * *in2 - double(*d2) * *in1) / span;
-    const auto atZero = roundHalfEven(offset);
-    if (!atZero || *atZero < std::numeric_limits<qint32>::min() || *atZero > std::numeric_limits<qint32>::max())
-        return false;
-    c.displayAtZero = qint32(*atZero);
+    // Rounded to the nearest integer; no value when that leaves 32 bits.
+    auto round32 = [](double value) -> std::optional<qint32> {
+        const auto rounded = roundHalfEven(value);
+        if (!rounded || *rounded < std::numeric_limits<qint32>::min()
+            || *rounded > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        return qint32(*rounded);
+    };
 
-    const auto atMaximum = roundHalfEven(c.inputMaximum * c.slope + c.displayAtZero);
-    if (!atMaximum || *atMaximum < std::numeric_limits<qint32>::min()
-        || *atMaximum > std::numeric_limits<qint32>::max())
+    const double offset = (double(*d1) * *in2 - double(*d2) * *in1) / span;
+    const auto atZero = round32(offset);
+    if (!atZero)
         return false;
-    c.displayAtMaximum = qint32(*atMaximum);
+    c.displayAtZero = *atZero;
+
+    const auto atMaximum = round32(c.inputMaximum * c.slope + c.displayAtZero);
+    if (!atMaximum)
+        return false;
+    c.displayAtMaximum = *atMaximum;
     return true;
 }
 
