@@ -206,16 +206,10 @@ void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QStr
     c.relaisOff = line(13);
 
     const QString mode = line(14);
-    if (mode == QStringLiteral("gwinv")) {
-        c.limitMode = mode;
-        c.limitPicture = LimitPicture::Gwinv;
-    } else if (mode == QStringLiteral("gwno")) {
-        c.limitMode = mode;
-        c.limitPicture = LimitPicture::Gwno;
-    } else {
-        c.limitMode = QStringLiteral("gwnorm");
-        c.limitPicture = LimitPicture::Gwnorm;
-    }
+    const bool known = mode == QStringLiteral("gwnorm") || mode == QStringLiteral("gwinv")
+                       || mode == QStringLiteral("gwno");
+    c.limitMode = known ? mode : QStringLiteral("gwnorm");
+    c.limitPicture = limitPictureOf(c.limitMode);
 
     c.polarity = line(15) == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("+ / -");
 

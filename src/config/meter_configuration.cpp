@@ -200,6 +200,15 @@ int decimalButtonOfCode(int code)
     return code == 4 ? 0 : 4 - code;
 }
 
+LimitPicture limitPictureOf(const QString& limitMode)
+{
+    if (limitMode == ModeInv)
+        return LimitPicture::Gwinv;
+    if (limitMode == ModeNone)
+        return LimitPicture::Gwno;
+    return LimitPicture::Gwnorm;
+}
+
 QString alignField(const QString& text, int positions)
 {
     if (positions < 0)

@@ -88,6 +88,10 @@ struct Feedback {
 int decimalCodeOfButton(int buttonNumber);   // buttonNumber 0..4 for DP0..DP4
 int decimalButtonOfCode(int code);           // -1 for codes outside 0..4
 
+// Picture of a limit mode: "gwinv" and "gwno" have their own, any other
+// mode shows the "gwnorm" one.
+LimitPicture limitPictureOf(const QString& limitMode);
+
 // Field alignment of the masked fields: shorter texts are padded with blanks on
 // the left, of longer texts only the last `positions` characters are kept.
 QString alignField(const QString& text, int positions = FieldPositions);

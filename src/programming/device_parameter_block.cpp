@@ -166,9 +166,7 @@ void DecodeParameterBlock(const ParameterWords& r, MeterConfiguration& c, Feedba
     c.limitMode = (r[ModeFlagsWord] & InvertedContactFlag) ? QStringLiteral("gwinv") : QStringLiteral("gwnorm");
     if (r[LimitOnWord] == LimitOnWordDeactivated)
         c.limitMode = QStringLiteral("gwno");
-    c.limitPicture = c.limitMode == QStringLiteral("gwno")      ? LimitPicture::Gwno
-                     : c.limitMode == QStringLiteral("gwinv") ? LimitPicture::Gwinv
-                                                                : LimitPicture::Gwnorm;
+    c.limitPicture = limitPictureOf(c.limitMode);
 
     // 4. input points
     c.skalin1 = alignField(canonicalReal((double(r[StoredInput1Word]) - 10000.0) / 100.0));
