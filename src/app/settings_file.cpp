@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,23 +27,6 @@ SettingsFileError cannotWrite(const QString& path)
 {
     return SettingsFileError(
         QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
-}
-
-// Number of complete lines in `bytes` (a CR is a line end on its own; the LF
-// of a CR LF pair does not end a second line).
-int countLineEnds(const QByteArray& bytes)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            ++count;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else if (bytes[i] == '\n') {
-            ++count;
-        }
-    }
-    return count;
 }
 
 QStringList splitLines(const QString& text)
@@ -87,22 +69,12 @@ QStringList readSettingsFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw cannotOpen(path);
 
-    // Read in small pieces until the lines the format uses are complete, the
-    // end is reached or the read limit is hit, so that a huge, endless or
-    // binary file neither hangs the program nor fills its memory.
-    constexpr qint64 Chunk = 4096;
-    QByteArray bytes;
-    while (bytes.size() < SettingsReadLimit) {
-        const QByteArray piece = file.read(std::min(Chunk, SettingsReadLimit - bytes.size()));
-        if (piece.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw cannotOpen(path);
-            break;
-        }
-        bytes.append(piece);
-        if (countLineEnds(bytes) >= SettingsLineCount)
-            break;
-    }
+    // At most the read limit, whatever the file's size: a huge or binary file
+    // neither hangs the program nor fills its memory. Only its first lines
+    // are kept.
+    const QByteArray bytes = file.read(SettingsReadLimit);
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen(path);
     return splitLines(decodeCp1252(bytes));
 }
 

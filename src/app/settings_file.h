@@ -30,7 +30,8 @@ constexpr qint64 SettingsReadLimit = 64 * 1024;
 inline QString initFileName() { return QStringLiteral("initdig.txt"); }
 
 // Reads a settings file (code page 1252; CR LF, lone LF and lone CR each end a
-// line). At most SettingsLineCount lines and SettingsReadLimit bytes are read.
+// line). At most SettingsReadLimit bytes are read, and only the first
+// SettingsLineCount lines are kept.
 // Throws SettingsFileError when the file cannot be opened or read, and for
 // anything that is not a regular file (a folder, a FIFO, a device).
 QStringList readSettingsFile(const QString& path);
