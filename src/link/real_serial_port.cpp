@@ -4,6 +4,23 @@
 
 #include <limits>
 
+namespace {
+
+// Marks a call of ours on the port: the error it may raise is that call's
+// failure, not a lost line.
+class OwnCall {
+public:
+    explicit OwnCall(int& depth) : depth_(depth) { ++depth_; }
+    ~OwnCall() { --depth_; }
+    OwnCall(const OwnCall&) = delete;
+    OwnCall& operator=(const OwnCall&) = delete;
+
+private:
+    int& depth_;
+};
+
+} // namespace
+
 RealSerialPort::RealSerialPort(QObject* parent) : SerialPort(parent), serial_(this)
 {
     connect(&serial_, &QSerialPort::readyRead, this, &RealSerialPort::onReadyRead);
@@ -57,9 +74,11 @@ bool RealSerialPort::open()
     if (!errorConnection_)
         errorConnection_ = connect(&serial_, &QSerialPort::errorOccurred, this, &RealSerialPort::onError);
 
-    ++ownCall_;
-    const bool ok = serial_.open(QIODevice::ReadWrite);
-    --ownCall_;
+    bool ok;
+    {
+        const OwnCall own(ownCall_);
+        ok = serial_.open(QIODevice::ReadWrite);
+    }
     serial_.clearError();
     return ok;
 }
@@ -78,30 +97,24 @@ bool RealSerialPort::clearReceiveQueue()
 {
     if (!serial_.isOpen())
         return false;
-    ++ownCall_;
-    const bool ok = serial_.clear(QSerialPort::Input);
-    --ownCall_;
-    return ok;
+    const OwnCall own(ownCall_);
+    return serial_.clear(QSerialPort::Input);
 }
 
 bool RealSerialPort::setDtr(bool on)
 {
     if (!serial_.isOpen())
         return false;
-    ++ownCall_;
-    const bool ok = serial_.setDataTerminalReady(on);
-    --ownCall_;
-    return ok;
+    const OwnCall own(ownCall_);
+    return serial_.setDataTerminalReady(on);
 }
 
 bool RealSerialPort::setRts(bool on)
 {
     if (!serial_.isOpen())
         return false;
-    ++ownCall_;
-    const bool ok = serial_.setRequestToSend(on);
-    --ownCall_;
-    return ok;
+    const OwnCall own(ownCall_);
+    return serial_.setRequestToSend(on);
 }
 
 bool RealSerialPort::writeByte(quint8 byte)
