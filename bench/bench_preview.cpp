@@ -1,7 +1,7 @@
 // Times RecomputePreview and the exit rules of the configuration fields.
 // Prints the mean time per call; asserts nothing.
-#include "meter_configuration.h"
-#include "number_syntax.h"
+#include "config/meter_configuration.h"
+#include "config/number_syntax.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,10 +1,10 @@
 // Start-up figures: how long building every window (with the settings file
 // restored) takes until the main window is on screen, and what it costs in
 // memory. Runs on whatever platform plugin is set (offscreen works).
-#include "application.h"
-#include "clock.h"
-#include "simulated_interface.h"
-#include "tform1.h"
+#include "gui/application.h"
+#include "link/clock.h"
+#include "link/simulated_interface.h"
+#include "gui/tform1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,11 +4,11 @@
 // answer to the sending of the next byte, and the whole exchange against the
 // line time of 9600 baud. Figures only.
 
-#include "clock.h"
-#include "line_control.h"
-#include "simulated_interface.h"
-#include "transfer_cycle.h"
-#include "transfer_state.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "link/simulated_interface.h"
+#include "link/transfer_cycle.h"
+#include "link/transfer_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

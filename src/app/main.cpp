@@ -1,11 +1,11 @@
-#include "application.h"
-#include "clock.h"
-#include "port_devices.h"
-#include "real_serial_port.h"
-#include "routed_serial_port.h"
-#include "simulated_interface.h"
-#include "simulated_meter_view.h"
-#include "tform1.h"
+#include "gui/application.h"
+#include "link/clock.h"
+#include "link/port_devices.h"
+#include "link/real_serial_port.h"
+#include "link/routed_serial_port.h"
+#include "link/simulated_interface.h"
+#include "gui/simulated_meter_view.h"
+#include "gui/tform1.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "meter_configuration.h"
+#include "config/meter_configuration.h"
 
-#include "number_syntax.h"
+#include "config/number_syntax.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "number_syntax.h"
+#include "config/number_syntax.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "line_control.h"
+#include "link/line_control.h"
 
-#include "serial_port.h"
+#include "link/serial_port.h"
 
 LineControl::LineControl(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {}
 

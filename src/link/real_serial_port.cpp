@@ -1,6 +1,6 @@
-#include "real_serial_port.h"
+#include "link/real_serial_port.h"
 
-#include "port_devices.h"
+#include "link/port_devices.h"
 
 #include <limits>
 

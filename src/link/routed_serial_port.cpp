@@ -1,6 +1,6 @@
-#include "routed_serial_port.h"
+#include "link/routed_serial_port.h"
 
-#include "real_serial_port.h"
+#include "link/real_serial_port.h"
 
 RoutedSerialPort::RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver,
                                    QObject* parent)

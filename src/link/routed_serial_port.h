@@ -1,7 +1,7 @@
 #pragma once
 
-#include "port_devices.h"
-#include "serial_port.h"
+#include "link/port_devices.h"
+#include "link/serial_port.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "simulated_interface.h"
+#include "link/simulated_interface.h"
 
-#include "clock.h"
+#include "link/clock.h"
 
 #include <algorithm>
 #include <cmath>

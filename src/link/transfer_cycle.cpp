@@ -1,9 +1,9 @@
-#include "transfer_cycle.h"
+#include "link/transfer_cycle.h"
 
-#include "clock.h"
-#include "line_control.h"
-#include "serial_port.h"
-#include "transfer_state.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "link/serial_port.h"
+#include "link/transfer_state.h"
 
 #include <algorithm>
 #include <cmath>

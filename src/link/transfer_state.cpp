@@ -1,4 +1,4 @@
-#include "transfer_state.h"
+#include "link/transfer_state.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "device_parameter_block.h"
+#include "programming/device_parameter_block.h"
 
-#include "number_syntax.h"
+#include "config/number_syntax.h"
 
 #include <cmath>
 #include <limits>

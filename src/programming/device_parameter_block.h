@@ -1,7 +1,7 @@
 #pragma once
 
-#include "meter_configuration.h"
-#include "transfer_state.h"
+#include "config/meter_configuration.h"
+#include "link/transfer_state.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meter_configuration.h"
+#include "config/meter_configuration.h"
 
 // What the programming wizard may do with the main window.
 class MainWindowAccess {

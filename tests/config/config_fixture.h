@@ -1,8 +1,8 @@
 // Shared fixture of the configuration tests.
 #pragma once
 
-#include "meter_configuration.h"
-#include "number_syntax.h"
+#include "config/meter_configuration.h"
+#include "config/number_syntax.h"
 
 #include <QString>
 

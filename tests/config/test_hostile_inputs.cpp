@@ -2,8 +2,8 @@
 // leave in the fields: whatever the mix, a rule either finishes or stops with
 // a ConversionError, never with undefined behaviour (the sanitizer build runs
 // this too), and what it writes always fits the field.
-#include "meter_configuration.h"
-#include "number_syntax.h"
+#include "config/meter_configuration.h"
+#include "config/number_syntax.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // Number syntax: parsing reals and integers, canonical texts, rounding.
-#include "number_syntax.h"
+#include "config/number_syntax.h"
 
 #include <QtTest>
 

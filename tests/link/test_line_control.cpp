@@ -1,5 +1,5 @@
-#include "clock.h"
-#include "line_control.h"
+#include "link/clock.h"
+#include "link/line_control.h"
 #include "recording_serial_port.h"
 
 #include <QSignalSpy>

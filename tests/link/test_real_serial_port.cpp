@@ -1,8 +1,8 @@
-#include "line_control.h"
+#include "link/line_control.h"
 #include "pty_pair.h"
-#include "real_serial_port.h"
+#include "link/real_serial_port.h"
 #include "recording_serial_port.h"
-#include "routed_serial_port.h"
+#include "link/routed_serial_port.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "clock.h"
-#include "line_control.h"
-#include "simulated_interface.h"
-#include "simulated_meter_view.h"
-#include "tqmzcom.h"
-#include "transfer_state.h"
-#include "user_notice.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "link/simulated_interface.h"
+#include "gui/simulated_meter_view.h"
+#include "gui/tqmzcom.h"
+#include "link/transfer_state.h"
+#include "gui/user_notice.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "clock.h"
-#include "line_control.h"
+#include "link/clock.h"
+#include "link/line_control.h"
 #include "recording_serial_port.h"
-#include "simulated_interface.h"
-#include "tqmzcom.h"
-#include "transfer_cycle.h"
-#include "transfer_state.h"
-#include "user_notice.h"
+#include "link/simulated_interface.h"
+#include "gui/tqmzcom.h"
+#include "link/transfer_cycle.h"
+#include "link/transfer_state.h"
+#include "gui/user_notice.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>

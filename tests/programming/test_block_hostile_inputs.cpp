@@ -2,9 +2,9 @@
 // hand it: encoding takes any field texts and preview values, calibration any
 // reading, decoding any sixteen words, without undefined behaviour (the
 // sanitizer build runs this too).
-#include "device_parameter_block.h"
-#include "meter_configuration.h"
-#include "number_syntax.h"
+#include "programming/device_parameter_block.h"
+#include "config/meter_configuration.h"
+#include "config/number_syntax.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

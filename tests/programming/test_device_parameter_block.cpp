@@ -1,5 +1,5 @@
-#include "device_parameter_block.h"
-#include "number_syntax.h"
+#include "programming/device_parameter_block.h"
+#include "config/number_syntax.h"
 
 #include <QtTest>
 

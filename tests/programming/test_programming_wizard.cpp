@@ -1,15 +1,15 @@
 // End-to-end runs of the programming wizard on the manual clock: the real
 // wizard, transfer window and line control against the simulated interface.
-#include "clock.h"
-#include "line_control.h"
-#include "main_window_access.h"
-#include "masked_field.h"
-#include "number_syntax.h"
-#include "simulated_interface.h"
-#include "tprogramform.h"
-#include "tqmzcom.h"
-#include "transfer_state.h"
-#include "user_notice.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "programming/main_window_access.h"
+#include "gui/masked_field.h"
+#include "config/number_syntax.h"
+#include "link/simulated_interface.h"
+#include "gui/tprogramform.h"
+#include "gui/tqmzcom.h"
+#include "link/transfer_state.h"
+#include "gui/user_notice.h"
 
 #include <QLabel>
 #include <QPushButton>

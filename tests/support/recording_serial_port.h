@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clock.h"
-#include "serial_port.h"
+#include "link/clock.h"
+#include "link/serial_port.h"
 
 #include <QByteArray>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "tqmz1help.h"
+#include "gui/tqmz1help.h"
 
-#include "pictures.h"
+#include "gui/pictures.h"
 #include "ui_tqmz1help.h"
 
 TQMZ1Help::TQMZ1Help(QWidget* parent)

@@ -1,9 +1,9 @@
-#include "tqmzcom.h"
+#include "gui/tqmzcom.h"
 
-#include "transfer_cycle.h"
+#include "link/transfer_cycle.h"
 #include "ui_tqmzcom.h"
-#include "user_notice.h"
-#include "window_fonts.h"
+#include "gui/user_notice.h"
+#include "gui/window_fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

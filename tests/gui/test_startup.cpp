@@ -1,10 +1,10 @@
 #include "main_window_fixture.h"
 
-#include "application.h"
-#include "masked_field.h"
-#include "tprogramform.h"
-#include "tqmz1about.h"
-#include "tqmz1help.h"
+#include "gui/application.h"
+#include "gui/masked_field.h"
+#include "gui/tprogramform.h"
+#include "gui/tqmz1about.h"
+#include "gui/tqmz1help.h"
 
 #include <QAction>
 #include <QCheckBox>

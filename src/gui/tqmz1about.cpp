@@ -1,6 +1,6 @@
-#include "tqmz1about.h"
+#include "gui/tqmz1about.h"
 
-#include "pictures.h"
+#include "gui/pictures.h"
 #include "ui_tqmz1about.h"
 
 TQMZ1about::TQMZ1about(QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "line_control.h"
-#include "transfer_state.h"
+#include "link/line_control.h"
+#include "link/transfer_state.h"
 
 #include <QPointer>
 

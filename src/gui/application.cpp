@@ -1,13 +1,13 @@
-#include "application.h"
+#include "gui/application.h"
 
-#include "clock.h"
-#include "serial_port.h"
-#include "tcompreselect.h"
-#include "tform1.h"
-#include "tprogramform.h"
-#include "tqmz1about.h"
-#include "tqmz1help.h"
-#include "tqmzcom.h"
+#include "link/clock.h"
+#include "link/serial_port.h"
+#include "gui/tcompreselect.h"
+#include "gui/tform1.h"
+#include "gui/tprogramform.h"
+#include "gui/tqmz1about.h"
+#include "gui/tqmz1help.h"
+#include "gui/tqmzcom.h"
 
 Application::Application(Clock& clock, SerialPort& port) : lines_(port)
 {

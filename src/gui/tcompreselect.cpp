@@ -1,8 +1,8 @@
-#include "tcompreselect.h"
+#include "gui/tcompreselect.h"
 
-#include "pictures.h"
+#include "gui/pictures.h"
 #include "ui_tcompreselect.h"
-#include "user_notice.h"
+#include "gui/user_notice.h"
 
 TComPreSelect::TComPreSelect(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

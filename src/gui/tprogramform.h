@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_parameter_block.h"
+#include "programming/device_parameter_block.h"
 
 #include <QDialog>
 #include <QPointer>

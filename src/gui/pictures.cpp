@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "gui/pictures.h"
 
 void initPictures()
 {

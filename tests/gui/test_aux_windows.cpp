@@ -1,8 +1,8 @@
-#include "pictures.h"
-#include "tcompreselect.h"
-#include "tqmz1about.h"
-#include "tqmz1help.h"
-#include "user_notice.h"
+#include "gui/pictures.h"
+#include "gui/tcompreselect.h"
+#include "gui/tqmz1about.h"
+#include "gui/tqmz1help.h"
+#include "gui/user_notice.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,13 +1,13 @@
 // The whole program on the manual clock against the simulated programming
 // interface: the user sets up the scaling in the main window, programs the
 // meter, reads it back, and calibrates it by typing what its display shows.
-#include "application.h"
-#include "clock.h"
-#include "device_parameter_block.h"
+#include "gui/application.h"
+#include "link/clock.h"
+#include "programming/device_parameter_block.h"
 #include "main_window_fixture.h"
-#include "simulated_interface.h"
-#include "tprogramform.h"
-#include "tqmzcom.h"
+#include "link/simulated_interface.h"
+#include "gui/tprogramform.h"
+#include "gui/tqmzcom.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -4,13 +4,13 @@
 // manual clock, the recording port, beep and error-box counters, and
 // scripted answers for the settings dialogs.
 
-#include "clock.h"
-#include "line_control.h"
-#include "masked_field.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "gui/masked_field.h"
 #include "recording_serial_port.h"
-#include "tcompreselect.h"
-#include "tform1.h"
-#include "user_notice.h"
+#include "gui/tcompreselect.h"
+#include "gui/tform1.h"
+#include "gui/user_notice.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "masked_field.h"
+#include "gui/masked_field.h"
 
-#include "meter_configuration.h"
+#include "config/meter_configuration.h"
 
 #include <QValidator>
 

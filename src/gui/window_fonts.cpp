@@ -1,4 +1,4 @@
-#include "window_fonts.h"
+#include "gui/window_fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
-#include "cp1252.h"
-#include "number_syntax.h"
-#include "settings_file.h"
+#include "config/cp1252.h"
+#include "config/number_syntax.h"
+#include "config/settings_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "settings_file.h"
+#include "config/settings_file.h"
 
-#include "cp1252.h"
-#include "number_syntax.h"
+#include "config/cp1252.h"
+#include "config/number_syntax.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "number_syntax.h"
+#include "config/number_syntax.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
-#include "tprogramform.h"
+#include "gui/tprogramform.h"
 
-#include "clock.h"
-#include "line_control.h"
-#include "main_window_access.h"
-#include "number_syntax.h"
-#include "serial_port.h"
-#include "tqmzcom.h"
-#include "transfer_state.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "programming/main_window_access.h"
+#include "config/number_syntax.h"
+#include "link/serial_port.h"
+#include "gui/tqmzcom.h"
+#include "link/transfer_state.h"
 #include "ui_tprogramform.h"
-#include "user_notice.h"
-#include "window_fonts.h"
+#include "gui/user_notice.h"
+#include "gui/window_fonts.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main_window_access.h"
-#include "meter_configuration.h"
+#include "programming/main_window_access.h"
+#include "config/meter_configuration.h"
 
 #include <QHash>
 #include <QIcon>

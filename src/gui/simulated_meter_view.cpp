@@ -1,6 +1,6 @@
-#include "simulated_meter_view.h"
+#include "gui/simulated_meter_view.h"
 
-#include "simulated_interface.h"
+#include "link/simulated_interface.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "masked_field.h"
+#include "gui/masked_field.h"
 
 #include <QtTest>
 
