@@ -38,6 +38,8 @@ OneShotTimer* RealClock::createTimer(int intervalMs, QObject* parent)
 
 qint64 RealClock::now() const { return elapsed_.elapsed(); }
 
+qint64 RealClock::nowUs() const { return elapsed_.nsecsElapsed() / 1000; }
+
 class ManualTimer final : public OneShotTimer {
 public:
     ManualTimer(ManualClock* clock, int intervalMs, QObject* parent)

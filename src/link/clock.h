@@ -32,6 +32,8 @@ public:
     // The timer belongs to parent (Qt ownership); it starts stopped.
     virtual OneShotTimer* createTimer(int intervalMs, QObject* parent) = 0;
     virtual qint64 now() const = 0;
+    // The same time in microseconds (for pacing finer than the timers).
+    virtual qint64 nowUs() const { return now() * 1000; }
 };
 
 // QTimer based clock of the running program.
@@ -40,6 +42,7 @@ public:
     RealClock();
     OneShotTimer* createTimer(int intervalMs, QObject* parent) override;
     qint64 now() const override;
+    qint64 nowUs() const override;
 
 private:
     QElapsedTimer elapsed_;

@@ -32,7 +32,11 @@ SimulatedInterface::SimulatedInterface(Clock& clock, QObject* parent)
 
 SimulatedInterface::~SimulatedInterface() = default;
 
-qint64 SimulatedInterface::nowUs() const { return clock_.now() * 1000; }
+qint64 SimulatedInterface::nowUs() const
+{
+    const qint64 now = clock_.nowUs();
+    return deliveryLatenessUs_ > 0 ? now - deliveryLatenessUs_ : now;
+}
 
 bool SimulatedInterface::setDeviceName(const QString& name)
 {
@@ -135,14 +139,14 @@ bool SimulatedInterface::writeByte(quint8 byte)
         return false;
     ++writesCounted_;
     const qint64 start = std::max(nowUs(), lineFreeUs_);
-    lineFreeUs_ = start + ByteTimeUs;
+    lineFreeUs_ = start + byteTimesUs(1);
     if (!noInterface) {
-        schedule(start + 2 * ByteTimeUs, QByteArray(1, char(byte)), true);
+        schedule(start + byteTimesUs(2), QByteArray(1, char(byte)), true);
         QByteArray answer;
         if (booted())
             meterTakes(byte, answer);
         if (!answer.isEmpty())
-            schedule(start + 3 * ByteTimeUs, answer, true);
+            schedule(start + byteTimesUs(3), answer, true);
     }
     if (vanishAfterWrites > 0 && writesCounted_ >= vanishAfterWrites)
         vanish();
@@ -196,8 +200,7 @@ void SimulatedInterface::schedule(qint64 dueUs, const QByteArray& bytes, bool an
     }
     if (out.isEmpty())
         return;
-    const qint64 dueMs = (dueUs + 999) / 1000;
-    deliveries_.push_back({dueMs, ++seq_, out, answer});
+    deliveries_.push_back({dueUs, ++seq_, out, answer});
     armTimer();
 }
 
@@ -205,7 +208,7 @@ void SimulatedInterface::injectNoise(const QByteArray& bytes, int delayMs)
 {
     if (bytes.isEmpty())
         return;
-    deliveries_.push_back({clock_.now() + std::max(delayMs, 0), ++seq_, bytes, false});
+    deliveries_.push_back({clock_.nowUs() + std::max(delayMs, 0) * 1000LL, ++seq_, bytes, false});
     armTimer();
 }
 
@@ -216,23 +219,24 @@ void SimulatedInterface::armTimer()
         return;
     }
     const auto next = std::min_element(deliveries_.begin(), deliveries_.end(),
-                                       [](const Delivery& a, const Delivery& b) { return a.dueMs < b.dueMs; });
-    const qint64 wait = std::max<qint64>(0, next->dueMs - clock_.now());
-    deliveryTimer_->setInterval(int(std::min<qint64>(wait, 1 << 30)));
+                                       [](const Delivery& a, const Delivery& b) { return a.dueUs < b.dueUs; });
+    // The first whole millisecond at or after the due moment.
+    const qint64 waitMs = (std::max<qint64>(0, next->dueUs - clock_.nowUs()) + 999) / 1000;
+    deliveryTimer_->setInterval(int(std::min<qint64>(waitMs, 1 << 30)));
     deliveryTimer_->start();
 }
 
 void SimulatedInterface::deliverDue()
 {
     deliveryTimer_->stop();
-    const qint64 now = clock_.now();
+    const qint64 now = clock_.nowUs();
     std::vector<Delivery> due;
     auto it = std::stable_partition(deliveries_.begin(), deliveries_.end(),
-                                    [now](const Delivery& d) { return d.dueMs > now; });
+                                    [now](const Delivery& d) { return d.dueUs > now; });
     due.assign(it, deliveries_.end());
     deliveries_.erase(it, deliveries_.end());
     std::sort(due.begin(), due.end(), [](const Delivery& a, const Delivery& b) {
-        return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.seq < b.seq;
+        return a.dueUs != b.dueUs ? a.dueUs < b.dueUs : a.seq < b.seq;
     });
     bool any = false;
     if (open_) {
@@ -242,8 +246,14 @@ void SimulatedInterface::deliverDue()
         }
     }
     armTimer();
-    if (any && !received_.isEmpty())
+    if (any && !received_.isEmpty()) {
+        // A byte the handler writes in answer leaves as if the bytes had come
+        // in exactly when due.
+        const qint64 outer = deliveryLatenessUs_;
+        deliveryLatenessUs_ = now - due.back().dueUs;
         emit bytesReceived(int(received_.size()));
+        deliveryLatenessUs_ = outer;
+    }
 }
 
 QByteArray SimulatedInterface::readBytes(int maxBytes)

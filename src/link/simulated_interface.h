@@ -22,15 +22,23 @@ class OneShotTimer;
 // echo; the new words are stored once all 32 bytes are in. Power-off drops a
 // frame in progress.
 //
-// Timing follows a 9600 baud line (10 bits a byte): the interface's echo is
-// received two byte times after the PC's byte left, the meter's answer one
-// byte time later, both on the clock (rounded up to whole milliseconds);
-// bytes due at the same moment arrive in one bytesReceived notification.
+// Timing follows a 9600 baud line (10 bits a byte, 1041.67 us): the
+// interface's echo is received two byte times after the PC's byte began to
+// leave, the meter's answer one byte time later; a byte written while the line
+// is still busy waits for it. Due moments are kept in microseconds, and every
+// byte arrives at the first clock millisecond at or after its due moment,
+// together with every other byte due by then, in one bytesReceived
+// notification. A byte written while such a notification is being handled
+// leaves at the moment the received bytes were due plus the time the handler
+// took, so the clock's millisecond steps never add to the pace: paced by its
+// answers, a frame byte costs three byte times (3125 us), exactly as on the
+// line.
 class SimulatedInterface : public SerialPort {
     Q_OBJECT
 public:
     static constexpr int BootTimeMs = 300;
-    static constexpr qint64 ByteTimeUs = 1042; // 10 bits at 9600 baud, rounded
+    // n byte times at 9600 baud (10 bits a byte) in microseconds, rounded.
+    static constexpr qint64 byteTimesUs(int n) { return (n * 10'000'000LL + 4800) / 9600; }
     static constexpr int DefaultTrueOffset = 3;
     static constexpr int DefaultSignalCounts = 1984;
     using Words = std::array<quint16, 16>;
@@ -92,7 +100,7 @@ signals:
 
 private:
     struct Delivery {
-        qint64 dueMs;
+        qint64 dueUs;
         quint64 seq;
         QByteArray bytes;
         bool answer; // counts as answer bytes (subject to drop/extra faults)
@@ -121,6 +129,9 @@ private:
     std::vector<Delivery> deliveries_;
     quint64 seq_ = 0;
     qint64 lineFreeUs_ = 0;
+    // While a notification is handled: how much later than the last of its
+    // bytes was due it was delivered (the timer's rounding), else -1.
+    qint64 deliveryLatenessUs_ = -1;
     int answersCounted_ = 0;
     int writesCounted_ = 0;
 

@@ -65,6 +65,34 @@ private slots:
         QCOMPARE(l.events.mid(8), (QStringList{"t=329 00", "t=330 00 00", "t=331 20"}));
     }
 
+    void pacedExchangeKeepsTheLinePace()
+    {
+        // A receiver that sends the next byte on every second answer, as the
+        // transfer cycle does: the millisecond steps of the clock must not add
+        // up, so 33 frame bytes take 33 x 3125 us.
+        ManualClock clock;
+        SimulatedInterface sim(clock);
+        sim.setDeviceName("COM1");
+        sim.open();
+        sim.setDtr(true);
+        clock.advance(300);
+        int received = 0;
+        int sent = 1;
+        qint64 lastAt = -1;
+        QObject::connect(&sim, &SerialPort::bytesReceived, [&](int n) {
+            received += sim.readBytes(n).size();
+            lastAt = clock.now();
+            if (received % 2 == 0 && sent < 33) {
+                sim.writeByte(0x00);
+                ++sent;
+            }
+        });
+        sim.writeByte(0xA6);
+        clock.advance(1000);
+        QCOMPARE(received, 66);
+        QCOMPARE(lastAt, 300 + 104); // 103.125 ms, on the next millisecond
+    }
+
     void powerOffDropsTheFrameAndAClosedPortFails()
     {
         ManualClock clock;

@@ -125,14 +125,17 @@ private slots:
     void readAndWriteExchange_data()
     {
         QTest::addColumn<int>("expected");
-        QTest::addColumn<int>("frameBytes");
-        QTest::newRow("read") << ReadExpectedCount << 33;
-        QTest::newRow("write") << WriteExpectedCount << 65;
+        QTest::addColumn<int>("closesAt");
+        // Each frame byte costs three byte times at 9600 baud (3125 us): the
+        // last answer arrives at 2400 ms + 33 x 3.125 ms = 2503.1 ms (read),
+        // 2400 ms + 65 x 3.125 ms = 2603.1 ms (write), on the clock's next
+        // millisecond; the window closes 500 ms later.
+        QTest::newRow("read") << ReadExpectedCount << 3004;
+        QTest::newRow("write") << WriteExpectedCount << 3104;
     }
     void readAndWriteExchange()
     {
         QFETCH(int, expected);
-        QFETCH(int, frameBytes);
         SimRig r(expected);
         SimulatedInterface::Words newWords{};
         for (size_t i = 0; i < newWords.size(); ++i)
@@ -147,8 +150,7 @@ private slots:
         QCOMPARE(r.gauge(), 100);
         QVERIFY(r.gaugeAtCount.contains(qMakePair(expected / 2, 50)));
         QCOMPARE(r.closedAt.size(), 1);
-        // Each frame byte costs four milliseconds here (echo at +3, answer at +4).
-        QCOMPARE(r.closedAt[0], 2400 + 4 * frameBytes + 500);
+        QTEST(int(r.closedAt[0]), "closesAt");
         QCOMPARE(CheckReply(r.state, "COM1").last(), QString("Daten... O.K."));
         if (expected == ReadExpectedCount) {
             QCOMPARE(DecodeReply(r.state), SimulatedInterface::factoryWords());
