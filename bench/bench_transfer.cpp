@@ -1,109 +1,311 @@
-// Runs a read and a write through the transfer cycle against the simulated
-// interface in real time (real clock, real event loop) and prints how quickly
-// the cycle answers: per frame byte the delay from the arrival of the second
-// answer to the sending of the next byte, and the whole exchange against the
-// line time of 9600 baud. Figures only.
+// Read and write exchanges as the line sees them: the transfer window (shown,
+// on a private X server when Xvfb is there) runs its cycles on the program's
+// port objects (RoutedSerialPort over RealSerialPort, a fixed device path) to
+// line_peer, which plays the programming interface and its meter at the
+// timing of a 9600 baud line on a pseudo-terminal.
+//
+// A pty refuses DTR and RTS, and a reset step that cannot switch its line
+// stops the cycle; so the port given to the window leaves the two lines alone
+// and passes everything else through. The reset steps still take their times;
+// the figures start with the first frame byte.
+//
+// Printed, per kind: the exchange from the peer's reading of the first byte
+// to its writing of the last answer, against the line time of its bytes
+// (every frame byte crosses the line three times: 33 x 3 x 1.0417 ms =
+// 103.1 ms for a read, 65 x 3 x 1.0417 ms = 203.1 ms for a write), and the
+// per-byte reaction, from the writing of the second answer to the reading of
+// the next frame byte (median, 90th percentile, maximum). A last line gives
+// the same exchanges against the simulated meter in this process.
+// Usage: bench_transfer [cycles of each kind, default 5]
 
+#include "bench_support.h"
+
+#include "gui/tqmzcom.h"
+#include "gui/user_notice.h"
 #include "link/clock.h"
 #include "link/line_control.h"
+#include "link/port_devices.h"
+#include "link/real_serial_port.h"
+#include "link/routed_serial_port.h"
 #include "link/simulated_interface.h"
-#include "link/transfer_cycle.h"
 #include "link/transfer_state.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <sstream>
 
 namespace {
 
-// The simulated interface, with the moment of every write taken down.
-class TimedInterface : public SimulatedInterface {
+constexpr double ByteMs = 10 * 1000.0 / 9600.0;
+
+// The port as the program has it, with the moments of the first write and of
+// the last receive notification taken down; optionally leaves DTR and RTS
+// alone (reporting success).
+class BenchPort final : public SerialPort {
 public:
-    TimedInterface(Clock& clock, QElapsedTimer& t) : SimulatedInterface(clock), t_(t)
+    BenchPort(SerialPort& inner, bool leaveLinesAlone) : inner_(inner), leaveLines_(leaveLinesAlone)
     {
-        // Connected before the cycle's receive rule, so it runs first.
-        connect(this, &SerialPort::bytesReceived, [this] { lastArrivalNs = t_.nsecsElapsed(); });
+        timer_.start();
+        connect(&inner_, &SerialPort::bytesReceived, this, [this](int n) {
+            lastReceiveNs = timer_.nsecsElapsed();
+            emit bytesReceived(n);
+        });
     }
+    void resetMarks() { firstWriteNs = lastReceiveNs = -1; }
+
+    bool setDeviceName(const QString& name) override { return inner_.setDeviceName(name); }
+    QString deviceName() const override { return inner_.deviceName(); }
+    bool open() override { return inner_.open(); }
+    void close() override { inner_.close(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    bool clearReceiveQueue() override { return inner_.clearReceiveQueue(); }
+    bool setDtr(bool on) override { return leaveLines_ ? isOpen() : inner_.setDtr(on); }
+    bool setRts(bool on) override { return leaveLines_ ? isOpen() : inner_.setRts(on); }
     bool writeByte(quint8 byte) override
     {
-        const qint64 now = t_.nsecsElapsed();
-        if (writes == 0)
-            firstWriteNs = now;
-        else if (lastArrivalNs >= 0)
-            delaysUs.push_back((now - lastArrivalNs) / 1000.0);
-        ++writes;
-        return SimulatedInterface::writeByte(byte);
+        if (firstWriteNs < 0)
+            firstWriteNs = timer_.nsecsElapsed();
+        return inner_.writeByte(byte);
     }
-    void reset()
-    {
-        writes = 0;
-        lastArrivalNs = -1;
-        firstWriteNs = -1;
-        delaysUs.clear();
-    }
+    int bytesWaiting() const override { return inner_.bytesWaiting(); }
+    QByteArray readBytes(int maxBytes) override { return inner_.readBytes(maxBytes); }
 
-    int writes = 0;
-    qint64 lastArrivalNs = -1;
     qint64 firstWriteNs = -1;
-    std::vector<double> delaysUs;
+    qint64 lastReceiveNs = -1;
 
 private:
-    QElapsedTimer& t_;
+    SerialPort& inner_;
+    bool leaveLines_;
+    QElapsedTimer timer_;
 };
 
-void run(const char* kind, int expected, TimedInterface& sim, TransferCycle& cycle, TransferState& state,
-         QElapsedTimer& t)
+// line_peer as a child process, its report lines read from a pipe.
+class Peer {
+public:
+    bool start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        char* argv[] = {const_cast<char*>(LINE_PEER), nullptr};
+        const int rc = posix_spawn(&pid_, LINE_PEER, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        fd_ = fds[0];
+        if (rc != 0) {
+            pid_ = -1;
+            return false;
+        }
+        const std::string first = readLine(5000);
+        if (first.rfind("pty ", 0) != 0)
+            return false;
+        pty_ = first.substr(4);
+        return true;
+    }
+    ~Peer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    const std::string& pty() const { return pty_; }
+
+    // One line of the peer's output, empty after timeoutMs without one.
+    std::string readLine(int timeoutMs)
+    {
+        const long long end = bench::monotonicNs() + timeoutMs * 1'000'000LL;
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            const long long left = (end - bench::monotonicNs()) / 1'000'000;
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+                return {};
+            char chunk[4096];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0)
+                return {};
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+    std::string pty_;
+};
+
+struct FrameReport {
+    bool ok = false;
+    int in = 0, out = 0;
+    double exchangeMs = 0;
+    double peerLateMaxMs = 0;
+    std::vector<double> reactionsMs;
+};
+
+FrameReport parseFrame(const std::string& line)
 {
-    sim.reset();
+    FrameReport r;
+    std::istringstream in(line);
+    std::string word, reactions;
+    long long exchangeUs = 0, lateUs = 0;
+    if (!(in >> word >> r.in >> r.out >> exchangeUs >> lateUs >> reactions) || word != "frame")
+        return r;
+    r.ok = true;
+    r.exchangeMs = exchangeUs / 1000.0;
+    r.peerLateMaxMs = lateUs / 1000.0;
+    std::istringstream list(reactions);
+    std::string item;
+    while (std::getline(list, item, ','))
+        if (item != "-")
+            r.reactionsMs.push_back(std::atof(item.c_str()) / 1000.0);
+    return r;
+}
+
+// Runs one cycle in the window until it closes.
+bool runCycle(TQMZCom& window, TransferState& state, int expected)
+{
     state.ExpectedCount = expected;
     BuildFrame(state, SimulatedInterface::factoryWords());
     QEventLoop loop;
-    QObject::connect(&cycle, &TransferCycle::closeRequested, &loop, &QEventLoop::quit);
-    QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &loop, [&](const QString& m) {
-        std::printf("%s: cycle stopped: %s\n", kind, qPrintable(m));
+    bool failed = false;
+    setErrorBoxHandler([&](QWidget*, const QString& message) {
+        std::printf("  cycle stopped: %s\n", qPrintable(message));
+        failed = true;
         loop.quit();
     });
-    const qint64 start = t.nsecsElapsed();
-    cycle.start();
+    QObject::connect(&window, &TQMZCom::closed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, [&] {
+        std::printf("  cycle did not end within 10 s\n");
+        failed = true;
+        loop.quit();
+    });
+    window.startCycle();
     loop.exec();
-    const qint64 end = t.nsecsElapsed();
+    setErrorBoxHandler({});
+    return !failed && state.ReceivedCount == expected;
+}
 
-    std::vector<double> d = sim.delaysUs;
-    std::sort(d.begin(), d.end());
-    const double median = d.empty() ? 0 : d[d.size() / 2];
-    const double maximum = d.empty() ? 0 : d.back();
-    const int frameBytes = expected / 2;
-    const double exchangeMs =
-        sim.firstWriteNs >= 0 && sim.lastArrivalNs >= 0 ? (sim.lastArrivalNs - sim.firstWriteNs) / 1e6 : 0;
-    // Each frame byte crosses the line three times: out, echo, meter's answer.
-    const double lineMs = frameBytes * 3 * 10 * 1000.0 / 9600.0;
-    std::printf("%s: %d bytes sent, %d received (expected %d)\n", kind, sim.writes, state.ReceivedCount,
-                expected);
-    std::printf("  answer-to-next-byte delay: median %.0f us, max %.0f us over %zu bytes\n", median, maximum,
-                d.size());
-    std::printf("  exchange %.1f ms (first byte to last answer) against %.1f ms line time at 9600 baud (%.2fx)\n",
-                exchangeMs, lineMs, lineMs > 0 ? exchangeMs / lineMs : 0.0);
-    std::printf("  whole cycle incl. reset and silence time-out: %.1f ms\n", (end - start) / 1e6);
+struct Kind {
+    const char* name;
+    int expected;
+    std::vector<double> exchangesMs;
+    std::vector<double> programSideMs;
+    std::vector<double> reactionsMs;
+    double peerLateMaxMs = 0;
+    int failed = 0;
+    double lineMs() const { return expected / 2 * 3 * ByteMs; }
+};
+
+void printKind(const Kind& k)
+{
+    if (k.exchangesMs.empty()) {
+        std::printf("  %-5s: no complete exchange (%d failed)\n", k.name, k.failed);
+        return;
+    }
+    const double m = bench::median(k.exchangesMs);
+    const double worst = *std::max_element(k.exchangesMs.begin(), k.exchangesMs.end());
+    std::printf("  %-5s: exchange median %.2f ms against %.2f ms line time: %.3fx (limit 1.05x: %s); "
+                "worst %.3fx; program side %.2f ms\n",
+                k.name, m, k.lineMs(), m / k.lineMs(), bench::verdict(m / k.lineMs(), 1.05), worst / k.lineMs(),
+                bench::median(k.programSideMs));
+    std::printf("  %-5s: per-byte reaction over %zu bytes: median %.3f ms, 90th percentile %.3f ms, max %.3f ms\n",
+                k.name, k.reactionsMs.size(), bench::median(k.reactionsMs), bench::percentile(k.reactionsMs, 90),
+                k.reactionsMs.empty() ? 0.0 : *std::max_element(k.reactionsMs.begin(), k.reactionsMs.end()));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QElapsedTimer t;
-    t.start();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    bench::DisplaySession display;
+    Peer peer;
+    if (!peer.start()) {
+        std::printf("line_peer did not start\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+
     RealClock clock;
-    TimedInterface sim(clock, t);
-    LineControl lines(sim);
-    lines.portName = QStringLiteral("SIM");
+    RealSerialPort real;
+    SimulatedInterface simulated(clock);
+    const QString pty = QString::fromStdString(peer.pty());
+    RoutedSerialPort routed(real, simulated,
+                            [pty](const QString&) { return PortDevice{PortKind::Device, pty}; });
+    BenchPort port(routed, true);
+    LineControl lines(port);
+    lines.portName = QStringLiteral("COM1");
     TransferState state;
-    TransferCycle cycle(sim, lines, clock, state);
-    run("read", ReadExpectedCount, sim, cycle, state, t);
-    run("write", WriteExpectedCount, sim, cycle, state, t);
+    TQMZCom window(port, lines, clock, state);
+
+    Kind read{"read", ReadExpectedCount, {}, {}, {}};
+    Kind write{"write", WriteExpectedCount, {}, {}, {}};
+    for (int i = 0; i < runs; ++i) {
+        for (Kind* k : {&read, &write}) {
+            port.resetMarks();
+            const bool ok = runCycle(window, state, k->expected);
+            const FrameReport f = parseFrame(peer.readLine(2000));
+            if (!ok || !f.ok || f.out != k->expected) {
+                ++k->failed;
+                continue;
+            }
+            k->exchangesMs.push_back(f.exchangeMs);
+            k->programSideMs.push_back((port.lastReceiveNs - port.firstWriteNs) / 1e6);
+            k->reactionsMs.insert(k->reactionsMs.end(), f.reactionsMs.begin(), f.reactionsMs.end());
+            k->peerLateMaxMs = std::max(k->peerLateMaxMs, f.peerLateMaxMs);
+        }
+    }
+    window.hide();
+    real.close();
+
+    std::printf("transfer exchanges against a line-timed peer on a pty: %d cycles of each kind (%s), load %s\n",
+                runs, display.describe().c_str(), bench::loadAverage().c_str());
+    printKind(read);
+    printKind(write);
+    std::vector<double> all = read.reactionsMs;
+    all.insert(all.end(), write.reactionsMs.begin(), write.reactionsMs.end());
+    const double med = bench::median(all);
+    const double maximum = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+    std::printf("  all  : per-byte reaction over %zu bytes: median %.3f ms (limit 0.1 ms: %s), 90th percentile "
+                "%.3f ms, max %.3f ms (limit 2 ms: %s)\n",
+                all.size(), med, bench::verdict(med, 0.1), bench::percentile(all, 90), maximum,
+                bench::verdict(maximum, 2.0));
+    std::printf("  (the peer wrote its answers at most %.3f ms later than the line's timing; that lateness is "
+                "part of the exchanges)\n",
+                std::max(read.peerLateMaxMs, write.peerLateMaxMs));
+
+    // The simulated meter in this process on the real clock, for comparison.
+    BenchPort simPort(simulated, false);
+    LineControl simLines(simPort);
+    simLines.portName = QStringLiteral("SIM");
+    TQMZCom simWindow(simPort, simLines, clock, state);
+    std::printf("  simulated meter, in-process:");
+    for (Kind* k : {&read, &write}) {
+        simPort.resetMarks();
+        if (!runCycle(simWindow, state, k->expected)) {
+            std::printf(" %s failed;", k->name);
+            continue;
+        }
+        const double ms = (simPort.lastReceiveNs - simPort.firstWriteNs) / 1e6;
+        std::printf(" %s %.2f ms (%.3fx);", k->name, ms, ms / k->lineMs());
+    }
+    std::printf("\n");
     return 0;
 }

@@ -8,6 +8,40 @@
 #include "gui/tform1.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// For the start-up benchmark (bench/bench_startup): with
+// QMZ4824_BENCH_EXIT_AFTER_PAINT set, the process ends right after the main
+// window's first paint has been flushed to the screen, without shutdown.
+class ExitAfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && !armed_ && widget->windowHandle()
+            && widget->windowHandle()->isExposed()) {
+            armed_ = true;
+            // Queued: runs once this paint and the flush of the window are done.
+            QTimer::singleShot(0, this, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool armed_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,6 +65,9 @@ int main(int argc, char** argv)
                                || resolvePortDevice(QStringLiteral("COM2")).kind == PortKind::Simulated;
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    ExitAfterFirstPaint exitAfterPaint;
+    if (qEnvironmentVariableIsSet("QMZ4824_BENCH_EXIT_AFTER_PAINT"))
+        mainWindow.installEventFilter(&exitAfterPaint);
     mainWindow.show();
     if (simulatedPort) {
         meterView.move(mainWindow.frameGeometry().right() + 8, mainWindow.y());

@@ -1,0 +1,233 @@
+#pragma once
+
+// Helpers shared by the benchmarks: a private X server, child processes with
+// their resource figures, and order statistics.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+inline long long monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1'000'000'000LL + ts.tv_nsec;
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The p-th percentile (0..100), nearest rank.
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t rank = size_t(p / 100.0 * double(v.size()) + 0.999999);
+    rank = std::clamp<size_t>(rank, 1, v.size());
+    return v[rank - 1];
+}
+
+inline const char* verdict(double ratio, double limit) { return ratio <= limit ? "ok" : "OVER"; }
+
+inline bool onPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t end = p.find(':', start);
+        const std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string full = (dir.empty() ? "." : dir) + "/" + program;
+        if (::access(full.c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A private Xvfb server for the windows of this process and its children.
+// Without Xvfb (or with QT_QPA_PLATFORM already set) the platform is left as
+// it is, falling back to offscreen. describe() tells which one is in use.
+class DisplaySession {
+public:
+    DisplaySession()
+    {
+        if (std::getenv("QT_QPA_PLATFORM") || !onPath("Xvfb")) {
+            if (!std::getenv("QT_QPA_PLATFORM"))
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            description_ = std::string("platform ") + std::getenv("QT_QPA_PLATFORM");
+            return;
+        }
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                              "-nolisten", "tcp", "-noreset", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        if (rc == 0) {
+            pollfd p{fds[0], POLLIN, 0};
+            char c;
+            while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+                number += c;
+        } else {
+            pid_ = -1;
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            stop();
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            description_ = "platform offscreen (Xvfb did not start)";
+            return;
+        }
+        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        description_ = "platform xcb on a private Xvfb :" + number;
+    }
+    ~DisplaySession() { stop(); }
+    DisplaySession(const DisplaySession&) = delete;
+    DisplaySession& operator=(const DisplaySession&) = delete;
+
+    const std::string& describe() const { return description_; }
+
+private:
+    void stop()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+    pid_t pid_ = -1;
+    std::string description_;
+};
+
+struct ChildFigures {
+    bool ok = false;
+    double wallMs = 0;
+    double cpuMs = 0; // user + system
+    double peakMiB = 0;
+};
+
+// Runs a program to its end with extra environment entries ("NAME=value"),
+// its output discarded, and takes its wall time, CPU time and peak memory.
+inline ChildFigures runChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e)
+        envStore.emplace_back(*e);
+    for (const std::string& x : extraEnv)
+        envStore.push_back(x);
+    std::vector<char*> envp;
+    for (std::string& e : envStore)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildFigures f;
+    pid_t pid = -1;
+    const long long start = monotonicNs();
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return f;
+    int status = 0;
+    rusage ru{};
+    while (::wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+    }
+    const long long end = monotonicNs();
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    f.wallMs = (end - start) / 1e6;
+    f.cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    f.peakMiB = ru.ru_maxrss / 1024.0;
+    return f;
+}
+
+// A fresh working folder holding an initdig.txt, as after an earlier run with
+// the "20 mA" device on COM1, so the program starts the restored way. Empty
+// on failure.
+inline std::string workingFolderWithSettings()
+{
+    char pattern[] = "/tmp/qmz-bench-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return {};
+    const std::string dir = pattern;
+    const std::string file = dir + "/initdig.txt";
+    if (FILE* f = std::fopen(file.c_str(), "wb")) {
+        std::fputs("4824-1\r\nV0.3\r\nCOM1\r\n4\r\n1\r\n    0\r\n    0\r\n   20\r\n 2000\r\n   10\r\n"
+                   "device on\r\nsignal on\r\n 2000\r\n 2000\r\ngwnorm\r\n+ / -\r\n\r\n\r\n\r\n",
+                   f);
+        std::fclose(f);
+    }
+    return dir;
+}
+
+// Removes what workingFolderWithSettings() made (and an initdig.txt the
+// program may have rewritten).
+inline void removeWorkingFolder(const std::string& dir)
+{
+    if (dir.empty())
+        return;
+    ::unlink((dir + "/initdig.txt").c_str());
+    ::rmdir(dir.c_str());
+}
+
+// The first line of the machine's load (/proc/loadavg).
+inline std::string loadAverage()
+{
+    std::string s;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char buf[128] = {};
+        if (std::fgets(buf, sizeof buf, f))
+            s = buf;
+        std::fclose(f);
+    }
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
+} // namespace bench
