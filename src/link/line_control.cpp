@@ -22,6 +22,10 @@ bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal,
     if (!ok) {
         emit message(port + QString::fromUtf8(" kann nicht geöffnet werden"));
         emit message(QStringLiteral("(eventuell bereits belegt)"));
+        // The port's cause with its remedy, when it knows one.
+        const QString cause = portFailureLine(port_.lastFailure());
+        if (!cause.isEmpty())
+            emit message(cause);
     }
     return ok;
 }

@@ -22,7 +22,8 @@ public:
     // Opens or reopens the port under `port` and sets DTR to supply and RTS to
     // signal. On the first failing step the rest is skipped and the two memo
     // lines "<port> kann nicht geöffnet werden", "(eventuell bereits belegt)"
-    // are emitted. Returns whether every step succeeded (callers may ignore it).
+    // are emitted, followed by the port's cause line "Ursache: ..." when the
+    // port reports one (port_failure.h). Returns whether every step succeeded (callers may ignore it).
     bool SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen);
 
 signals:

@@ -2,7 +2,14 @@
 
 #include "link/port_devices.h"
 
+#include <QFileInfo>
+
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 
@@ -54,12 +61,47 @@ QString RealSerialPort::pathToOpen() const
     return device.kind == PortKind::Device ? device.path : QString();
 }
 
+bool RealSerialPort::isUsbSerialDevice(const QString& path)
+{
+    QString device = QFileInfo(path).canonicalFilePath();
+    if (device.isEmpty())
+        device = path;
+    return device.startsWith(QLatin1String("/dev/ttyUSB")) || device.startsWith(QLatin1String("/dev/ttyACM"));
+}
+
+bool RealSerialPort::requestLowLatency(int fd)
+{
+#ifdef Q_OS_LINUX
+    if (fd < 0)
+        return false;
+    struct serial_struct serial {};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
+        return false;
+    if (serial.flags & ASYNC_LOW_LATENCY)
+        return true;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+#else
+    Q_UNUSED(fd);
+    return false;
+#endif
+}
+
 bool RealSerialPort::open()
 {
     if (serial_.isOpen())
         return false;
+    failure_ = {};
+    lowLatency_ = false;
     const QString path = pathToOpen();
-    if (path.isEmpty())
+    openedPath_ = path;
+    if (path.isEmpty()) {
+        failure_ = PortFailure::noPortChosen(name_);
+        return false;
+    }
+    // A file, a folder or a missing node is never handed to the serial layer.
+    failure_ = checkBeforeOpen(path, inspectDevice(path));
+    if (failure_.isFailure())
         return false;
 
     serial_.setPortName(path);
@@ -79,8 +121,22 @@ bool RealSerialPort::open()
         const OwnCall own(ownCall_);
         ok = serial_.open(QIODevice::ReadWrite);
     }
+    if (!ok) {
+        failure_ = classifyOpenFailure(path, inspectDevice(path), serial_.error(), serial_.errorString(),
+                                       [&path] { return findPortHolder(path); });
+    } else if (isUsbSerialDevice(path)) {
+        // A refusal leaves the adapter as it is, silently.
+        lowLatency_ = requestLowLatency(int(serial_.handle()));
+    }
     serial_.clearError();
     return ok;
+}
+
+void RealSerialPort::lineFailed()
+{
+    // The adapter may have gone away under the call.
+    const DeviceFacts facts = inspectDevice(openedPath_);
+    failure_ = facts.exists ? PortFailure::modemLinesUnsupported(openedPath_) : PortFailure::missing(openedPath_);
 }
 
 void RealSerialPort::close()
@@ -98,7 +154,11 @@ bool RealSerialPort::clearReceiveQueue()
     if (!serial_.isOpen())
         return false;
     const OwnCall own(ownCall_);
-    return serial_.clear(QSerialPort::Input);
+    if (serial_.clear(QSerialPort::Input))
+        return true;
+    failure_ = inspectDevice(openedPath_).exists ? PortFailure::other(openedPath_, serial_.errorString())
+                                                 : PortFailure::missing(openedPath_);
+    return false;
 }
 
 bool RealSerialPort::setDtr(bool on)
@@ -106,7 +166,10 @@ bool RealSerialPort::setDtr(bool on)
     if (!serial_.isOpen())
         return false;
     const OwnCall own(ownCall_);
-    return serial_.setDataTerminalReady(on);
+    if (serial_.setDataTerminalReady(on))
+        return true;
+    lineFailed();
+    return false;
 }
 
 bool RealSerialPort::setRts(bool on)
@@ -114,7 +177,10 @@ bool RealSerialPort::setRts(bool on)
     if (!serial_.isOpen())
         return false;
     const OwnCall own(ownCall_);
-    return serial_.setRequestToSend(on);
+    if (serial_.setRequestToSend(on))
+        return true;
+    lineFailed();
+    return false;
 }
 
 bool RealSerialPort::writeByte(quint8 byte)
@@ -177,6 +243,9 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
             if (serial_.isOpen())
                 serial_.close();
             serial_.clearError();
+            failure_ = inspectDevice(openedPath_).exists
+                           ? PortFailure::other(openedPath_, QString::fromUtf8("Verbindung unterbrochen"))
+                           : PortFailure::missing(openedPath_);
             emit connectionLost();
         },
         Qt::QueuedConnection);

@@ -44,6 +44,19 @@ public:
     bool writeByte(quint8 byte) override;
     int bytesWaiting() const override;
     QByteArray readBytes(int maxBytes) override;
+    PortFailure lastFailure() const override { return failure_; }
+
+    // Whether the driver took the low-latency request at the last open.
+    bool lowLatency() const { return lowLatency_; }
+
+    // Whether `path` (after following links) is a USB serial adapter's node,
+    // /dev/ttyUSB* or /dev/ttyACM*.
+    static bool isUsbSerialDevice(const QString& path);
+    // Asks the driver of the open terminal `fd` for ASYNC_LOW_LATENCY (Linux
+    // TIOCGSERIAL/TIOCSSERIAL): a USB adapter then hands on received bytes
+    // at once instead of at its latency timer (16 ms by default). Returns
+    // whether the driver took it; elsewhere it does nothing and says false.
+    static bool requestLowLatency(int fd);
 
     // How often the error handler has run since construction (for tests: a
     // hang-up must not make it run without end).
@@ -57,6 +70,7 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void onReadyRead();
     QString pathToOpen() const;
+    void lineFailed();
 
     QSerialPort serial_;
     QString name_;
@@ -67,4 +81,7 @@ private:
     bool hangUpPending_ = false; // a hang-up close is queued for the current session
     int ownCall_ = 0;            // >0 while a call of ours may raise its own error
     int errorsHandled_ = 0;
+    QString openedPath_;         // device path of the current or last open
+    PortFailure failure_;
+    bool lowLatency_ = false;
 };

@@ -29,6 +29,7 @@ bool RoutedSerialPort::open()
     if (isOpen())
         return false;
     const PortDevice device = resolver_ ? resolver_(name_) : resolvePortDevice(name_);
+    failure_ = {};
     switch (device.kind) {
     case PortKind::Device:
         active_ = &real_;
@@ -39,9 +40,18 @@ bool RoutedSerialPort::open()
         break;
     case PortKind::None:
         active_ = nullptr;
+        failure_ = PortFailure::noPortChosen(name_);
         return false;
     }
+    emit routed(device.kind, name_);
     return active_->setDeviceName(name_) && active_->open();
+}
+
+PortFailure RoutedSerialPort::lastFailure() const
+{
+    if (failure_.isFailure() || !active_)
+        return failure_;
+    return active_->lastFailure();
 }
 
 void RoutedSerialPort::close()

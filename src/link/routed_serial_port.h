@@ -32,9 +32,15 @@ public:
     bool writeByte(quint8 byte) override;
     int bytesWaiting() const override;
     QByteArray readBytes(int maxBytes) override;
+    // A name that leads nowhere, else the active backend's cause.
+    PortFailure lastFailure() const override;
 
     // The backend of the current (or last failed) open, null before.
     SerialPort* activeBackend() const { return active_; }
+
+signals:
+    // open() has chosen the backend for the current name (before opening it).
+    void routed(PortKind kind, const QString& name);
 
 private:
     void forward(SerialPort* from, int count);
@@ -44,4 +50,5 @@ private:
     Resolver resolver_;
     SerialPort* active_ = nullptr;
     QString name_;
+    PortFailure failure_; // set when the name led nowhere
 };

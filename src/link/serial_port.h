@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/port_failure.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -38,6 +40,10 @@ public:
     virtual int bytesWaiting() const = 0;
     // Reads and removes up to maxBytes waiting bytes (never waits).
     virtual QByteArray readBytes(int maxBytes) = 0;
+    // Why the last open or line call that failed did so (a call failing only
+    // because the port is closed keeps the cause of the open before it);
+    // Kind::None after a successful open, and for ports that cannot tell.
+    virtual PortFailure lastFailure() const { return {}; }
 
 signals:
     // Bytes have arrived; count is the number waiting (never 0). Delivered on

@@ -73,12 +73,14 @@ void TransferCycle::firsttimerTimer()
     // This step does not catch its failure: the chain ends here and the
     // failure goes to the general error box.
     if (!port_.isOpen()) {
-        emit uncaughtFailure(QString::fromUtf8("Schnittstelle %1 nicht geöffnet").arg(lines_.portName));
+        emit uncaughtFailure(withFailureLine(QString::fromUtf8("Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
+                                             port_.lastFailure()));
         return;
     }
     if (!port_.setDtr(false)) {
-        emit uncaughtFailure(QString::fromUtf8("Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden")
-                                 .arg(lines_.portName));
+        emit uncaughtFailure(withFailureLine(
+            QString::fromUtf8("Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden").arg(lines_.portName),
+            port_.lastFailure()));
         return;
     }
     inittimer->start();

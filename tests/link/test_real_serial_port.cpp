@@ -192,7 +192,10 @@ private slots:
         QStringList memo;
         connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
         QVERIFY(!lines.SetPortAndLines("COM1", true, false, true));
-        QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse}));
+        QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse,
+                                    QString::fromUtf8("Ursache: %1 kann die Steuerleitungen DTR und RTS nicht "
+                                                      "schalten – einen Adapter mit DTR und RTS verwenden")
+                                        .arg(pty.slavePath())}));
 
         // The refusal did not close the port: it still carries bytes both ways.
         QTest::qWait(50);
@@ -242,7 +245,11 @@ private slots:
         QStringList memo;
         connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
         lines.SetPortAndLines("COM1", true, true, false);
-        QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse}));
+        // The node went with the master, as an unplugged adapter's does.
+        QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse,
+                                    QString::fromUtf8("Ursache: %1 ist nicht vorhanden – Adapter anstecken oder "
+                                                      "unter „COM-Port Setup“ einen anderen Adapter zuordnen")
+                                        .arg(pty.slavePath())}));
         QVERIFY(!port.isOpen());
     }
 
@@ -320,7 +327,9 @@ private slots:
         QVERIFY(sim.dtr);
         QVERIFY(!sim.rts);
         QVERIFY(!lines.SetPortAndLines("COM2", true, true, true));
-        QCOMPARE(memo, (QStringList{"COM2" + kNotOpened, kInUse}));
+        QCOMPARE(memo, (QStringList{"COM2" + kNotOpened, kInUse,
+                                    QString::fromUtf8("Ursache: „COM2“ ist weder COM1 noch COM2 – unter „COM-Port "
+                                                      "Setup“ COM1 oder COM2 wählen")}));
         QVERIFY(!sim.isOpen());
     }
 };

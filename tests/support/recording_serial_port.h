@@ -17,6 +17,7 @@ public:
     // Failure switches.
     bool failOpen = false;  // open() fails (port missing or in use)
     bool failLines = false; // setDtr/setRts fail although open (a pty, say)
+    PortFailure failure;    // what lastFailure() reports
 
     bool dtr = false;
     bool rts = false;
@@ -78,6 +79,7 @@ public:
         return true;
     }
     int bytesWaiting() const override { return int(pending_.size()); }
+    PortFailure lastFailure() const override { return failure; }
     QByteArray readBytes(int maxBytes) override
     {
         QByteArray out = pending_.left(maxBytes);

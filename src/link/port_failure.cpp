@@ -1,0 +1,187 @@
+#include "link/port_failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString kSetupMenu = QString::fromUtf8("„COM-Port Setup“");
+
+QString holderText(const PortFailure& f)
+{
+    if (f.holderName.isEmpty())
+        return f.holderPid > 0 ? QString::fromUtf8("vom Prozess %1").arg(f.holderPid)
+                               : QString::fromUtf8("von einem anderen Programm");
+    if (f.holderPid > 0)
+        return QString::fromUtf8("vom Programm „%1“ (PID %2)").arg(f.holderName).arg(f.holderPid);
+    return QString::fromUtf8("vom Programm „%1“").arg(f.holderName);
+}
+
+} // namespace
+
+QString portFailureLine(const PortFailure& f)
+{
+    using Kind = PortFailure::Kind;
+    switch (f.kind) {
+    case Kind::None:
+        return {};
+    case Kind::NoPortChosen:
+        if (f.device.trimmed().isEmpty())
+            return QString::fromUtf8("Ursache: keine Schnittstelle gewählt – unter %1 COM1 oder COM2 wählen")
+                .arg(kSetupMenu);
+        return QString::fromUtf8("Ursache: „%1“ ist weder COM1 noch COM2 – unter %2 COM1 oder COM2 wählen")
+            .arg(f.device, kSetupMenu);
+    case Kind::Missing:
+        return QString::fromUtf8("Ursache: %1 ist nicht vorhanden – Adapter anstecken oder unter %2 "
+                                 "einen anderen Adapter zuordnen")
+            .arg(f.device, kSetupMenu);
+    case Kind::NoPermission:
+        // Joining "root" is no remedy anyone should be told.
+        if (f.group.isEmpty() || f.group == QLatin1String("root"))
+            return QString::fromUtf8("Ursache: keine Berechtigung für %1 – die Zugriffsrechte des Geräts "
+                                     "prüfen (ls -l %1)")
+                .arg(f.device);
+        return QString::fromUtf8("Ursache: keine Berechtigung für %1 – Benutzer zur Gruppe %2 hinzufügen "
+                                 "(sudo adduser $USER %2) und neu anmelden")
+            .arg(f.device, f.group);
+    case Kind::Busy:
+        if (f.holderName == QLatin1String("ModemManager"))
+            return QString::fromUtf8("Ursache: %1 wird von ModemManager belegt, der den Adapter für ein Modem "
+                                     "hält – ModemManager beenden (sudo systemctl stop ModemManager) und den "
+                                     "Adapter neu anstecken")
+                .arg(f.device);
+        if (f.holderName == QLatin1String("brltty"))
+            return QString::fromUtf8("Ursache: %1 wird von brltty (Braillezeilen-Dienst) belegt – ohne "
+                                     "Braillezeile brltty entfernen (sudo apt remove brltty) und den Adapter "
+                                     "neu anstecken")
+                .arg(f.device);
+        return QString::fromUtf8("Ursache: %1 wird %2 belegt – dieses Programm beenden oder unter %3 "
+                                 "einen anderen Adapter zuordnen")
+            .arg(f.device, holderText(f), kSetupMenu);
+    case Kind::ModemLinesUnsupported:
+        return QString::fromUtf8("Ursache: %1 kann die Steuerleitungen DTR und RTS nicht schalten – einen "
+                                 "Adapter mit DTR und RTS verwenden")
+            .arg(f.device);
+    case Kind::NotASerialDevice:
+        return QString::fromUtf8("Ursache: %1 ist keine serielle Schnittstelle – unter %2 einen Adapter "
+                                 "zuordnen")
+            .arg(f.device, kSetupMenu);
+    case Kind::Other:
+        if (f.detail.isEmpty())
+            return QString::fromUtf8("Ursache: %1 lässt sich nicht benutzen – Adapter neu anstecken")
+                .arg(f.device);
+        return QString::fromUtf8("Ursache: %1 lässt sich nicht benutzen (%2) – Adapter neu anstecken")
+            .arg(f.device, f.detail);
+    }
+    return {};
+}
+
+QString withFailureLine(const QString& message, const PortFailure& failure)
+{
+    const QString line = portFailureLine(failure);
+    return line.isEmpty() ? message : message + QLatin1Char('\n') + line;
+}
+
+DeviceFacts inspectDevice(const QString& path)
+{
+    DeviceFacts facts;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return facts;
+    facts.exists = true;
+    facts.characterDevice = S_ISCHR(st.st_mode);
+    facts.accessible = ::access(native.constData(), R_OK | W_OK) == 0;
+    if (const struct group* g = ::getgrgid(st.st_gid))
+        facts.group = QString::fromLocal8Bit(g->gr_name);
+#else
+    Q_UNUSED(path);
+    facts.exists = true;
+    facts.characterDevice = true;
+    facts.accessible = true;
+#endif
+    return facts;
+}
+
+PortHolder findPortHolder(const QString& device, const QString& procRoot)
+{
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    const QDir proc(procRoot);
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid <= 0)
+            continue;
+        const QDir fdDir(proc.filePath(entry + QLatin1String("/fd")));
+        // Other users' descriptors are unreadable without privileges: skipped.
+        const QStringList fds = fdDir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& fd : fds) {
+            const QString target = QFile::symLinkTarget(fdDir.filePath(fd));
+            if (target.isEmpty() || (target != device && target != canonical))
+                continue;
+            QFile comm(proc.filePath(entry + QLatin1String("/comm")));
+            QString name;
+            if (comm.open(QIODevice::ReadOnly))
+                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            return {pid, name};
+        }
+    }
+    return {};
+}
+
+PortFailure checkBeforeOpen(const QString& device, const DeviceFacts& facts)
+{
+    if (!facts.exists)
+        return PortFailure::missing(device);
+    if (!facts.characterDevice)
+        return PortFailure::notASerialDevice(device);
+    return {};
+}
+
+PortFailure classifyOpenFailure(const QString& device, const DeviceFacts& facts,
+                                QSerialPort::SerialPortError error, const QString& errorText,
+                                const std::function<PortHolder()>& holder)
+{
+    const PortFailure before = checkBeforeOpen(device, facts);
+    if (before.isFailure())
+        return before;
+    if (!facts.accessible)
+        return PortFailure::noPermission(device, facts.group);
+
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return PortFailure::missing(device);
+    case QSerialPort::PermissionError:
+    case QSerialPort::OpenError: {
+        // Accessible yet refused: the lock file or the exclusive mode of
+        // another process (QSerialPort maps EBUSY to PermissionError too).
+        const PortHolder h = holder ? holder() : PortHolder{};
+        return PortFailure::busy(device, h.pid, h.name);
+    }
+    case QSerialPort::UnsupportedOperationError:
+        return PortFailure::notASerialDevice(device);
+    default:
+        break;
+    }
+#ifdef Q_OS_UNIX
+    // A character device that is no terminal (/dev/null) fails its first
+    // terminal call; the serial layer passes on the system's text for it.
+    if (errorText == QString::fromLocal8Bit(std::strerror(ENOTTY)))
+        return PortFailure::notASerialDevice(device);
+#endif
+    const PortHolder h = holder ? holder() : PortHolder{};
+    if (h.pid > 0)
+        return PortFailure::busy(device, h.pid, h.name);
+    return PortFailure::other(device, errorText);
+}
