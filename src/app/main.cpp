@@ -46,6 +46,9 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Names of the user's settings (the port assignment), in the user's
+    // configuration folder.
+    QApplication::setOrganizationName(QStringLiteral("QMZ4824"));
     QApplication::setApplicationName(QStringLiteral("QMZ4824"));
 
     RealClock clock;

@@ -1,18 +1,53 @@
 #include "link/port_devices.h"
 
+#include "link/port_assignment.h"
+
+#include <QFileInfo>
+
 QString systemEnvironment(const QString& variable)
 {
     return qEnvironmentVariable(variable.toLocal8Bit().constData());
 }
 
-PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& environment,
-                             PortPlatform platform)
+int portNumber(const QString& name)
 {
-    int number = 0;
     if (name.compare(QLatin1String("COM1"), Qt::CaseInsensitive) == 0)
-        number = 1;
-    else if (name.compare(QLatin1String("COM2"), Qt::CaseInsensitive) == 0)
-        number = 2;
+        return 1;
+    if (name.compare(QLatin1String("COM2"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0;
+}
+
+namespace {
+
+bool isSimulation(const QString& value)
+{
+    return value.compare(QLatin1String(kSimulatedAssignment), Qt::CaseInsensitive) == 0;
+}
+
+PortDevice assignedDevice(const QString& value, PortPlatform platform)
+{
+    if (isSimulation(value))
+        return {PortKind::Simulated, QString()};
+    if (platform == PortPlatform::Windows)
+        return {PortKind::Device, value};
+    // A by-id name is a link to the device of the moment. Opening the device
+    // itself keeps the lock file and the adapter checks under its real name.
+    const QFileInfo info(value);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return {PortKind::Device, target};
+    }
+    return {PortKind::Device, value};
+}
+
+} // namespace
+
+PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& environment,
+                             const AssignmentLookup& assignment, PortPlatform platform)
+{
+    const int number = portNumber(name);
 
     // Only the two ports of the programming interface lead anywhere: a
     // settings file must not be able to make the program open another device
@@ -22,10 +57,16 @@ PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& envir
 
     if (environment) {
         const QString value = environment(QStringLiteral("QMZ4824_COM%1").arg(number)).trimmed();
-        if (value.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0)
+        if (isSimulation(value))
             return {PortKind::Simulated, QString()};
         if (!value.isEmpty())
             return {PortKind::Device, value};
+    }
+
+    if (assignment) {
+        const QString value = assignment(number).trimmed();
+        if (!value.isEmpty())
+            return assignedDevice(value, platform);
     }
 
     if (platform == PortPlatform::Windows)
@@ -33,7 +74,12 @@ PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& envir
     return {PortKind::Device, QStringLiteral("/dev/ttyUSB%1").arg(number - 1)};
 }
 
+PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& environment, PortPlatform platform)
+{
+    return resolvePortDevice(name, environment, AssignmentLookup(), platform);
+}
+
 PortDevice resolvePortDevice(const QString& name)
 {
-    return resolvePortDevice(name, &systemEnvironment);
+    return resolvePortDevice(name, &systemEnvironment, &userPortAssignment);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+// Which adapter serves "COM1" and "COM2", as the user assigned it: stored in
+// the user's configuration folder (QSettings of the program's organisation and
+// application names), keys "Ports/COM1" and "Ports/COM2". A value is
+// kSimulatedAssignment, a /dev/serial/by-id name (survives a replug), a
+// device path, or on Windows a COM name. No value: the built-in default.
+inline constexpr const char* kSimulatedAssignment = "sim";
+
+// number is 1 or 2; anything else reads empty and stores nothing.
+QString storedPortAssignment(const QSettings& settings, int number);
+// An empty value removes the assignment.
+void storePortAssignment(QSettings& settings, int number, const QString& value);
+
+// The same in the user's settings of this program. Without an organisation
+// name (test programs) nothing is read or written.
+QString userPortAssignment(int number);
+void setUserPortAssignment(int number, const QString& value);
