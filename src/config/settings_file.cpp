@@ -6,9 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +36,72 @@ SettingsFileError cannotWrite(const QString& path)
     return SettingsFileError(
         QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
 }
+
+#ifdef Q_OS_UNIX
+// What stands under the name itself; a symbolic link is not followed. A name
+// that cannot be examined counts as something other than a regular file.
+enum class NameKind { Missing, RegularFile, Other };
+
+NameKind nameKind(const QByteArray& name, struct stat& st)
+{
+    if (::lstat(name.constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? NameKind::RegularFile : NameKind::Other;
+    return errno == ENOENT ? NameKind::Missing : NameKind::Other;
+}
+
+// Writes the bytes to a new temporary file beside the target and renames it
+// over the target once it is complete, so that a failure (a full disk, a
+// hang-up) leaves the old file whole. Only a regular file, or no file, is
+// replaced: a symbolic link (also a dangling one), a FIFO, a device or a
+// folder under the name is left untouched and the write fails, so the
+// program never writes through a link into a file it was not asked to
+// write. The name is checked again right before the rename, and rename()
+// replaces whatever then stands there as a name without following it.
+void replaceRegularFile(const QFileInfo& info, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(info.absoluteFilePath());
+    struct stat old {};
+    const NameKind kind = nameKind(name, old);
+    // A read-only file keeps its contents too.
+    if (kind == NameKind::Other || (kind == NameKind::RegularFile && ::access(name.constData(), W_OK) != 0))
+        throw cannotWrite(info.filePath());
+
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temporary = folder + "/." + QFile::encodeName(info.fileName()) + '.'
+                    + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw cannotWrite(info.filePath());
+
+    bool ok = true;
+    if (kind == NameKind::RegularFile)
+        (void)::fchmod(fd, old.st_mode & 07777); // the replaced file's permissions, as far as allowed
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            ok = false; // a full disk, a file size limit
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    struct stat now {};
+    ok = ok && nameKind(name, now) != NameKind::Other;
+    ok = ok && ::rename(temporary.constData(), name.constData()) == 0;
+    if (!ok) {
+        ::unlink(temporary.constData());
+        throw cannotWrite(info.filePath());
+    }
+}
+#endif
 
 QStringList splitLines(const QString& text)
 {
@@ -78,36 +152,47 @@ QStringList readSettingsFile(const QString& path)
     return splitLines(decodeCp1252(bytes));
 }
 
-void writeSettingsFile(const QString& path, const QStringList& lines)
+QByteArray settingsFileBytes(const QStringList& lines)
 {
     QByteArray bytes;
-    for (const QString& line : lines) {
-        QByteArray encoded = encodeCp1252(line);
+    for (const QString& line : lines.mid(0, SettingsLineCount)) {
+        // One byte per character in code page 1252, so the cut never splits
+        // a character.
+        QByteArray encoded = encodeCp1252(line).left(SettingsValueLimit);
         // A line break inside a value would shift every later line.
         encoded.replace('\r', '?');
         encoded.replace('\n', '?');
         bytes.append(encoded);
         bytes.append("\r\n");
     }
+    return bytes;
+}
 
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir() || (info.exists() && !info.isWritable()))
+void writeSettingsFile(const QString& path, const QStringList& lines)
+{
+    const QByteArray bytes = settingsFileBytes(lines);
+    if (path.isEmpty())
         throw cannotWrite(path);
-
+    const QFileInfo info(path);
+#ifdef Q_OS_UNIX
+    replaceRegularFile(info, bytes);
+#else
+    if (info.isSymLink() || (info.exists() && (!info.isFile() || !info.isWritable())))
+        throw cannotWrite(path);
     // The new contents go to a temporary file that replaces the old one only
     // when it is complete. Unbuffered, so that a short write (a full disk)
-    // shows in the count written instead of being lost in a buffer flush that
-    // reports success; the size is checked again before the file is replaced.
+    // shows in the count written.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw cannotWrite(path);
     if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
-        file.cancelWriting(); // the temporary file is removed, the old file stays
+        file.cancelWriting();
         throw cannotWrite(path);
     }
     if (!file.commit())
         throw cannotWrite(path);
+#endif
 }
 
 QString settingsLine(const QStringList& lines, int index)

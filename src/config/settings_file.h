@@ -25,6 +25,12 @@ private:
 constexpr int SettingsLineCount = 19;
 // Most bytes read from a settings file, whatever its size.
 constexpr qint64 SettingsReadLimit = 64 * 1024;
+// Most characters written for one value (a line without its CR LF). Longer
+// values, which only a hand-edited file brings, are cut to their first
+// characters, so that every file the program writes (at most 19 x 257
+// bytes) reads back whole within the read limit.
+constexpr int SettingsValueLimit = 255;
+static_assert(SettingsLineCount * (SettingsValueLimit + 2) <= SettingsReadLimit);
 
 // Name of the settings file kept in the current working directory.
 inline QString initFileName() { return QStringLiteral("initdig.txt"); }
@@ -36,9 +42,16 @@ inline QString initFileName() { return QStringLiteral("initdig.txt"); }
 // anything that is not a regular file (a folder, a FIFO, a device).
 QStringList readSettingsFile(const QString& path);
 
-// Writes each line followed by CR LF in code page 1252 ('?' for characters
-// it cannot hold). The file is replaced atomically: on any failure the old
-// file stays as it was and SettingsFileError is thrown.
+// The bytes of a settings file: the first SettingsLineCount lines, each cut
+// to SettingsValueLimit characters and followed by CR LF, in code page 1252
+// ('?' for characters it cannot hold and for line breaks inside a value).
+QByteArray settingsFileBytes(const QStringList& lines);
+
+// Writes settingsFileBytes(lines) to the file. Only a regular file or a new
+// file is written: when the name is a symbolic link (even a dangling one), a
+// FIFO, a device or a folder, it is left untouched and SettingsFileError is
+// thrown. The file is replaced atomically: on any failure the old file stays
+// as it was and SettingsFileError is thrown.
 void writeSettingsFile(const QString& path, const QStringList& lines);
 
 // Line `index` of the list, empty beyond its end (and for a negative index).

@@ -85,6 +85,10 @@ private slots:
     void unreadablePaths_data();
     void unreadablePaths();
     void unwritableTargetLeavesOldFile();
+    void linksAndSpecialFilesAreLeftUntouched_data();
+    void linksAndSpecialFilesAreLeftUntouched();
+    void overlongValueRoundTripsWithinTheReadLimit_data();
+    void overlongValueRoundTripsWithinTheReadLimit();
     void failedWriteKeepsOldFile();
 
 private:
@@ -510,6 +514,105 @@ void TestSettingsFile::unwritableTargetLeavesOldFile()
     QCOMPARE(fileBytes(roFile), QByteArray("old\r\n"));
 }
 
+void TestSettingsFile::linksAndSpecialFilesAreLeftUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << "link to file";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("link to a folder") << "link to folder";
+    QTest::newRow("link to a fifo") << "link to fifo";
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestSettingsFile::linksAndSpecialFilesAreLeftUntouched()
+{
+    // Writing never follows a link into another file (for root that could
+    // be any file of the system) and never opens or replaces a FIFO, a
+    // device or a folder: the name and what it points to stay as they were.
+    QFETCH(QString, kind);
+    QTemporaryDir sub;
+    QVERIFY(sub.isValid());
+    const QString name = sub.filePath(QStringLiteral("initdig.txt"));
+    const QString target = sub.filePath(QStringLiteral("elsewhere"));
+    if (kind == "link to file")
+        putBytes(target, "secret\r\n");
+    if (kind == "link to folder" || kind == "folder")
+        QVERIFY(QDir().mkpath(kind == "folder" ? name : target));
+    if (kind == "link to fifo" || kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(kind == "fifo" ? name : target).constData(), 0600), 0);
+    if (kind.startsWith("link") || kind == "dangling link")
+        QVERIFY(QFile::link(target, name));
+    auto entries = [&sub] {
+        return QDir(sub.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    try {
+        writeSettingsFile(name, defaultLines());
+        QFAIL("no SettingsFileError");
+    } catch (const SettingsFileError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QDir::toNativeSeparators(name)));
+    }
+
+    const QFileInfo after(name);
+    QCOMPARE(after.isSymLink(), kind.contains("link"));
+    if (after.isSymLink())
+        QCOMPARE(after.symLinkTarget(), target);
+    if (kind == "link to file")
+        QCOMPARE(fileBytes(target), QByteArray("secret\r\n"));
+    if (kind == "dangling link")
+        QVERIFY(!QFileInfo::exists(target));
+    // Nothing new beside it, no temporary file left behind.
+    QCOMPARE(entries(), before);
+}
+
+void TestSettingsFile::overlongValueRoundTripsWithinTheReadLimit_data()
+{
+    QTest::addColumn<int>("line");   // 1-based line of the hand-edited file
+    QTest::addColumn<int>("length"); // characters of its value
+
+    QTest::newRow("port line of 65000") << 3 << 65000;
+    QTest::newRow("Skalin1 of 5000") << 6 << 5000;
+    QTest::newRow("RelaisOff of 256") << 14 << 256;
+    QTest::newRow("Testin1 of 255 stays") << 10 << 255;
+}
+
+void TestSettingsFile::overlongValueRoundTripsWithinTheReadLimit()
+{
+    // Every value is written cut to its first 255 characters, so a file the
+    // program writes always reads back as its 19 lines.
+    QFETCH(int, line);
+    QFETCH(int, length);
+    QStringList edited = defaultLines();
+    QString value;
+    for (int i = 0; i < length; ++i)
+        value += QChar(u'a' + i % 26);
+    edited[line - 1] = value;
+    const QString path = dir_.filePath(QStringLiteral("edited.txt"));
+    putBytes(path, encodeCp1252(edited.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+
+    // Read, apply as at start, collect, write, read again.
+    const QStringList read = readSettingsFile(path);
+    QCOMPARE(read, edited);
+    Applied a = apply(read, 4);
+    const QStringList collected = CollectSettingsLines(a.c, a.port, a.supply, a.signal);
+    QCOMPARE(collected, edited);
+    writeSettingsFile(path, collected);
+
+    QVERIFY(QFileInfo(path).size() <= SettingsReadLimit);
+    const QStringList again = readSettingsFile(path);
+    QCOMPARE(again.size(), SettingsLineCount);
+    QStringList expected = collected;
+    expected[line - 1] = collected[line - 1].left(SettingsValueLimit);
+    QCOMPARE(again, expected);
+    // Written again, the file stays the same.
+    const QByteArray bytes = fileBytes(path);
+    writeSettingsFile(path, again);
+    QCOMPARE(fileBytes(path), bytes);
+}
+
 void TestSettingsFile::failedWriteKeepsOldFile()
 {
     // A full disk in the middle of writing, simulated by a file size limit
@@ -520,8 +623,8 @@ void TestSettingsFile::failedWriteKeepsOldFile()
     const QString path = sub.filePath(QStringLiteral("initdig.txt"));
     putBytes(path, DefaultFile);
 
-    QStringList big = defaultLines();
-    big[5] = QString(8192, u'9');
+    // Nineteen values of the longest length written: 4883 bytes.
+    const QStringList big(SettingsLineCount, QString(SettingsValueLimit, u'9'));
 
     rlimit old{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);

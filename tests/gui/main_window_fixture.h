@@ -17,10 +17,13 @@
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // Answers the file dialogs and the overwrite question as told; records what
 // it was asked.
@@ -78,6 +81,32 @@ inline QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+// Puts something other than a regular file under `name`: "link" (a symbolic
+// link to `target`, which holds "secret"), "dangling link" (to a `target` that
+// does not exist) or "fifo".
+inline void placeNonRegularFile(const QString& kind, const QString& name, const QString& target)
+{
+    QFile::remove(name);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+        return;
+    }
+    if (kind == QLatin1String("link"))
+        writeBytes(target, "secret");
+    QVERIFY(QFile::link(target, name));
+}
+
+// Whether `name` still is what placeNonRegularFile put there.
+inline bool nonRegularFileUntouched(const QString& kind, const QString& name, const QString& target)
+{
+    const QFileInfo info(name);
+    if (kind == QLatin1String("fifo"))
+        return !info.isSymLink() && info.exists() && !info.isFile() && !info.isDir();
+    if (!info.isSymLink() || info.symLinkTarget() != QFileInfo(target).absoluteFilePath())
+        return false;
+    return kind == QLatin1String("link") ? readBytes(target) == "secret" : !QFileInfo::exists(target);
 }
 
 template <class T>

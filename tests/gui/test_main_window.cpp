@@ -70,6 +70,8 @@ private slots:
     void saveOntoExistingFile_data();
     void saveOntoExistingFile();
     void saveFailureShowsErrorBox();
+    void saveLeavesALinkOrFifoUntouched_data();
+    void saveLeavesALinkOrFifoUntouched();
 };
 
 // ---------------------------------------------------------------------------
@@ -686,6 +688,39 @@ void TestMainWindow::saveFailureShowsErrorBox()
     child<QAction>(w, "Speichern1")->trigger();
     QCOMPARE(h.errors.size(), 1);
     QCOMPARE(readBytes(h.path("initdig.txt")), before); // not written after the failure
+    QCOMPARE(w.memoLines(), memo);
+    QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
+}
+
+void TestMainWindow::saveLeavesALinkOrFifoUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asked"); // the overwrite question (a link to an existing file)
+    QTest::newRow("link to a file") << "link" << true;
+    QTest::newRow("dangling link") << "dangling link" << false;
+    QTest::newRow("fifo") << "fifo" << true;
+}
+
+void TestMainWindow::saveLeavesALinkOrFifoUntouched()
+{
+    // A .dig chosen for Save that is a symbolic link or a FIFO is left as it
+    // is: the error box, nothing written, initdig.txt not written either.
+    QFETCH(QString, kind);
+    QFETCH(bool, asked);
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    const QByteArray before = readBytes(h.path("initdig.txt"));
+    placeNonRegularFile(kind, h.path("chosen.dig"), h.path("elsewhere"));
+    const QStringList memo = w.memoLines();
+    h.dialogs->saveAnswer = h.path("chosen.dig");
+    h.field("Testin1")->setFieldText("3");
+    child<QAction>(w, "Speichern1")->trigger();
+
+    QCOMPARE(h.dialogs->questions.size(), asked ? 1 : 0);
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors.at(0).contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(h.errors.at(0)));
+    QVERIFY(nonRegularFileUntouched(kind, h.path("chosen.dig"), h.path("elsewhere")));
+    QCOMPARE(readBytes(h.path("initdig.txt")), before);
     QCOMPARE(w.memoLines(), memo);
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
 }

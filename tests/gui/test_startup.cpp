@@ -24,6 +24,8 @@ private slots:
     void badSettingsFileAtStart();
     void closeWritesSettingsAndClosesPort();
     void closeWithUnwritableSettingsBeepsOnce();
+    void closeLeavesALinkOrFifoUntouched_data();
+    void closeLeavesALinkOrFifoUntouched();
     void exitMenuWritesTwiceAndClosesPortTwice();
     void applicationCreatesAndWiresWindows();
 };
@@ -238,6 +240,29 @@ void TestStartup::closeWithUnwritableSettingsBeepsOnce()
     QVERIFY(h.errors.isEmpty());
     QVERIFY(!h.port.isOpen());
     QCOMPARE(closed.count(), 1);
+}
+
+void TestStartup::closeLeavesALinkOrFifoUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("link to a file") << "link";
+    QTest::newRow("dangling link") << "dangling link";
+    QTest::newRow("fifo") << "fifo";
+}
+
+void TestStartup::closeLeavesALinkOrFifoUntouched()
+{
+    // An initdig.txt that is a symbolic link or a FIFO is neither followed
+    // nor replaced at exit: one beep, as for any file that cannot be written.
+    QFETCH(QString, kind);
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    placeNonRegularFile(kind, h.path("initdig.txt"), h.path("elsewhere"));
+    w.close();
+    QCOMPARE(h.beeps, 1);
+    QVERIFY(h.errors.isEmpty());
+    QVERIFY(!h.port.isOpen());
+    QVERIFY(nonRegularFileUntouched(kind, h.path("initdig.txt"), h.path("elsewhere")));
 }
 
 void TestStartup::exitMenuWritesTwiceAndClosesPortTwice()
