@@ -149,7 +149,12 @@ QStringList readSettingsFile(const QString& path)
     const QByteArray bytes = file.read(SettingsReadLimit);
     if (file.error() != QFileDevice::NoError)
         throw cannotOpen(path);
-    return splitLines(decodeCp1252(bytes));
+    return settingsLinesFromBytes(bytes);
+}
+
+QStringList settingsLinesFromBytes(const QByteArray& bytes)
+{
+    return splitLines(decodeCp1252(bytes.left(SettingsReadLimit)));
 }
 
 QByteArray settingsFileBytes(const QStringList& lines)

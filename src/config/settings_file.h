@@ -41,6 +41,9 @@ inline QString initFileName() { return QStringLiteral("initdig.txt"); }
 // Throws SettingsFileError when the file cannot be opened or read, and for
 // anything that is not a regular file (a folder, a FIFO, a device).
 QStringList readSettingsFile(const QString& path);
+// The lines of a settings file's contents, as readSettingsFile takes them
+// (the first SettingsReadLimit bytes, at most SettingsLineCount lines).
+QStringList settingsLinesFromBytes(const QByteArray& bytes);
 
 // The bytes of a settings file: the first SettingsLineCount lines, each cut
 // to SettingsValueLimit characters and followed by CR LF, in code page 1252
