@@ -1,4 +1,6 @@
+#include "cli/command_line.h"
 #include "gui/application.h"
+#include "gui/qt_translations.h"
 #include "link/clock.h"
 #include "link/port_devices.h"
 #include "link/real_serial_port.h"
@@ -8,6 +10,9 @@
 #include "gui/tform1.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
 #include <QTimer>
 #include <QWindow>
 
@@ -41,15 +46,17 @@ private:
     bool armed_ = false;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+// The main window with its companions; runs until the main window closes.
+int runWindow(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Names of the user's settings (the port assignment), in the user's
     // configuration folder.
     QApplication::setOrganizationName(QStringLiteral("QMZ4824"));
     QApplication::setApplicationName(QStringLiteral("QMZ4824"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.qmz.qmz4824"));
+    // The standard dialogs (files, message box buttons) in the user's language.
+    installQtTranslation(app, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     RealClock clock;
     RealSerialPort realPort;
@@ -77,4 +84,22 @@ int main(int argc, char** argv)
         meterView.show();
     }
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Options and commands answer on the terminal and need no display: they
+    // run under a core application, without a platform plugin.
+    const QStringList args = commandLineArguments(argc, argv);
+    if (!startsWindow(args)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("qmz4824"));
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (const std::optional<int> exitCode = runCommandLine(args, out, err))
+            return *exitCode;
+    }
+    return runWindow(argc, argv);
 }

@@ -1,0 +1,120 @@
+#include "cli/command_line.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void decodesArgumentsAfterTheProgramName();
+    void programAnswersWithoutDisplay_data();
+    void programAnswersWithoutDisplay();
+};
+
+// exitCode -1: the main window starts.
+void TestCommandLine::answers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString hint = QString::fromUtf8("Weitere Informationen mit „qmz4824 --help“.\n");
+    QTest::newRow("no arguments: window") << QStringList{} << -1 << QString() << QString();
+    QTest::newRow("Qt's window options: window")
+        << QStringList{"-platform", "xcb", "--style", "fusion", "-reverse", "-session", "1234_5"} << -1 << QString()
+        << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("qmz4824 " QMZ4824_VERSION "\n")
+                             << QString();
+    QTest::newRow("unknown option") << QStringList{"--verbose"} << 1 << QString()
+                                    << QString::fromUtf8("qmz4824: unbekannte Option „--verbose“\n") + hint;
+    QTest::newRow("single-dash version is unknown")
+        << QStringList{"-version"} << 1 << QString() << QString::fromUtf8("qmz4824: unbekannte Option „-version“\n") + hint;
+    QTest::newRow("unknown command") << QStringList{"read", "COM1"} << 1 << QString()
+                                     << QString::fromUtf8("qmz4824: unbekannter Befehl „read“\n") + hint;
+    QTest::newRow("argument after --version")
+        << QStringList{"--version", "x"} << 1 << QString()
+        << QString::fromUtf8("qmz4824: zu viele Argumente nach „--version“\n") + hint;
+    QTest::newRow("window option without its value")
+        << QStringList{"-platform"} << 1 << QString() << QString::fromUtf8("qmz4824: unbekannte Option „-platform“\n") + hint;
+    QTest::newRow("window option then a command")
+        << QStringList{"-platform", "xcb", "read"} << 1 << QString()
+        << QString::fromUtf8("qmz4824: unbekannte Option „-platform“\n") + hint;
+}
+
+void TestCommandLine::answers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QString outText;
+    QString errText;
+    QTextStream outStream(&outText);
+    QTextStream errStream(&errText);
+    const std::optional<int> result = runCommandLine(args, outStream, errStream);
+    QCOMPARE(result.value_or(-1), exitCode);
+    QCOMPARE(startsWindow(args), exitCode == -1);
+    QCOMPARE(outText, out);
+    QCOMPARE(errText, err);
+}
+
+void TestCommandLine::decodesArgumentsAfterTheProgramName()
+{
+    const char* argv[] = {"qmz4824", "--version", "Messgerät"};
+    QCOMPARE(commandLineArguments(3, argv), (QStringList{"--version", QString::fromUtf8("Messgerät")}));
+    QCOMPARE(commandLineArguments(1, argv), QStringList{});
+}
+
+void TestCommandLine::programAnswersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outStart");
+    QTest::addColumn<QString>("errStart");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QStringLiteral("Aufruf: qmz4824 [Option]\n") << QString();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QStringLiteral("Aufruf: qmz4824 [Option]\n") << QString();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringLiteral("qmz4824 " QMZ4824_VERSION "\n")
+                             << QString();
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QString()
+                                    << QString::fromUtf8("qmz4824: unbekannte Option „--bogus“\n");
+}
+
+// No DISPLAY, no Wayland, no QT_QPA_PLATFORM: a window program would abort for
+// want of a platform plugin, the command line must not need one.
+void TestCommandLine::programAnswersWithoutDisplay()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outStart);
+    QFETCH(QString, errStart);
+
+    QProcessEnvironment env;
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {QStringLiteral("PATH"), QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")})
+        if (inherited.contains(name))
+            env.insert(name, inherited.value(name));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QMZ4824_PROGRAM), args);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), exitCode);
+    QVERIFY2(out.startsWith(outStart) && (outStart.isEmpty() ? out.isEmpty() : true), qPrintable(out));
+    QVERIFY2(err.startsWith(errStart) && (errStart.isEmpty() ? err.isEmpty() : true), qPrintable(err));
+    if (args.constFirst() == QLatin1String("--help")) {
+        QVERIFY(out.contains(QLatin1String("--version")));
+        QVERIFY(out.contains(QString::fromUtf8("Ohne Argumente öffnet sich das Programmfenster.")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
