@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the tool.
+# Installs what is missing, builds the program alone (the tests stay with
+# scripts/test.sh) and starts it; arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
-exec build/src/app/qmz4824 "$@"
+BUILD_TARGET=qmz4824 scripts/build.sh
+exec "${BUILD_DIR:-build}/src/app/qmz4824" "$@"
