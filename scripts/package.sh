@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package into build-package/ (or $BUILD_DIR):
+# build-package/qmz4824_<version>_<arch>.deb. Install it with
+#   sudo apt install ./build-package/qmz4824_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --package
+BUILD_DIR="${BUILD_DIR:-build-package}"
+# The program alone, as release build installed under /usr.
+BUILD_DIR="$BUILD_DIR" BUILD_TYPE=Release scripts/build.sh -DQMZ_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr "$@"
+rm -f "$BUILD_DIR"/*.deb
+(cd "$BUILD_DIR" && cpack -G DEB)
+ls "$BUILD_DIR"/*.deb
