@@ -3,6 +3,7 @@
 
 #include "link/clock.h"
 #include "link/line_control.h"
+#include "gui/file_filters.h"
 #include "gui/masked_field.h"
 #include "config/number_syntax.h"
 #include "gui/pictures.h"
@@ -77,14 +78,18 @@ QPixmap renderPicture(const QString& name, QSize size)
 // ---------------------------------------------------------------------------
 // Real dialogs
 
+static FileFilter settingsFileFilter()
+{
+    return {QString::fromUtf8("Einstellung dig. Messgerät  *.dig"), QStringLiteral("*.dig")};
+}
+
 QString FileSettingsDialogs::openFileName(QWidget* parent, const QString& proposal)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setDefaultSuffix(QStringLiteral("dig"));
-    dialog.setNameFilters({QString::fromUtf8("Einstellung dig. Messgerät  *.dig (*.dig)"),
-                           QStringLiteral("Alle Dateien  *.* (*)")});
+    setFileFilters(dialog, {settingsFileFilter(), {QStringLiteral("Alle Dateien  *.*"), QStringLiteral("*")}});
     dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -97,7 +102,7 @@ QString FileSettingsDialogs::saveFileName(QWidget* parent, const QString& propos
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // the command asks itself
     dialog.setDefaultSuffix(QStringLiteral("dig"));
-    dialog.setNameFilters({QString::fromUtf8("Einstellung dig. Messgerät  *.dig (*.dig)")});
+    setFileFilters(dialog, {settingsFileFilter()});
     dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
