@@ -21,19 +21,21 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")
 
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[QMZ digitales Messgerät 48x24 – Programmierung / panel meter programming tool
-Konfiguriert, programmiert und kalibriert das digitale Einbaumessgerät QMZ 48x24
-über sein Programmierinterface an einer seriellen Schnittstelle (COM1 = /dev/ttyUSB0,
-COM2 = /dev/ttyUSB1).
+# Synopsis and extended description, German and English. No quotes: CPack
+# writes these texts into its own configuration file.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "QMZ Messgerät 48x24 programmieren und kalibrieren (panel meter tool)")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Konfiguriert, programmiert und kalibriert das digitale Einbaumessgerät
+QMZ 48x24 über sein Programmierinterface an einer seriellen Schnittstelle
+(COM1 = /dev/ttyUSB0, COM2 = /dev/ttyUSB1).
 
-Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe "dialout" ist:
-  sudo adduser $USER dialout   (danach neu anmelden)
+Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe dialout ist:
+  sudo adduser BENUTZER dialout   (danach neu anmelden)
 Das Paket ändert keine Geräteregeln (udev) des Systems.
 
 Configures, programs and calibrates the QMZ 48x24 digital panel meter through
 its programming interface on a serial port. Opening the port requires
-membership in the "dialout" group:
-  sudo adduser $USER dialout   (then log in again)
+membership in the group dialout:
+  sudo adduser USER dialout   (then log in again)
 The package changes no system-wide device rules (udev).]=])
 
 include(CPack)
