@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots from the real program: starts it under Xvfb
+# and openbox with a German locale and the simulated meter (QMZ4824_COM1=sim)
+# in a scratch folder, and writes docs/hauptfenster.png (main window) and
+# docs/assistent.png (the wizard, opened by "Parameter auslesen").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+tools=(xvfb openbox xdotool imagemagick x11-utils)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+scripts/setup.sh
+BUILD_TARGET=qmz4824 scripts/build.sh >/dev/null
+program="$root/${BUILD_DIR:-build}/src/app/qmz4824"
+
+scratch="$(mktemp -d)"
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; wait "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A settings file as the first start leaves it, so the port selection stays away.
+printf '%s\r\n' "4824-1" "V0.3" "COM1" "4" "1" "    0" "    0" "   20" " 2000" "   10" \
+  "device on" "signal on" " 2000" " 2000" "gwnorm" "+ / -" "" "" "" > "$scratch/initdig.txt"
+
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+(cd "$scratch" && exec env -u QT_QPA_PLATFORM LANG=de_DE.UTF-8 LANGUAGE=de LC_ALL= QMZ4824_COM1=sim "$program") &
+pids+=($!)
+
+main="$(timeout 20 xdotool search --sync --name 'Programmierung   V0\.' | head -1)"
+sleep 2
+mkdir -p docs
+import -frame -window "$main" docs/hauptfenster.png
+
+# "Parameter auslesen" opens the wizard.
+xdotool windowactivate --sync "$main"
+xdotool key --window "$main" alt+k l
+wizard="$(timeout 20 xdotool search --sync --name '^QMZ digitales Messgerät 48x24$' | head -1)"
+sleep 2
+import -frame -window "$wizard" docs/assistent.png
+echo "docs/hauptfenster.png docs/assistent.png"
