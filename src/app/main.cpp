@@ -95,7 +95,9 @@ int main(int argc, char** argv)
     const QStringList args = commandLineArguments(argc, argv);
     if (!startsWindow(args)) {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("qmz4824"));
+        // The same names as the window's, so both find the user's settings.
+        QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
+        QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (const std::optional<int> exitCode = runCommandLine(args, out, err))
