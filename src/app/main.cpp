@@ -70,9 +70,24 @@ int runWindow(int argc, char** argv)
 
     // Without hardware the user reads the simulated meter's display here,
     // for example to type the readings of a calibration.
+    // Its title names the port that leads to it; it appears at start when a
+    // port leads there, and whenever a port is opened on it later.
     SimulatedMeterView meterView(simulated);
-    const bool simulatedPort = resolvePortDevice(QStringLiteral("COM1")).kind == PortKind::Simulated
-                               || resolvePortDevice(QStringLiteral("COM2")).kind == PortKind::Simulated;
+    QStringList simulatedPorts;
+    for (const QString& name : {QStringLiteral("COM1"), QStringLiteral("COM2")})
+        if (resolvePortDevice(name).kind == PortKind::Simulated)
+            simulatedPorts << name;
+    const bool simulatedPort = !simulatedPorts.isEmpty();
+    meterView.setPortName(simulatedPorts.join(QLatin1Char('/')));
+    QObject::connect(&port, &RoutedSerialPort::routed, &meterView, [&](PortKind kind, const QString& name) {
+        if (kind != PortKind::Simulated)
+            return;
+        meterView.setPortName(name);
+        if (!meterView.isVisible()) {
+            meterView.move(mainWindow.frameGeometry().right() + 8, mainWindow.y());
+            meterView.show();
+        }
+    });
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     ExitAfterFirstPaint exitAfterPaint;

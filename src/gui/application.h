@@ -9,6 +9,7 @@ class Clock;
 class SerialPort;
 class TComPreSelect;
 class TForm1;
+class TPortAssignment;
 class TProgramForm;
 class TQMZ1Help;
 class TQMZ1about;
@@ -18,7 +19,9 @@ class TQMZCom;
 // in this order: the main window (which restores the settings while it is
 // created), the transfer window, the help and About windows, the port
 // selection and the programming wizard; owns the line control and the
-// transfer state, and wires them together. The serial port and the clock are
+// transfer state, and wires them together. Beside these, the adapter
+// assignment ("Adapter zuordnen"), reached from the port menu and from the
+// port selection, and the tooltip of ComInfo that says where the port leads. The serial port and the clock are
 // the caller's and must outlive the application.
 class Application {
 public:
@@ -33,6 +36,13 @@ public:
     TQMZ1about& aboutWindow() const;
     TComPreSelect& portSelection() const;
     TProgramForm& programForm() const;
+    TPortAssignment& portAssignment() const;
+
+    // Shows the adapter assignment modally. From the main window's menu
+    // (reopen true) an accepted choice re-runs the current port's menu item,
+    // so the port reopens on the new adapter; from the first-start port
+    // selection it takes effect when the port opens.
+    void showPortAssignment(bool reopen);
     LineControl& lines() { return lines_; }
     TransferState& transferState() { return transferState_; }
 
@@ -47,4 +57,6 @@ private:
     QPointer<TQMZ1about> aboutWindow_;
     QPointer<TComPreSelect> portSelection_;
     QPointer<TProgramForm> programForm_;
+    QPointer<TPortAssignment> portAssignment_;
+    bool reopenAfterAssignment_ = false;
 };

@@ -37,6 +37,12 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
 
 QString SimulatedMeterView::shownText() const { return digits_->text(); }
 
+void SimulatedMeterView::setPortName(const QString& portName)
+{
+    const QString title = QString::fromUtf8("Simuliertes Messgerät");
+    setWindowTitle(portName.isEmpty() ? title : title + QString::fromUtf8(" – ") + portName);
+}
+
 void SimulatedMeterView::refresh()
 {
     digits_->setText(meter_.powered() ? meter_.displayText() : QStringLiteral("aus"));

@@ -5,7 +5,7 @@
 class QLabel;
 class SimulatedInterface;
 
-// A small window "Simuliertes Messgerät" that shows the simulated meter's
+// A small window "Simuliertes Messgerät – COM1" that shows the simulated meter's
 // four-digit display, so that a user without hardware can read it during a
 // calibration; "aus" while the meter is unpowered.
 class SimulatedMeterView : public QWidget {
@@ -15,6 +15,10 @@ public:
 
     // The text shown, for tests.
     QString shownText() const;
+
+    // Names the port that leads to the simulated meter in the window title,
+    // "Simuliertes Messgerät – COM1", so nobody takes it for a device.
+    void setPortName(const QString& portName);
 
 private:
     void refresh();

@@ -14,6 +14,7 @@ TComPreSelect::TComPreSelect(QWidget* parent)
     setFixedSize(596, 255);
     move(4, 39);
     connect(ui_->okbutton, &QPushButton::clicked, this, &TComPreSelect::okbuttonClick);
+    connect(ui_->adapterbutton, &QPushButton::clicked, this, &TComPreSelect::adapterAssignmentRequested);
 }
 
 TComPreSelect::~TComPreSelect()

@@ -8,7 +8,8 @@ class ComPreSelect;
 }
 
 // The port selection window shown at the very first start: the user picks
-// "COM 1" or "COM 2" and confirms with "Auswahl O.K.".
+// "COM 1" or "COM 2" and confirms with "Auswahl O.K."; "Adapter zuordnen..."
+// below the memo asks for the adapter assignment (adapterAssignmentRequested).
 class TComPreSelect : public QDialog {
     Q_OBJECT
 
@@ -25,6 +26,7 @@ public slots:
 
 signals:
     void portChosen(const QString& portName);
+    void adapterAssignmentRequested();
 
 private:
     Ui::ComPreSelect* ui_;

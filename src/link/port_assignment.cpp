@@ -1,6 +1,9 @@
 #include "link/port_assignment.h"
 
+#include "link/port_devices.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -45,4 +48,25 @@ void setUserPortAssignment(int number, const QString& value)
         return;
     QSettings settings;
     storePortAssignment(settings, number, value);
+}
+
+QString portRouteText(const QString& name)
+{
+    const PortDevice device = resolvePortDevice(name);
+    switch (device.kind) {
+    case PortKind::Simulated:
+        return QString::fromUtf8("%1: Simulation (kein Gerät)").arg(name);
+    case PortKind::Device: {
+        const int number = portNumber(name);
+        const bool fromEnvironment =
+            !systemEnvironment(QStringLiteral("QMZ4824_COM%1").arg(number)).trimmed().isEmpty();
+        const QString assigned = fromEnvironment ? QString() : userPortAssignment(number);
+        if (!assigned.isEmpty() && assigned != device.path)
+            return QStringLiteral("%1: %2 (%3)").arg(name, device.path, QFileInfo(assigned).fileName());
+        return QStringLiteral("%1: %2").arg(name, device.path);
+    }
+    case PortKind::None:
+        break;
+    }
+    return QString::fromUtf8("%1: keine Schnittstelle").arg(name.isEmpty() ? QStringLiteral("–") : name);
 }

@@ -20,3 +20,9 @@ void storePortAssignment(QSettings& settings, int number, const QString& value);
 // name (test programs) nothing is read or written.
 QString userPortAssignment(int number);
 void setUserPortAssignment(int number, const QString& value);
+
+// One line saying where a port name leads now, for tooltips and the command
+// line: "COM1: Simulation (kein Gerät)", "COM1: /dev/ttyUSB0",
+// "COM1: /dev/ttyUSB0 (usb-FTDI_FT232R_USB_UART_A1-if00-port0)" for an
+// assigned by-id name, "COM3: keine Schnittstelle".
+QString portRouteText(const QString& name);
