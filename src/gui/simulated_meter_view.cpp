@@ -10,7 +10,7 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
 {
     setObjectName(QStringLiteral("SimulatedMeterView"));
     setWindowTitle(QString::fromUtf8("Simuliertes Messgerät"));
-    resize(260, 110);
+    resize(320, 110); // wide enough for the title with the port name
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(24, 24, 24));
     setPalette(pal);
