@@ -69,9 +69,9 @@ int runWindow(int argc, char** argv)
     TForm1& mainWindow = application.mainWindow();
 
     // Without hardware the user reads the simulated meter's display here,
-    // for example to type the readings of a calibration.
-    // Its title names the port that leads to it; it appears at start when a
-    // port leads there, and whenever a port is opened on it later.
+    // for example to type the readings of a calibration. Its title names the
+    // port that leads to it; it appears at start when a port leads there, and
+    // whenever a port is opened on it later.
     SimulatedMeterView meterView(simulated);
     QStringList simulatedPorts;
     for (const QString& name : {QStringLiteral("COM1"), QStringLiteral("COM2")})
