@@ -2,7 +2,14 @@
 
 #include "link/serial_port.h"
 
-LineControl::LineControl(SerialPort& port, QObject* parent) : QObject(parent), port_(port) {}
+LineControl::LineControl(SerialPort& port, QObject* parent) : QObject(parent), port_(port)
+{
+    // The user hears of a pulled adapter at once, not only at the next port
+    // action.
+    connect(&port_, &SerialPort::connectionLost, this, [this] {
+        emit message(QStringLiteral("Verbindung zu ") + port_.deviceName() + QStringLiteral(" unterbrochen"));
+    });
+}
 
 bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen)
 {

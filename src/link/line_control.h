@@ -27,6 +27,9 @@ public:
     bool SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen);
 
 signals:
+    // A line for the memo. Besides the failures of SetPortAndLines, the loss
+    // of the open port's line: "Verbindung zu <port> unterbrochen", once per
+    // loss.
     void message(const QString& line);
 
 private:

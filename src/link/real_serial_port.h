@@ -62,9 +62,6 @@ public:
     // hang-up must not make it run without end).
     int errorsHandled() const { return errorsHandled_; }
 
-signals:
-    // The line hung up and the port has been closed.
-    void connectionLost();
 
 private:
     void onError(QSerialPort::SerialPortError error);

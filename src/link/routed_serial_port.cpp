@@ -8,6 +8,12 @@ RoutedSerialPort::RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, 
 {
     connect(&real_, &SerialPort::bytesReceived, this, [this](int n) { forward(&real_, n); });
     connect(&simulated_, &SerialPort::bytesReceived, this, [this](int n) { forward(&simulated_, n); });
+    // A loss of the backend in use is the loss of this port.
+    for (SerialPort* backend : {static_cast<SerialPort*>(&real_), &simulated_})
+        connect(backend, &SerialPort::connectionLost, this, [this, backend] {
+            if (backend == active_)
+                emit connectionLost();
+        });
 }
 
 void RoutedSerialPort::forward(SerialPort* from, int count)

@@ -49,4 +49,7 @@ signals:
     // Bytes have arrived; count is the number waiting (never 0). Delivered on
     // the user-interface thread through the event loop.
     void bytesReceived(int count);
+    // The line of the open port went away (adapter pulled, other end hung up)
+    // and the port has been closed. Once per loss, through the event loop.
+    void connectionLost();
 };

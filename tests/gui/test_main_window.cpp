@@ -61,6 +61,7 @@ private slots:
     void switchChangeWithClosedPortOpensIt();
     void portMenu();
     void portMenuWithPortInUse();
+    void pulledAdapterIsAnnouncedOnce();
 
     void loadSettings();
     void loadChecksDecimalButtonWithItsRule();
@@ -486,6 +487,23 @@ void TestMainWindow::portMenuWithPortInUse()
     QVERIFY(h.port.callsOf("dtr").isEmpty());
     QVERIFY(h.port.callsOf("rts").isEmpty());
     QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
+}
+
+void TestMainWindow::pulledAdapterIsAnnouncedOnce()
+{
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    QVERIFY(h.port.isOpen());
+    const QStringList before = w.memoLines();
+    h.port.hangUp();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.memoLines(), before + QStringList{"Verbindung zu COM1 unterbrochen"});
+    h.port.hangUp(); // already closed: no second loss
+    h.clock.advance(2000);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.memoLines().count("Verbindung zu COM1 unterbrochen"), 1);
+    QCOMPARE(h.beeps, 0);
+    QVERIFY(h.errors.isEmpty());
 }
 
 // ---------------------------------------------------------------------------

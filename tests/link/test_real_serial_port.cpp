@@ -311,6 +311,51 @@ private slots:
         QVERIFY(!port.open());
     }
 
+    void pulledLineIsAnnouncedOncePerLoss()
+    {
+        // Two lines in turn under COM1; each one's other side hangs up while
+        // the port is open. The program's own close announces nothing.
+        PtyPair first;
+        PtyPair second;
+        QVERIFY(first.isValid() && second.isValid());
+        QVERIFY(first.holdSlave() && second.holdSlave());
+        QString path = first.slavePath();
+        RealSerialPort real;
+        RecordingSerialPort sim;
+        RoutedSerialPort port(real, sim, [&](const QString&) { return PortDevice{PortKind::Device, path}; });
+        LineControl lines(port);
+        QStringList memo;
+        connect(&lines, &LineControl::message, &lines, [&](const QString& m) { memo << m; });
+        const QString lost = QStringLiteral("Verbindung zu COM1 unterbrochen");
+
+        QVERIFY(port.setDeviceName("COM1"));
+        QVERIFY(port.open());
+        first.closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(memo, QStringList{lost}, 2000);
+        QVERIFY(!port.isOpen());
+        QTest::qWait(100); // the error flood of the hung-up line adds nothing
+        QCOMPARE(memo, QStringList{lost});
+
+        path = second.slavePath();
+        QVERIFY(port.open());
+        port.close();
+        QVERIFY(port.open());
+        second.closeMaster();
+        QTRY_COMPARE_WITH_TIMEOUT(memo, (QStringList{lost, lost}), 2000);
+        QTest::qWait(100);
+        QCOMPARE(memo.size(), 2);
+
+        // A port the program closed itself loses nothing.
+        PtyPair third;
+        QVERIFY(third.isValid() && third.holdSlave());
+        path = third.slavePath();
+        QVERIFY(port.open());
+        port.close();
+        third.closeMaster();
+        QTest::qWait(100);
+        QCOMPARE(memo.size(), 2);
+    }
+
     void lineControlOverTheSimulatedRoute()
     {
         RealSerialPort real;

@@ -96,6 +96,18 @@ public:
             Qt::QueuedConnection);
     }
 
+    // The line goes away while the port is open (an adapter pulled): the port
+    // closes, and the loss is reported through the event loop, as the real
+    // port does.
+    void hangUp()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        pending_.clear();
+        QMetaObject::invokeMethod(this, [this] { emit connectionLost(); }, Qt::QueuedConnection);
+    }
+
     // Calls recorded so far that start with the given word after the time stamp.
     QStringList callsOf(const QString& what) const
     {
