@@ -1,0 +1,77 @@
+// The program's arguments through the command line.
+//
+// Input: the arguments after the program name, separated by NUL bytes (as
+// they lie in argv; a NUL is what cannot occur inside one).
+//
+// Properties, besides no crash and no undefined behaviour:
+// - every argument of argv arrives, in order;
+// - the main window starts exactly when startsWindow says so (no arguments,
+//   or only Qt's window options with their values), and then nothing is
+//   written;
+// - otherwise the answer is an exit code of 0 with exactly the help text or
+//   the version line on standard output and nothing on standard error, or 1
+//   with nothing on standard output and two lines on standard error: the
+//   program's name with a message that quotes the first argument, and the
+//   hint to --help.
+#include "fuzz_input.h"
+
+#include "cli/command_line.h"
+
+#include <QTextStream>
+
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // argv as main gets it: the program name, the arguments, a null pointer.
+    std::vector<std::string> strings{"qmz4824"};
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (!input.isEmpty())
+        for (const QByteArray& part : input.split('\0'))
+            strings.push_back(part.toStdString());
+    if (strings.size() > 64)
+        return 0;
+    std::vector<const char*> argv;
+    for (const std::string& s : strings)
+        argv.push_back(s.c_str()); // NUL-terminated, as in argv
+    argv.push_back(nullptr);
+
+    const QStringList args = commandLineArguments(int(strings.size()), argv.data());
+    FUZZ_CHECK(args.size() == qsizetype(strings.size()) - 1, QString::number(args.size()));
+    for (qsizetype i = 0; i < args.size(); ++i)
+        FUZZ_CHECK(args.at(i) == QString::fromLocal8Bit(strings[size_t(i) + 1].c_str()), args.at(i));
+
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    const std::optional<int> code = runCommandLine(args, outStream, errStream);
+    const QString all = args.join(QStringLiteral(" | "));
+
+    FUZZ_CHECK(code.has_value() != startsWindow(args), all);
+    if (!code) {
+        FUZZ_CHECK(out.isEmpty() && err.isEmpty(), all);
+        return 0;
+    }
+    FUZZ_CHECK(!args.isEmpty(), all);
+    if (*code == 0) {
+        FUZZ_CHECK(err.isEmpty(), all);
+        FUZZ_CHECK(args.size() == 1, all);
+        const QString& first = args.constFirst();
+        if (first == QLatin1String("--version"))
+            FUZZ_CHECK(out == versionLine() + QLatin1Char('\n'), all + QStringLiteral(" => ") + out);
+        else
+            FUZZ_CHECK((first == QLatin1String("-h") || first == QLatin1String("--help"))
+                           && out.startsWith(QStringLiteral("Aufruf: qmz4824")),
+                       all + QStringLiteral(" => ") + out);
+        return 0;
+    }
+    FUZZ_CHECK(*code == 1, all);
+    FUZZ_CHECK(out.isEmpty(), all + QStringLiteral(" => ") + out);
+    FUZZ_CHECK(err.startsWith(QStringLiteral("qmz4824: ")), all + QStringLiteral(" => ") + err);
+    FUZZ_CHECK(err.contains(args.constFirst()), all + QStringLiteral(" => ") + err);
+    FUZZ_CHECK(err.endsWith(QString::fromUtf8("\nWeitere Informationen mit „qmz4824 --help“.\n")),
+               all + QStringLiteral(" => ") + err);
+    return 0;
+}
