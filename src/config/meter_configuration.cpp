@@ -2,6 +2,7 @@
 
 #include "config/number_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -34,12 +35,6 @@ const QString& pointsMustDiffer()
     static const QString text = QString::fromUtf8("die Eingangswerte müssen unterschiedlich sein!");
     return text;
 }
-
-const QString ModeNorm = QStringLiteral("gwnorm");
-const QString ModeInv = QStringLiteral("gwinv");
-const QString ModeNone = QStringLiteral("gwno");
-const QString PolarityBoth = QStringLiteral("+ / -");
-const QString PolarityPlus = QStringLiteral("+");
 
 // Lowest display count the display-point fields can hold (four digits and a sign).
 constexpr qint32 DisplayFieldMinimum = -9999;
@@ -95,8 +90,8 @@ void skalinExit(MeterConfiguration& c, QString MeterConfiguration::*field, QStri
 void skaloutExit(MeterConfiguration& c, QString MeterConfiguration::*field, Feedback& fb)
 {
     qint32 n = displayCount(c.*field, fb);
-    if (n > 9999)
-        n = 9999;
+    if (n > DisplayMaximum)
+        n = DisplayMaximum;
     // The field holds four digits and a sign: a lower count would lose its
     // sign to the alignment.
     if (n < DisplayFieldMinimum)
@@ -109,12 +104,9 @@ void relaisExit(MeterConfiguration& c, QString MeterConfiguration::*field, QStri
                 bool isOn, Feedback& fb)
 {
     qint32 n = displayCount(c.*field, fb);
-    if (n > 9999)
-        n = 9999;
-    if (n < -1999)
-        n = -1999;
-    const bool norm = c.limitMode == ModeNorm;
-    if (norm || c.limitMode == ModeInv) {
+    n = std::clamp(n, DisplayMinimum, DisplayMaximum);
+    const bool norm = c.limitMode == LimitMode::Gwnorm;
+    if (c.limitMode != LimitMode::Gwno) {
         const qint32 m = roundSaturated32(toReal(c.*other));
         // ON above OFF in "gwnorm", ON below OFF in "gwinv".
         const bool onMustBeHigher = norm;
@@ -200,12 +192,47 @@ int decimalButtonOfCode(int code)
     return code == 4 ? 0 : 4 - code;
 }
 
-LimitPicture limitPictureOf(const QString& limitMode)
+QString limitModeText(LimitMode mode)
 {
-    if (limitMode == ModeInv)
+    switch (mode) {
+    case LimitMode::Gwinv:
+        return QStringLiteral("gwinv");
+    case LimitMode::Gwno:
+        return QStringLiteral("gwno");
+    case LimitMode::Gwnorm:
+        break;
+    }
+    return QStringLiteral("gwnorm");
+}
+
+QString polarityText(Polarity polarity)
+{
+    return polarity == Polarity::Positive ? QStringLiteral("+") : QStringLiteral("+ / -");
+}
+
+LimitMode limitModeOfText(const QString& text)
+{
+    for (LimitMode mode : {LimitMode::Gwinv, LimitMode::Gwno})
+        if (text == limitModeText(mode))
+            return mode;
+    return LimitMode::Gwnorm;
+}
+
+Polarity polarityOfText(const QString& text)
+{
+    return text == polarityText(Polarity::Positive) ? Polarity::Positive : Polarity::Bipolar;
+}
+
+LimitPicture limitPictureOf(LimitMode limitMode)
+{
+    switch (limitMode) {
+    case LimitMode::Gwinv:
         return LimitPicture::Gwinv;
-    if (limitMode == ModeNone)
+    case LimitMode::Gwno:
         return LimitPicture::Gwno;
+    case LimitMode::Gwnorm:
+        break;
+    }
     return LimitPicture::Gwnorm;
 }
 
@@ -324,30 +351,34 @@ void GrenzwertartClick(MeterConfiguration& c, Feedback& fb)
     const QString off = c.relaisOff;
     fb.clearMemo();
     const QString header = QString::fromUtf8("gewähltes Verhalten des Grenzkontaktes:");
-    if (c.limitMode == ModeNorm) {
-        c.limitMode = ModeInv;
+    switch (c.limitMode) {
+    case LimitMode::Gwnorm:
+        c.limitMode = LimitMode::Gwinv;
         c.relaisOn = off;
         c.relaisOff = on;
         fb.append(header);
         fb.append(QStringLiteral("  Kontakt ON bei Anzeige <= ") + thresholdText(c.relaisOn, c.decimalPointCode));
         fb.append(QStringLiteral("  Kontakt OFF bei Anzeige >= ") + thresholdText(c.relaisOff, c.decimalPointCode));
-    } else if (c.limitMode == ModeInv) {
-        c.limitMode = ModeNone;
+        break;
+    case LimitMode::Gwinv:
+        c.limitMode = LimitMode::Gwno;
         fb.append(QStringLiteral("Grenzkontakt deaktiviert!"));
-    } else if (c.limitMode == ModeNone) {
-        c.limitMode = ModeNorm;
+        break;
+    case LimitMode::Gwno:
+        c.limitMode = LimitMode::Gwnorm;
         c.relaisOn = off;
         c.relaisOff = on;
         fb.append(header);
         fb.append(QStringLiteral("  Kontakt ON bei Anzeige >= ") + thresholdText(c.relaisOn, c.decimalPointCode));
         fb.append(QStringLiteral("  Kontakt OFF bei Anzeige <= ") + thresholdText(c.relaisOff, c.decimalPointCode));
+        break;
     }
     RecomputePreview(c, fb);
 }
 
 void polaritaetClick(MeterConfiguration& c, Feedback& fb)
 {
-    c.polarity = (c.polarity == PolarityBoth) ? PolarityPlus : PolarityBoth;
+    c.polarity = c.polarity == Polarity::Bipolar ? Polarity::Positive : Polarity::Bipolar;
     RecomputePreview(c, fb);
 }
 
@@ -362,40 +393,43 @@ void RecomputePreview(MeterConfiguration& c, Feedback& fb)
     c.testDisplayValue = roundSaturated32(x);
 
     // 3. Upper clamp.
-    if (c.testDisplayValue > 9999)
-        c.testDisplayValue = 9999;
+    if (c.testDisplayValue > DisplayMaximum)
+        c.testDisplayValue = DisplayMaximum;
 
     // 4. Warning about counts the display shows without minus sign.
-    if (c.testDisplayValue < -1999 || toInteger(c.skalout1) < -1999 || toInteger(c.skalout2) < -1999) {
+    if (c.testDisplayValue < DisplayMinimum || toInteger(c.skalout1) < DisplayMinimum
+        || toInteger(c.skalout2) < DisplayMinimum) {
         fb.beep();
         fb.append(QString::fromUtf8(
             "!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!"));
     }
 
     // 5. Polarity.
-    if (c.polarity == PolarityPlus && c.testDisplayValue < 0)
+    if (c.polarity == Polarity::Positive && c.testDisplayValue < 0)
         c.testDisplayValue = 0;
 
     // 6. Plain digits first.
     c.testout1 = alignField(plainDigits(c.testDisplayValue), OutputFieldPositions);
 
     // 7. Pictures, against the ON threshold as it stands.
-    if (c.limitMode == ModeNorm) {
-        c.limitPicture = LimitPicture::Gwnorm;
+    c.limitPicture = limitPictureOf(c.limitMode);
+    switch (c.limitMode) {
+    case LimitMode::Gwnorm:
         c.contactPicture = c.testDisplayValue >= toReal(c.relaisOn) ? ContactPicture::Closed : ContactPicture::Open;
-    } else if (c.limitMode == ModeInv) {
-        c.limitPicture = LimitPicture::Gwinv;
+        break;
+    case LimitMode::Gwinv:
         c.contactPicture = c.testDisplayValue <= toReal(c.relaisOn) ? ContactPicture::Closed : ContactPicture::Open;
-    } else if (c.limitMode == ModeNone) {
-        c.limitPicture = LimitPicture::Gwno;
+        break;
+    case LimitMode::Gwno:
         c.contactPicture = ContactPicture::Deactivated;
+        break;
     }
 
     // 8. Threshold order repair.
-    if (c.limitMode == ModeNorm || c.limitMode == ModeInv) {
+    if (c.limitMode != LimitMode::Gwno) {
         const double on = toReal(c.relaisOn);
         const double off = toReal(c.relaisOff);
-        if (c.limitMode == ModeNorm ? on < off : on > off)
+        if (c.limitMode == LimitMode::Gwnorm ? on < off : on > off)
             std::swap(c.relaisOn, c.relaisOff);
     }
 

@@ -5,6 +5,25 @@
 
 #include <array>
 
+// Behaviour of the limit contact: closed above the limit ("gwnorm"), closed
+// below it ("gwinv"), or deactivated ("gwno").
+enum class LimitMode { Gwnorm, Gwinv, Gwno };
+// Whether the display shows negative values ("+ / -") or shows them as 0 ("+").
+enum class Polarity { Bipolar, Positive };
+
+// The texts of a limit mode and a polarity, as settings files store them and
+// as the polarity button shows its caption.
+QString limitModeText(LimitMode mode);
+QString polarityText(Polarity polarity);
+// The limit mode a stored text names; any text but the three names "gwnorm".
+LimitMode limitModeOfText(const QString& text);
+// "+" is Positive, any other text Bipolar.
+Polarity polarityOfText(const QString& text);
+
+// What the meter's four-digit display can show.
+constexpr qint32 DisplayMaximum = 9999;
+constexpr qint32 DisplayMinimum = -1999;
+
 // Pictures the preview puts on the limit-mode button and on the contact view.
 enum class LimitPicture { Gwnorm, Gwinv, Gwno };
 enum class ContactPicture { Open, Closed, Deactivated };
@@ -44,8 +63,8 @@ struct MeterConfiguration {
     // none is. Usually the button of decimalPointCode; at start and after a
     // code outside 0..4 none is checked.
     int checkedDecimalButton = -1;
-    QString limitMode = QStringLiteral("gwnorm");
-    QString polarity = QStringLiteral("+ / -"); // caption of polaritaet
+    LimitMode limitMode = LimitMode::Gwnorm;
+    Polarity polarity = Polarity::Bipolar; // caption of polaritaet
 
     // Preview results (kept between runs of RecomputePreview).
     double slope = 0;
@@ -88,9 +107,8 @@ struct Feedback {
 int decimalCodeOfButton(int buttonNumber);   // buttonNumber 0..4 for DP0..DP4
 int decimalButtonOfCode(int code);           // -1 for codes outside 0..4
 
-// Picture of a limit mode: "gwinv" and "gwno" have their own, any other
-// mode shows the "gwnorm" one.
-LimitPicture limitPictureOf(const QString& limitMode);
+// Picture of a limit mode.
+LimitPicture limitPictureOf(LimitMode limitMode);
 
 // Field alignment of the masked fields: shorter texts are padded with blanks on
 // the left, of longer texts only the last `positions` characters are kept.

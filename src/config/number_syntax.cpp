@@ -9,12 +9,6 @@
 #include <string>
 #include <system_error>
 
-ConversionError::ConversionError(QString message)
-    : message_(std::move(message))
-    , utf8_(message_.toStdString())
-{
-}
-
 ConversionError ConversionError::notReal(const QString& text)
 {
     return ConversionError(QStringLiteral("'") + text + QString::fromUtf8("' ist kein gültiger Gleitkommawert."));

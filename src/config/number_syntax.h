@@ -1,25 +1,19 @@
 #pragma once
 
+#include "config/message_error.h"
+
 #include <QString>
 
-#include <exception>
 #include <optional>
-#include <string>
 
 // A text that an operation needs as a number and that is none. Carries the
 // German message shown in the error box.
-class ConversionError : public std::exception {
+class ConversionError : public MessageError {
 public:
-    explicit ConversionError(QString message);
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
+    using MessageError::MessageError;
 
     static ConversionError notReal(const QString& text);    // "'x' ist kein gültiger Gleitkommawert."
     static ConversionError notInteger(const QString& text); // "'x' ist kein gültiger Integerwert."
-
-private:
-    QString message_;
-    std::string utf8_;
 };
 
 // Decimal separator of the number syntax: the user's locale by default;

@@ -1,7 +1,6 @@
 #include "config/settings_file.h"
 
 #include "config/cp1252.h"
-#include "config/number_syntax.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
-#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -128,11 +126,6 @@ QStringList splitLines(const QString& text)
 
 } // namespace
 
-SettingsFileError::SettingsFileError(QString message)
-    : message_(std::move(message)), utf8_(message_.toStdString())
-{
-}
-
 QStringList readSettingsFile(const QString& path)
 {
     // Only a regular file is a settings file: a FIFO or a terminal device
@@ -205,82 +198,4 @@ QString settingsLine(const QStringList& lines, int index)
     if (index < 0 || index >= lines.size())
         return QString();
     return lines.at(index);
-}
-
-QStringList CollectSettingsLines(const MeterConfiguration& c, const QString& portName, bool supplyOn,
-                                 bool signalOn)
-{
-    const int range = (c.selectRangeIndex >= 0 && c.selectRangeIndex < int(DeviceTypes.size()))
-                          ? c.selectRangeIndex
-                          : -1;
-    return {
-        QStringLiteral("4824-1"),
-        QStringLiteral("V0.3"),
-        portName,
-        QString::number(c.decimalPointCode),
-        QString::number(range),
-        c.skalin1,
-        c.skalout1,
-        c.skalin2,
-        c.skalout2,
-        c.testin1,
-        supplyOn ? QStringLiteral("device on") : QStringLiteral("device off"),
-        signalOn ? QStringLiteral("signal on") : QStringLiteral("signal off"),
-        c.relaisOn,
-        c.relaisOff,
-        c.limitMode,
-        c.polarity,
-        QString(),
-        QString(),
-        QString(),
-    };
-}
-
-void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QString& portName, bool& supplyOn,
-                        bool& signalOn, Feedback& fb)
-{
-    auto line = [&dateimem](int index) { return settingsLine(dateimem, index); };
-
-    portName = line(2);
-
-    const QString codeText = line(3);
-    const std::optional<qint32> code = parseInteger(codeText);
-    if (!code)
-        throw ConversionError::notInteger(codeText);
-    c.decimalPointCode = *code;
-
-    const QString rangeText = line(4);
-    const std::optional<qint32> range = parseInteger(rangeText);
-    if (!range)
-        throw ConversionError::notInteger(rangeText);
-    c.selectRangeIndex = (*range >= 0 && *range < int(DeviceTypes.size())) ? *range : -1;
-
-    c.skalin1 = line(5);
-    c.skalout1 = line(6);
-    c.skalin2 = line(7);
-    c.skalout2 = line(8);
-    c.testin1 = line(9);
-
-    supplyOn = line(10) != QStringLiteral("device off");
-    signalOn = line(11) != QStringLiteral("signal off");
-
-    c.relaisOn = line(12);
-    c.relaisOff = line(13);
-
-    const QString mode = line(14);
-    const bool known = mode == QStringLiteral("gwnorm") || mode == QStringLiteral("gwinv")
-                       || mode == QStringLiteral("gwno");
-    c.limitMode = known ? mode : QStringLiteral("gwnorm");
-    c.limitPicture = limitPictureOf(c.limitMode);
-
-    c.polarity = line(15) == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("+ / -");
-
-    // The radio button of the code is checked, none for a code outside 0..4.
-    // A button that becomes checked runs its click rule, as a click by the
-    // user does; one that was checked already runs nothing.
-    const int button = decimalButtonOfCode(c.decimalPointCode);
-    if (button < 0)
-        c.checkedDecimalButton = -1;
-    else if (c.checkedDecimalButton != c.decimalPointCode)
-        DPClick(c, button, true, fb);
 }

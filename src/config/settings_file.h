@@ -1,28 +1,19 @@
 #pragma once
 
-#include "config/meter_configuration.h"
+#include "config/message_error.h"
+#include "config/settings_document.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <exception>
-#include <string>
 
 // A settings file that cannot be read or written. Carries the German message
 // shown in the error box.
-class SettingsFileError : public std::exception {
+class SettingsFileError : public MessageError {
 public:
-    explicit SettingsFileError(QString message);
-    const QString& message() const { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
+    using MessageError::MessageError;
 };
 
-// Number of lines of a settings file.
-constexpr int SettingsLineCount = 19;
 // Most bytes read from a settings file, whatever its size.
 constexpr qint64 SettingsReadLimit = 64 * 1024;
 // Most characters written for one value (a line without its CR LF). Longer
@@ -59,17 +50,3 @@ void writeSettingsFile(const QString& path, const QStringList& lines);
 
 // Line `index` of the list, empty beyond its end (and for a negative index).
 QString settingsLine(const QStringList& lines, int index);
-
-// The 19 lines that describe the configuration, the port and the switches.
-QStringList CollectSettingsLines(const MeterConfiguration& c, const QString& portName, bool supplyOn,
-                                 bool signalOn);
-
-// Sets the configuration, the port name and the switch states from the lines,
-// in a fixed order. Lines 4 and 5 must be integers: otherwise ConversionError
-// is thrown and what was set before stays set. Checking the decimal point
-// radio button of the stored code runs its click rule when that button was not
-// checked before (the rule recomputes the preview into fb and may throw
-// ConversionError as well). The COM menu is left to the caller (it follows
-// portName).
-void ApplySettingsLines(const QStringList& dateimem, MeterConfiguration& c, QString& portName, bool& supplyOn,
-                        bool& signalOn, Feedback& fb);

@@ -89,9 +89,9 @@ void DeviceParameterBlock::EncodeParameterBlock(const MeterConfiguration& c)
 
     // 3. mode flags
     quint16 flags = 0;
-    if (c.polarity != QStringLiteral("+"))
+    if (c.polarity == Polarity::Bipolar)
         flags += BipolarFlag;
-    if (c.limitMode == QStringLiteral("gwinv"))
+    if (c.limitMode == LimitMode::Gwinv)
         flags += InvertedContactFlag;
     w[ModeFlagsWord] = flags;
 
@@ -129,7 +129,7 @@ void DeviceParameterBlock::EncodeParameterBlock(const MeterConfiguration& c)
     w[StoredLimitOffWord] = low16(qint64(off) + 10000);
 
     // 10. deactivated contact
-    if (c.limitMode == QStringLiteral("gwno")) {
+    if (c.limitMode == LimitMode::Gwno) {
         w[LimitOnWord] = LimitOnWordDeactivated;
         w[LimitOffWord] = LimitOffWordDeactivated;
     }
@@ -160,12 +160,12 @@ void DecodeParameterBlock(const ParameterWords& r, MeterConfiguration& c, Feedba
     c.checkedDecimalButton = decimalButtonOfCode(code) >= 0 ? code : -1;
 
     // 2. polarity
-    c.polarity = (r[ModeFlagsWord] & BipolarFlag) ? QStringLiteral("+ / -") : QStringLiteral("+");
+    c.polarity = (r[ModeFlagsWord] & BipolarFlag) ? Polarity::Bipolar : Polarity::Positive;
 
     // 3. limit mode (the preview sets the same picture)
-    c.limitMode = (r[ModeFlagsWord] & InvertedContactFlag) ? QStringLiteral("gwinv") : QStringLiteral("gwnorm");
+    c.limitMode = (r[ModeFlagsWord] & InvertedContactFlag) ? LimitMode::Gwinv : LimitMode::Gwnorm;
     if (r[LimitOnWord] == LimitOnWordDeactivated)
-        c.limitMode = QStringLiteral("gwno");
+        c.limitMode = LimitMode::Gwno;
     c.limitPicture = limitPictureOf(c.limitMode);
 
     // 4. input points

@@ -182,8 +182,8 @@ void TestDisplayPreview::testDisplay()
     c.skalout2 = skalout2;
     c.testin1 = testin;
     c.decimalPointCode = code;
-    c.polarity = polarity;
-    c.limitMode = mode;
+    c.polarity = polarityOfText(polarity);
+    c.limitMode = limitModeOfText(mode);
     c.relaisOn = on;
     c.relaisOff = off;
 
@@ -264,7 +264,7 @@ void TestDisplayPreview::stopsWhereATextIsNoNumber()
     Feedback before;
     RecomputePreview(c, before); // Slope 62.5, DisplayAtZero -250
     c.testout1 = QStringLiteral("  old ");
-    c.limitMode = mode;
+    c.limitMode = limitModeOfText(mode);
     if (!testin.isEmpty())
         c.testin1 = testin;
     if (field == QLatin1String("testin1"))

@@ -248,7 +248,7 @@ void TestFieldRules::exitRules()
     if (device < 0)
         c.inputMaximum = 0; // as at start, before any device type
     ApplyDeviceType(c);
-    c.limitMode = mode;
+    c.limitMode = limitModeOfText(mode);
     const Rule r = ruleNamed(rule);
     c.*r.field = alignField(typedText);
     if (r.other && !other.isEmpty())
@@ -399,7 +399,7 @@ void TestFieldRules::limitModeCycle()
     Feedback first;
     first.append(QStringLiteral("older line"));
     GrenzwertartClick(c, first);
-    QCOMPARE(c.limitMode, QStringLiteral("gwinv"));
+    QCOMPARE(c.limitMode, LimitMode::Gwinv);
     QCOMPARE(c.relaisOn, QStringLiteral(" 1000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
     QVERIFY(first.memoCleared);
@@ -410,7 +410,7 @@ void TestFieldRules::limitModeCycle()
 
     Feedback second;
     GrenzwertartClick(c, second);
-    QCOMPARE(c.limitMode, QStringLiteral("gwno"));
+    QCOMPARE(c.limitMode, LimitMode::Gwno);
     QCOMPARE(c.relaisOn, QStringLiteral(" 1000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
     QCOMPARE(second.memoLines, QStringList { QStringLiteral("Grenzkontakt deaktiviert!") });
@@ -418,7 +418,7 @@ void TestFieldRules::limitModeCycle()
 
     Feedback third;
     GrenzwertartClick(c, third);
-    QCOMPARE(c.limitMode, QStringLiteral("gwnorm"));
+    QCOMPARE(c.limitMode, LimitMode::Gwnorm);
     QCOMPARE(c.relaisOn, QStringLiteral(" 2000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 1000"));
     const QStringList norm { Header, QStringLiteral("  Kontakt ON bei Anzeige >= 2000"),
@@ -449,7 +449,7 @@ void TestFieldRules::limitModeCycleStopsAtBadThreshold()
     Feedback fb;
     QVERIFY_THROWS_EXCEPTION(ConversionError, GrenzwertartClick(c, fb));
     // Mode change, swap and the header stay; the preview did not run.
-    QCOMPARE(c.limitMode, QStringLiteral("gwinv"));
+    QCOMPARE(c.limitMode, LimitMode::Gwinv);
     QCOMPARE(c.relaisOn, QStringLiteral("  abc"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
     QVERIFY(fb.memoCleared);
@@ -463,10 +463,10 @@ void TestFieldRules::polarityToggles()
     c.testin1 = QStringLiteral("  -10");
     Feedback fb;
     polaritaetClick(c, fb);
-    QCOMPARE(c.polarity, QStringLiteral("+"));
+    QCOMPARE(c.polarity, Polarity::Positive);
     QCOMPARE(c.testout1, QStringLiteral("     0"));
     polaritaetClick(c, fb);
-    QCOMPARE(c.polarity, QStringLiteral("+ / -"));
+    QCOMPARE(c.polarity, Polarity::Bipolar);
     QCOMPARE(c.testout1, QStringLiteral(" -1000"));
 }
 

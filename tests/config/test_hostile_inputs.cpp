@@ -84,8 +84,8 @@ private slots:
             c.relaisOff = pick(texts);
             c.inputMaximum = maxima.at(random.bounded(int(maxima.size())));
             c.decimalPointCode = codes.at(random.bounded(int(codes.size())));
-            c.limitMode = pick(modes);
-            c.polarity = random.bounded(2) ? QStringLiteral("+") : QStringLiteral("+ / -");
+            c.limitMode = limitModeOfText(pick(modes));
+            c.polarity = random.bounded(2) ? Polarity::Positive : Polarity::Bipolar;
             c.selectRangeIndex = random.bounded(-2, 8);
 
             const auto& [name, rule] = rules().at(random.bounded(int(rules().size())));

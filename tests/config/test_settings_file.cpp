@@ -1,5 +1,6 @@
 #include "config/cp1252.h"
 #include "config/number_syntax.h"
+#include "config/settings_document.h"
 #include "config/settings_file.h"
 
 #include <QDir>
@@ -41,9 +42,7 @@ QStringList defaultLines()
 
 struct Applied {
     MeterConfiguration c;
-    QString port = QStringLiteral("unchanged");
-    bool supply = false;
-    bool signal = false;
+    PortSettings port{QStringLiteral("unchanged"), false, false};
     Feedback fb;
 };
 
@@ -53,7 +52,7 @@ Applied apply(const QStringList& lines, int checkedBefore = -1)
 {
     Applied a;
     a.c.checkedDecimalButton = checkedBefore;
-    ApplySettingsLines(lines, a.c, a.port, a.supply, a.signal, a.fb);
+    ApplySettingsLines(lines, a.c, a.port, a.fb);
     return a;
 }
 
@@ -106,20 +105,20 @@ void TestSettingsFile::firstStartDefaultsAreWrittenByteForByte()
     c.skalout2 = QStringLiteral(" 2000");
     c.testin1 = QStringLiteral("   10");
     const QString path = dir_.filePath(QStringLiteral("initdig.txt"));
-    writeSettingsFile(path, CollectSettingsLines(c, QStringLiteral("COM1"), true, true));
+    writeSettingsFile(path, CollectSettingsLines(c, {QStringLiteral("COM1"), true, true}));
     QCOMPARE(fileBytes(path), DefaultFile);
 
     // Reading it back and applying gives the same configuration.
     const Applied a = apply(readSettingsFile(path));
-    QCOMPARE(a.port, QStringLiteral("COM1"));
+    QCOMPARE(a.port.portName, QStringLiteral("COM1"));
     QCOMPARE(a.c.decimalPointCode, 4);
     QCOMPARE(a.c.checkedDecimalButton, 4); // code 4: DP0
     QCOMPARE(a.c.selectRangeIndex, 1);
     QCOMPARE(a.c.testin1, QStringLiteral("   10"));
-    QVERIFY(a.supply && a.signal);
-    QCOMPARE(a.c.limitMode, QStringLiteral("gwnorm"));
+    QVERIFY(a.port.supplyOn && a.port.signalOn);
+    QCOMPARE(a.c.limitMode, LimitMode::Gwnorm);
     QCOMPARE(a.c.limitPicture, LimitPicture::Gwnorm);
-    QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
+    QCOMPARE(a.c.polarity, Polarity::Bipolar);
 }
 
 void TestSettingsFile::roundTripKeepsEveryByte()
@@ -134,9 +133,9 @@ void TestSettingsFile::roundTripKeepsEveryByte()
     c.testin1 = QStringLiteral("abc");
     c.relaisOn = QStringLiteral("  100");
     c.relaisOff = QStringLiteral(" 1500");
-    c.limitMode = QStringLiteral("gwinv");
-    c.polarity = QStringLiteral("+");
-    const QStringList lines = CollectSettingsLines(c, QStringLiteral("COM2"), false, false);
+    c.limitMode = LimitMode::Gwinv;
+    c.polarity = Polarity::Positive;
+    const QStringList lines = CollectSettingsLines(c, {QStringLiteral("COM2"), false, false});
     QCOMPARE(lines.size(), SettingsLineCount);
 
     const QString path = dir_.filePath(QStringLiteral("roundtrip.dig"));
@@ -151,15 +150,15 @@ void TestSettingsFile::roundTripKeepsEveryByte()
     const QStringList read = readSettingsFile(path);
     QCOMPARE(read, lines);
     Applied a = apply(read, 2); // DP2 checked already: no rule runs on "abc"
-    QCOMPARE(a.port, QStringLiteral("COM2"));
+    QCOMPARE(a.port.portName, QStringLiteral("COM2"));
     QCOMPARE(a.c.skalin1, c.skalin1);
     QCOMPARE(a.c.testin1, QStringLiteral("abc"));
     QCOMPARE(a.c.checkedDecimalButton, 2); // code 2: DP2
     QCOMPARE(a.c.limitPicture, LimitPicture::Gwinv);
-    QCOMPARE(a.c.polarity, QStringLiteral("+"));
-    QVERIFY(!a.supply && !a.signal);
+    QCOMPARE(a.c.polarity, Polarity::Positive);
+    QVERIFY(!a.port.supplyOn && !a.port.signalOn);
     // Collecting again gives the same file.
-    QCOMPARE(CollectSettingsLines(a.c, a.port, a.supply, a.signal), lines);
+    QCOMPARE(CollectSettingsLines(a.c, a.port), lines);
 
     // Replacing an existing file gives exactly the new bytes.
     writeSettingsFile(path, defaultLines());
@@ -277,18 +276,18 @@ void TestSettingsFile::applyLine()
     lines[line - 1] = text;
 
     const Applied a = apply(lines);
-    QTEST(a.c.limitMode, "limitMode");
-    QTEST(a.c.polarity, "polarity");
-    QTEST(a.supply, "supply");
-    QTEST(a.signal, "signal");
+    QTEST(limitModeText(a.c.limitMode), "limitMode");
+    QTEST(polarityText(a.c.polarity), "polarity");
+    QTEST(a.port.supplyOn, "supply");
+    QTEST(a.port.signalOn, "signal");
     QTEST(a.c.selectRangeIndex, "rangeIndex");
     QTEST(a.c.decimalPointCode, "code");
     QTEST(a.c.checkedDecimalButton, "checkedButton");
-    const LimitPicture picture = a.c.limitMode == QStringLiteral("gwno") ? LimitPicture::Gwno : LimitPicture::Gwnorm;
+    const LimitPicture picture = a.c.limitMode == LimitMode::Gwno ? LimitPicture::Gwno : LimitPicture::Gwnorm;
     QCOMPARE(a.c.limitPicture, picture);
 
     // What is collected again: no selection is written as "-1", an odd code as it is.
-    const QStringList again = CollectSettingsLines(a.c, a.port, a.supply, a.signal);
+    const QStringList again = CollectSettingsLines(a.c, a.port);
     QCOMPARE(again.at(4), QString::number(a.c.selectRangeIndex));
     QCOMPARE(again.at(3), QString::number(a.c.decimalPointCode));
 }
@@ -319,24 +318,22 @@ void TestSettingsFile::notAnIntegerStopsAtItsStep()
     c.decimalPointCode = 2;
     c.selectRangeIndex = 3;
     c.skalin1 = QStringLiteral("   -1");
-    c.limitMode = QStringLiteral("gwno");
-    QString port = QStringLiteral("COM1");
-    bool supply = false;
-    bool signal = false;
+    c.limitMode = LimitMode::Gwno;
+    PortSettings port{QStringLiteral("COM1"), false, false};
     Feedback fb;
     try {
-        ApplySettingsLines(lines, c, port, supply, signal, fb);
+        ApplySettingsLines(lines, c, port, fb);
         QFAIL("no ConversionError");
     } catch (const ConversionError& e) {
         QCOMPARE(e.message(), ConversionError::notInteger(text).message());
     }
-    QCOMPARE(port, QStringLiteral("COM2")); // step 1 done
+    QCOMPARE(port.portName, QStringLiteral("COM2")); // step 1 done
     QCOMPARE(c.decimalPointCode, line == 4 ? 2 : 4);
     QCOMPARE(c.selectRangeIndex, 3);
     // later steps not done
     QCOMPARE(c.skalin1, QStringLiteral("   -1"));
-    QCOMPARE(c.limitMode, QStringLiteral("gwno"));
-    QVERIFY(!supply && !signal);
+    QCOMPARE(c.limitMode, LimitMode::Gwno);
+    QVERIFY(!port.supplyOn && !port.signalOn);
     QCOMPARE(c.checkedDecimalButton, -1);
 }
 
@@ -358,9 +355,9 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QCOMPARE(a.c.testin1, QString());
     QCOMPARE(a.c.relaisOn, QString());
     QCOMPARE(a.c.relaisOff, QString());
-    QVERIFY(a.supply && a.signal);
-    QCOMPARE(a.c.limitMode, QStringLiteral("gwnorm"));
-    QCOMPARE(a.c.polarity, QStringLiteral("+ / -"));
+    QVERIFY(a.port.supplyOn && a.port.signalOn);
+    QCOMPARE(a.c.limitMode, LimitMode::Gwnorm);
+    QCOMPARE(a.c.polarity, Polarity::Bipolar);
     QCOMPARE(a.c.checkedDecimalButton, 1); // code 1: DP3
     QCOMPARE(a.c.selectRangeIndex, 0);
     QVERIFY(a.fb.memoLines.isEmpty());
@@ -369,7 +366,7 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     // test input: everything before is set, DP3 shows checked.
     Applied b;
     try {
-        ApplySettingsLines(lines, b.c, b.port, b.supply, b.signal, b.fb);
+        ApplySettingsLines(lines, b.c, b.port, b.fb);
         QFAIL("no ConversionError");
     } catch (const ConversionError& e) {
         QCOMPARE(e.message(), ConversionError::notReal(QString()).message());
@@ -377,7 +374,7 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QCOMPARE(b.fb.memoLines, QStringList({QString::fromUtf8("keine Berechnung möglich")}));
     QCOMPARE(b.c.checkedDecimalButton, 1);
     QCOMPARE(b.c.decimalPointCode, 1);
-    QCOMPARE(b.c.polarity, QStringLiteral("+ / -"));
+    QCOMPARE(b.c.polarity, Polarity::Bipolar);
 }
 
 void TestSettingsFile::checkingADecimalButtonRunsItsRule_data()

@@ -36,7 +36,7 @@ private slots:
             c.relaisOff = pick(texts);
             c.displayAtZero = pick(values);
             c.displayAtMaximum = pick(values);
-            c.limitMode = random.bounded(3) == 0 ? QStringLiteral("gwno") : QStringLiteral("gwinv");
+            c.limitMode = random.bounded(3) == 0 ? LimitMode::Gwno : LimitMode::Gwinv;
             c.decimalPointCode = random.bounded(-3, 300);
             DeviceParameterBlock block;
             block.InitializeParameterBlock();

@@ -96,8 +96,8 @@ private slots:
         QFETCH(QList<int>, expected);
 
         MeterConfiguration c = configWith(atZero, atMaximum, on, QStringLiteral(" 1000"));
-        c.polarity = polarity;
-        c.limitMode = mode;
+        c.polarity = polarityOfText(polarity);
+        c.limitMode = limitModeOfText(mode);
         c.decimalPointCode = code;
         DeviceParameterBlock b = filledBlock(0x7777);
         b.LastOffsetReading = quint16(lastOffset);
@@ -296,8 +296,8 @@ private slots:
         QCOMPARE((QStringList{c.skalin1, c.skalin2, c.skalout1, c.skalout2, c.relaisOn, c.relaisOff}), fields);
         QCOMPARE(c.decimalPointCode, code);
         QCOMPARE(c.checkedDecimalButton, button);
-        QCOMPARE(c.polarity, polarity);
-        QCOMPARE(c.limitMode, mode);
+        QCOMPARE(polarityText(c.polarity), polarity);
+        QCOMPARE(limitModeText(c.limitMode), mode);
         const LimitPicture picture = mode == "gwno" ? LimitPicture::Gwno
                                      : mode == "gwinv" ? LimitPicture::Gwinv
                                                        : LimitPicture::Gwnorm;
@@ -332,8 +332,8 @@ private slots:
         c.skalout2 = QStringLiteral(" 1800");
         c.relaisOn = QStringLiteral("  700");
         c.relaisOff = QStringLiteral("  900");
-        c.limitMode = QStringLiteral("gwinv");
-        c.polarity = QStringLiteral("+");
+        c.limitMode = LimitMode::Gwinv;
+        c.polarity = Polarity::Positive;
         c.decimalPointCode = 1;
         Feedback fb;
         RecomputePreview(c, fb);

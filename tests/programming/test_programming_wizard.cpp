@@ -256,8 +256,8 @@ private slots:
         QCOMPARE(rig.main.shown.skalin1, QStringLiteral("  0,5"));
         QCOMPARE(rig.main.shown.skalout2, QStringLiteral(" 1500"));
         QCOMPARE(rig.main.shown.relaisOn, QStringLiteral("  700"));
-        QCOMPARE(rig.main.shown.limitMode, QStringLiteral("gwinv"));
-        QCOMPARE(rig.main.shown.polarity, QStringLiteral("+"));
+        QCOMPARE(rig.main.shown.limitMode, LimitMode::Gwinv);
+        QCOMPARE(rig.main.shown.polarity, Polarity::Positive);
         QCOMPARE(rig.main.shown.decimalPointCode, 2);
         QCOMPARE(rig.wizard.infoLines(),
                  (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
