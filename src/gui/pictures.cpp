@@ -1,5 +1,8 @@
 #include "gui/pictures.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 void initPictures()
 {
     static const bool registered = [] {
@@ -13,4 +16,17 @@ QIcon programIcon()
 {
     initPictures();
     return QIcon(QStringLiteral(":/pictures/icon.svg"));
+}
+
+QPixmap renderPicture(const QString& name, QSize size)
+{
+    initPictures();
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/pictures/") + name);
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    return pixmap;
 }

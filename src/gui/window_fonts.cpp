@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QStringList>
 
 QFont courierFont(int pixelSize)
 {
@@ -11,4 +12,19 @@ QFont courierFont(int pixelSize)
         f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     f.setPixelSize(pixelSize);
     return f;
+}
+
+void substituteFonts()
+{
+    static const bool done = [] {
+        const QStringList sans = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                  QStringLiteral("DejaVu Sans")};
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+        QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine"),
+                                    QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)done;
 }

@@ -5,3 +5,8 @@
 // Courier New where installed, otherwise the system's fixed-pitch font, at
 // the given pixel size (the transfer window's memo, the wizard's reading).
 QFont courierFont(int pixelSize);
+
+// The windows' fonts name the families of the original layout ("MS Sans
+// Serif", "Arial", "Courier New"); maps them to the nearest families found on
+// this system. Calling it more than once is harmless.
+void substituteFonts();

@@ -9,10 +9,12 @@
 #include "gui/masked_field.h"
 #include "recording_serial_port.h"
 #include "gui/tcompreselect.h"
+#include "gui/settings_session.h"
 #include "gui/tform1.h"
 #include "gui/user_notice.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QDir>
@@ -118,6 +120,29 @@ T* child(QWidget& w, const char* name)
     return c;
 }
 
+// Reads what the settings session of a main window holds.
+class SettingsSessionProbe {
+public:
+    explicit SettingsSessionProbe(TForm1& w) : session_(*w.findChild<SettingsSession*>()) {}
+    const QStringList& dateimem() const { return session_.document_.lines(); }
+    const QString& loadedFileName() const { return session_.loadedFileName_; }
+
+private:
+    SettingsSession& session_;
+};
+
+inline QStringList dateimem(TForm1& w) { return SettingsSessionProbe(w).dateimem(); }
+inline QString loadedFileName(TForm1& w) { return SettingsSessionProbe(w).loadedFileName(); }
+
+// The lines of the memo Mem as shown.
+inline QStringList memoLines(TForm1& w)
+{
+    auto* mem = child<QPlainTextEdit>(w, "Mem");
+    if (mem->document()->isEmpty())
+        return {};
+    return mem->toPlainText().split(QLatin1Char('\n'));
+}
+
 class MainWindowHarness {
 public:
     QTemporaryDir dir;
@@ -173,5 +198,12 @@ public:
     }
 
     MaskedField* field(const char* name) { return child<MaskedField>(*form, name); }
+    // Types over the field's text as the user does, without leaving the field.
+    void type(const char* name, const QString& text)
+    {
+        MaskedField* f = field(name);
+        f->selectAll();
+        QTest::keyClicks(f, text);
+    }
     QString text(const char* name) { return field(name)->text(); }
 };

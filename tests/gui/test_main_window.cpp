@@ -96,7 +96,7 @@ void TestMainWindow::layoutIsFixed()
     QCOMPARE(child<QWidget>(w, "polaritaet")->focusPolicy(), Qt::NoFocus);
     for (const char* name : {"switchpower", "switchsignal", "SelectRange", "Testout1", "Mem"})
         QCOMPARE(child<QWidget>(w, name)->focusPolicy(), Qt::ClickFocus);
-    QCOMPARE(w.memoLines(), QStringList({"Informationsfenster", ""}));
+    QCOMPARE(memoLines(w), QStringList({"Informationsfenster", ""}));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 128, 0));
     QCOMPARE(child<QWidget>(w, "Panel1")->palette().color(QPalette::Window), QColor(255, 255, 0));
 }
@@ -300,7 +300,7 @@ void TestMainWindow::enterInTestin1RunsItsRule()
     QTest::keyClicks(testin1, "25");
     QTest::keyClick(testin1, Qt::Key_Return);
     QCOMPARE(h.beeps, 1);
-    QCOMPARE(w.memoLines().constLast(), QString::fromUtf8("Wert war außerhalb des gültigen Bereichs!"));
+    QCOMPARE(memoLines(w).constLast(), QString::fromUtf8("Wert war außerhalb des gültigen Bereichs!"));
     QCOMPARE(testin1->text(), QStringLiteral("   20"));
     QCOMPARE(h.text("Testout1"), QStringLiteral("  2000"));
     QCOMPARE(QApplication::focusWidget(), testin1);
@@ -316,7 +316,7 @@ void TestMainWindow::selectionAndRadioRules()
     QCOMPARE(h.text("Skalin2"), QStringLiteral("   50"));
     for (const char* unit : {"Einheit1", "Einheit2", "Einheit3"})
         QCOMPARE(child<QLabel>(w, unit)->text(), QStringLiteral("V "));
-    QCOMPARE(tail(w.memoLines(), 2),
+    QCOMPARE(tail(memoLines(w), 2),
              QStringList({"Hinweis:", QString::fromUtf8("die Geräte-Typ-Angabe hat keinen Einfluß auf die "
                                                         "Gerätefunktion sondern ist nur eine Hilfsgröße für die "
                                                         "Parametereingabe!")}));
@@ -338,19 +338,19 @@ void TestMainWindow::errorEscapingARuleShowsBoxAfterPartialFeedback()
     QStringList memoAtError;
     setErrorBoxHandler([&](QWidget*, const QString& m) {
         h.errors << m;
-        memoAtError = w.memoLines();
+        memoAtError = memoLines(w);
     });
-    h.field("RelaisOff")->setRawText("abc"); // not validated until a rule reads it
+    h.type("RelaisOff", "-"); // not validated until a rule reads it
     QTest::mouseClick(child<QToolButton>(w, "Grenzwertart"), Qt::LeftButton);
     QCOMPARE(h.errors.size(), 1);
     QVERIFY(!h.errors.constFirst().isEmpty());
     QCOMPARE(memoAtError, QStringList({"gewähltes Verhalten des Grenzkontaktes:"}));
-    QCOMPARE(w.model().limitMode, QStringLiteral("gwinv"));
-    QCOMPARE(h.text("RelaisOn"), QStringLiteral("  abc")); // read with its blanks, then swapped
+    QCOMPARE(w.model().limitMode, LimitMode::Gwinv);
+    QCOMPARE(h.text("RelaisOn"), QStringLiteral("    -")); // read with its blanks, then swapped
 
     // The window goes on working.
-    h.field("RelaisOn")->setFieldText("100");
-    h.field("RelaisOff")->setFieldText("200");
+    h.type("RelaisOn", "100");
+    h.type("RelaisOff", "200");
     QTest::mouseClick(child<QToolButton>(w, "polaritaet"), Qt::LeftButton);
     QCOMPARE(child<QToolButton>(w, "polaritaet")->text(), QStringLiteral("+"));
     QCOMPARE(h.errors.size(), 1);
@@ -360,7 +360,7 @@ void TestMainWindow::wizardAccess()
 {
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
-    h.field("Skalout2")->setFieldText("1000");
+    h.type("Skalout2", "1000");
     MainWindowAccess& access = w;
     QCOMPARE(access.configuration().skalout2, QStringLiteral(" 1000"));
 
@@ -372,7 +372,7 @@ void TestMainWindow::wizardAccess()
     access.configurationChanged(fb);
     QCOMPARE(h.text("Testin1"), QStringLiteral("    5"));
     QCOMPARE(h.text("Testout1"), QStringLiteral("   250"));
-    QCOMPARE(w.memoLines().constLast(), QStringLiteral("Zeile"));
+    QCOMPARE(memoLines(w).constLast(), QStringLiteral("Zeile"));
     QCOMPARE(h.beeps, 1);
 
     child<QCheckBox>(w, "switchpower")->setChecked(false);
@@ -462,10 +462,10 @@ void TestMainWindow::portMenu()
         child<QAction>(w, "COM11")->trigger();
         QCOMPARE(h.port.calls.mid(6 * i), QStringList({"t=200 close", "t=200 name COM1", "t=200 open COM1",
                                                        "t=200 clear", "t=200 dtr 1", "t=200 rts 1"}));
-        QCOMPARE(w.memoLines().constLast(), QStringLiteral("ausgewählte Schnittstelle seriell: COM1"));
+        QCOMPARE(memoLines(w).constLast(), QStringLiteral("ausgewählte Schnittstelle seriell: COM1"));
         QVERIFY(child<QAction>(w, "COM11")->isChecked());
     }
-    QCOMPARE(w.memoLines().count(QStringLiteral("ausgewählte Schnittstelle seriell: COM1")), 2);
+    QCOMPARE(memoLines(w).count(QStringLiteral("ausgewählte Schnittstelle seriell: COM1")), 2);
     QCOMPARE(h.text("Skalin2"), QStringLiteral("   20")); // the device type's maximum again
 
     child<QAction>(w, "COM21")->trigger();
@@ -481,7 +481,7 @@ void TestMainWindow::portMenuWithPortInUse()
     TForm1& w = h.startFrom(defaultSettingsLines(), false);
     h.port.failOpen = true;
     child<QAction>(w, "COM21")->trigger();
-    QCOMPARE(tail(w.memoLines(), 3), QStringList({QString::fromUtf8("COM2 kann nicht geöffnet werden"),
+    QCOMPARE(tail(memoLines(w), 3), QStringList({QString::fromUtf8("COM2 kann nicht geöffnet werden"),
                                                   "(eventuell bereits belegt)",
                                                   "ausgewählte Schnittstelle seriell: COM2"}));
     QVERIFY(h.port.callsOf("dtr").isEmpty());
@@ -532,9 +532,9 @@ void TestMainWindow::loadSettings()
     QVERIFY(h.errors.isEmpty());
     QCOMPARE(h.dialogs->openProposals, QStringList({"default"}));
     QCOMPARE(QDir::currentPath(), QFileInfo(file).absolutePath());
-    QCOMPARE(w.LoadedFileName(), QFileInfo(file).absoluteFilePath());
+    QCOMPARE(loadedFileName(w), QFileInfo(file).absoluteFilePath());
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QFileInfo(file).absoluteFilePath());
-    QCOMPARE(w.memoLines().constLast(), QStringLiteral("Einstellungen geladen"));
+    QCOMPARE(memoLines(w).constLast(), QStringLiteral("Einstellungen geladen"));
     QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
     QVERIFY(child<QAction>(w, "COM21")->isChecked());
     QVERIFY(child<QRadioButton>(w, "DP2")->isChecked());
@@ -575,7 +575,7 @@ void TestMainWindow::loadChecksDecimalButtonWithItsRule()
     // rule last.
     const QString warning = QString::fromUtf8(
         "!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!");
-    QCOMPARE(tail(w.memoLines(), 6),
+    QCOMPARE(tail(memoLines(w), 6),
              QStringList({warning, QString::fromUtf8("COM1 kann nicht geöffnet werden"), "(eventuell bereits belegt)",
                           warning, "Einstellungen geladen", warning}));
     QCOMPARE(h.beeps, 3);
@@ -612,17 +612,17 @@ void TestMainWindow::loadFailures()
     TForm1& w = h.startFrom(defaultSettingsLines());
     if (!content.isEmpty())
         writeBytes(h.path(name), content);
-    const QStringList memo = w.memoLines();
-    const QStringList dateimem = w.dateimem();
+    const QStringList memo = memoLines(w);
+    const QStringList linesBefore = dateimem(w);
     h.port.calls.clear();
     h.dialogs->openAnswer = name.isEmpty() ? QString() : h.path(name);
     child<QAction>(w, "Laden1")->trigger();
 
     QCOMPARE(h.errors.size(), error ? 1 : 0);
-    QCOMPARE(w.LoadedFileName().isEmpty(), !loadedNameSet);
+    QCOMPARE(loadedFileName(w).isEmpty(), !loadedNameSet);
     if (!loadedNameSet)
-        QCOMPARE(w.dateimem(), dateimem);
-    QCOMPARE(w.memoLines(), memo);
+        QCOMPARE(dateimem(w), linesBefore);
+    QCOMPARE(memoLines(w), memo);
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
     QVERIFY(h.port.calls.isEmpty());
     QVERIFY(child<QCheckBox>(w, "switchpower")->isEnabled());
@@ -634,7 +634,7 @@ void TestMainWindow::saveSettings()
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     QVERIFY(QDir(h.dir.path()).mkdir("sub"));
-    h.field("Testin1")->setFieldText("15");
+    h.type("Testin1", "15");
     const QString file = h.path("sub/a.dig");
     h.dialogs->saveAnswer = file;
     child<QAction>(w, "Speichern1")->trigger();
@@ -648,7 +648,7 @@ void TestMainWindow::saveSettings()
     QCOMPARE(readBytes(h.path("sub/initdig.txt")), settingsBytes(expected));
     QCOMPARE(QDir::currentPath(), QFileInfo(file).absolutePath());
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QFileInfo(file).absoluteFilePath());
-    QCOMPARE(w.memoLines().constLast(), QStringLiteral("Einstellungen wurden gespeichert"));
+    QCOMPARE(memoLines(w).constLast(), QStringLiteral("Einstellungen wurden gespeichert"));
 
     h.dialogs->openAnswer.clear();
     child<QAction>(w, "Laden1")->trigger();
@@ -676,7 +676,7 @@ void TestMainWindow::saveOntoExistingFile()
     const QString file = h.path("old.dig");
     writeBytes(file, "alt\r\n");
     QVERIFY(QFile::remove(h.path("initdig.txt")));
-    const QStringList memo = w.memoLines();
+    const QStringList memo = memoLines(w);
 
     h.dialogs->saveAnswer = file;
     h.dialogs->overwriteAnswer = SettingsDialogs::Answer(answer);
@@ -689,7 +689,7 @@ void TestMainWindow::saveOntoExistingFile()
     QCOMPARE(QFile::exists(h.path("initdig.txt")), written);
     if (!written) {
         QCOMPARE(readBytes(file), QByteArray("alt\r\n"));
-        QCOMPARE(w.memoLines(), memo);
+        QCOMPARE(memoLines(w), memo);
         QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
     }
 }
@@ -700,13 +700,13 @@ void TestMainWindow::saveFailureShowsErrorBox()
     TForm1& w = h.startFrom(defaultSettingsLines());
     const QByteArray before = readBytes(h.path("initdig.txt"));
     QVERIFY(QDir(h.dir.path()).mkdir("folder.dig")); // cannot be replaced by a file
-    const QStringList memo = w.memoLines();
+    const QStringList memo = memoLines(w);
     h.dialogs->saveAnswer = h.path("folder.dig");
-    h.field("Testin1")->setFieldText("3");
+    h.type("Testin1", "3");
     child<QAction>(w, "Speichern1")->trigger();
     QCOMPARE(h.errors.size(), 1);
     QCOMPARE(readBytes(h.path("initdig.txt")), before); // not written after the failure
-    QCOMPARE(w.memoLines(), memo);
+    QCOMPARE(memoLines(w), memo);
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
 }
 

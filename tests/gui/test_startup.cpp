@@ -51,10 +51,10 @@ void TestStartup::firstStartAsksForThePortAndWritesDefaults()
     // A display point typed meanwhile is still in place when DP0 becomes
     // checked, and that runs DP0's rule with its preview (one warning);
     // the defaults then replace it.
-    h.field("Skalout1")->setFieldText("-3000");
+    h.type("Skalout1", "-3000");
     child<QRadioButton>(h.selection, "pre2")->setChecked(true);
     h.selection.okbuttonClick();
-    QCOMPARE(w.memoLines().count(QString::fromUtf8("!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät "
+    QCOMPARE(memoLines(w).count(QString::fromUtf8("!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät "
                                                    "baurtbedingt ohne MINUS angezeigt !!!")),
              1);
     QCOMPARE(h.beeps, 2);
@@ -224,7 +224,7 @@ void TestStartup::closeWritesSettingsAndClosesPort()
     QCOMPARE(child<QComboBox>(w2, "SelectRange")->currentText(), QStringLiteral("10 V"));
     QVERIFY(child<QRadioButton>(w2, "DP3")->isChecked());
     QCOMPARE(child<QToolButton>(w2, "polaritaet")->text(), QStringLiteral("+"));
-    QCOMPARE(w2.model().limitMode, QStringLiteral("gwinv"));
+    QCOMPARE(w2.model().limitMode, LimitMode::Gwinv);
 }
 
 void TestStartup::closeWithUnwritableSettingsBeepsOnce()
@@ -269,7 +269,7 @@ void TestStartup::exitMenuWritesTwiceAndClosesPortTwice()
 {
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
-    h.field("Testin1")->setFieldText("7");
+    h.type("Testin1", "7");
     h.port.calls.clear();
     QSignalSpy closed(&w, &TForm1::formClosed);
     child<QAction>(w, "Quit1")->trigger();

@@ -1,0 +1,53 @@
+#include "gui/settings_dialogs.h"
+
+#include "gui/file_filters.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+FileFilter settingsFileFilter()
+{
+    return {QString::fromUtf8("Einstellung dig. Messgerät  *.dig"), QStringLiteral("*.dig")};
+}
+
+} // namespace
+
+QString FileSettingsDialogs::openFileName(QWidget* parent, const QString& proposal)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
+    dialog.setDefaultSuffix(QStringLiteral("dig"));
+    setFileFilters(dialog, {settingsFileFilter(), {QStringLiteral("Alle Dateien  *.*"), QStringLiteral("*")}});
+    dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString FileSettingsDialogs::saveFileName(QWidget* parent, const QString& proposal)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the command asks itself
+    dialog.setDefaultSuffix(QStringLiteral("dig"));
+    setFileFilters(dialog, {settingsFileFilter()});
+    dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+SettingsDialogs::Answer FileSettingsDialogs::confirmOverwrite(QWidget* parent, const QString& question)
+{
+    const auto button = QMessageBox::question(parent, QString::fromUtf8("Bestätigung"), question,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                              QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    if (button == QMessageBox::No)
+        return Answer::No;
+    return Answer::Cancel;
+}

@@ -1,0 +1,203 @@
+#include "gui/settings_session.h"
+
+#include "config/number_syntax.h"
+#include "config/settings_file.h"
+#include "gui/user_notice.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "link/serial_port.h"
+#include "link/switch_control.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+SettingsSession::SettingsSession(View& view, LineControl& lines, SwitchControl& switches, Clock& clock,
+                                 QObject* parent)
+    : QObject(parent)
+    , view_(view)
+    , lines_(lines)
+    , switches_(switches)
+    , dialogs_(std::make_unique<FileSettingsDialogs>())
+    , starttimer_(clock.createTimer(200, this))
+{
+    connect(starttimer_, &OneShotTimer::timeout, this, &SettingsSession::starttimerTimer);
+}
+
+void SettingsSession::setDialogs(std::unique_ptr<SettingsDialogs> dialogs)
+{
+    dialogs_ = dialogs ? std::move(dialogs) : std::make_unique<FileSettingsDialogs>();
+}
+
+void SettingsSession::applyDocument(Feedback& fb)
+{
+    PortSettings port{lines_.portName, lines_.supplyOn, lines_.signalOn};
+    // What was applied before a failing line stays applied.
+    const auto takeBack = qScopeGuard([&] {
+        lines_.portName = port.portName;
+        lines_.supplyOn = port.supplyOn;
+        lines_.signalOn = port.signalOn;
+    });
+    document_.apply(view_.configuration(), port, fb);
+}
+
+void SettingsSession::collectDocument()
+{
+    document_.collect(view_.configuration(), PortSettings{lines_.portName, lines_.supplyOn, lines_.signalOn});
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+void SettingsSession::start()
+{
+    if (!QFileInfo::exists(initFileName())) {
+        starttimer_->start();
+        return;
+    }
+    const bool restored = runSettingsSteps([this](Feedback& fb) {
+        document_.read(initFileName());
+        applyDocument(fb);
+        view_.showComMenu();
+        applyDeviceTypeKeepingInput2(fb);
+    });
+    if (restored)
+        switches_.openPortSoon();
+}
+
+void SettingsSession::starttimerTimer()
+{
+    Beep();
+    starttimer_->stop();
+    view_.showPortSelection();
+}
+
+void SettingsSession::portChosen(const QString& portName)
+{
+    lines_.portName = portName;
+    view_.showComMenu();
+    view_.runRule(
+        [](MeterConfiguration& c, Feedback& fb) {
+            c.selectRangeIndex = 1;
+            // DP0 (no decimal point) becomes checked: its click rule sets the
+            // code 4 and recomputes the preview.
+            if (c.checkedDecimalButton != 4)
+                DPClick(c, 0, true, fb);
+            c.skalin1 = alignField(QStringLiteral("0"));
+            c.skalin2 = alignField(QStringLiteral("20"));
+            c.skalout1 = alignField(QStringLiteral("0"));
+            c.skalout2 = alignField(QStringLiteral("2000"));
+            c.testin1 = alignField(QStringLiteral("10"));
+            ApplyDeviceType(c);
+            RecomputePreview(c, fb);
+        },
+        true);
+    lines_.signalOn = true;
+    lines_.supplyOn = true;
+    switches_.openPortSoon();
+}
+
+void SettingsSession::saveOnClose()
+{
+    collectDocument();
+    try {
+        document_.write(initFileName());
+    } catch (const SettingsFileError&) {
+        Beep();
+    }
+    lines_.port().close();
+}
+
+// ---------------------------------------------------------------------------
+// Settings steps
+
+bool SettingsSession::runSettingsSteps(const std::function<void(Feedback&)>& steps)
+{
+    deviceTypeApplied_ = false;
+    Feedback fb;
+    try {
+        steps(fb);
+    } catch (const SettingsFileError& e) {
+        ShowErrorBox(view_.dialogParent(), e.message());
+        return false;
+    } catch (const ConversionError& e) {
+        // What was applied before the failing step stays and is shown.
+        view_.showModel(fb, deviceTypeApplied_);
+        ShowErrorBox(view_.dialogParent(), e.message());
+        return false;
+    }
+    view_.showModel(fb, true);
+    return true;
+}
+
+void SettingsSession::applyDeviceTypeKeepingInput2(Feedback& fb)
+{
+    // The device type writes its full scale into Skalin2; the stored input
+    // point 2 (line 8) wins over it.
+    MeterConfiguration& c = view_.configuration();
+    ApplyDeviceType(c);
+    deviceTypeApplied_ = true;
+    c.skalin2 = document_.storedInput2();
+    RecomputePreview(c, fb);
+}
+
+// ---------------------------------------------------------------------------
+// Load and Save
+
+void SettingsSession::save()
+{
+    QString file = dialogs_->saveFileName(view_.dialogParent(), saveProposal_);
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    file = info.absoluteFilePath();
+    saveProposal_ = file;
+    QDir::setCurrent(info.absolutePath());
+
+    if (QFileInfo::exists(file)) {
+        const QString question = QString::fromUtf8("Die Datei %1  existiert bereits !!!  Überschreiben ?")
+                                     .arg(QDir::toNativeSeparators(file));
+        if (dialogs_->confirmOverwrite(view_.dialogParent(), question) != SettingsDialogs::Answer::Yes)
+            return;
+    }
+    collectDocument();
+    try {
+        document_.write(file);
+        document_.write(initFileName());
+    } catch (const SettingsFileError& e) {
+        ShowErrorBox(view_.dialogParent(), e.message());
+        return;
+    }
+    openProposal_ = file;
+    view_.showFileName(QDir::toNativeSeparators(file));
+    view_.appendMemo(QStringLiteral("Einstellungen wurden gespeichert"));
+}
+
+void SettingsSession::load()
+{
+    QString file = dialogs_->openFileName(view_.dialogParent(), openProposal_);
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    file = info.absoluteFilePath();
+    openProposal_ = file;
+    QDir::setCurrent(info.absolutePath());
+
+    const bool loaded = runSettingsSteps([this, &file](Feedback& fb) {
+        document_.read(file);
+        loadedFileName_ = QDir::toNativeSeparators(file);
+        applyDocument(fb);
+        view_.showComMenu();
+        // What the decimal point rule reported comes before the port's messages.
+        view_.showModel(fb, false);
+        fb = Feedback();
+
+        switches_.takeLoadedStates();
+        applyDeviceTypeKeepingInput2(fb);
+    });
+    if (!loaded)
+        return;
+    view_.showFileName(loadedFileName_);
+    view_.appendMemo(QStringLiteral("Einstellungen geladen"));
+    view_.focusConfigurationPanel();
+}
