@@ -347,18 +347,21 @@ void RelaisOffExit(MeterConfiguration& c, Feedback& fb)
 
 void GrenzwertartClick(MeterConfiguration& c, Feedback& fb)
 {
-    const QString on = c.relaisOn;
-    const QString off = c.relaisOff;
     fb.clearMemo();
-    const QString header = QString::fromUtf8("gewähltes Verhalten des Grenzkontaktes:");
+    // Entering "gwinv" or "gwnorm" swaps the thresholds, which carries their
+    // order over, and reports the new behaviour.
+    const auto swapAndReport = [&c, &fb](const char* onRelation, const char* offRelation) {
+        std::swap(c.relaisOn, c.relaisOff);
+        fb.append(QString::fromUtf8("gewähltes Verhalten des Grenzkontaktes:"));
+        fb.append(QStringLiteral("  Kontakt ON bei Anzeige ") + QLatin1String(onRelation) + QLatin1Char(' ')
+                  + thresholdText(c.relaisOn, c.decimalPointCode));
+        fb.append(QStringLiteral("  Kontakt OFF bei Anzeige ") + QLatin1String(offRelation) + QLatin1Char(' ')
+                  + thresholdText(c.relaisOff, c.decimalPointCode));
+    };
     switch (c.limitMode) {
     case LimitMode::Gwnorm:
         c.limitMode = LimitMode::Gwinv;
-        c.relaisOn = off;
-        c.relaisOff = on;
-        fb.append(header);
-        fb.append(QStringLiteral("  Kontakt ON bei Anzeige <= ") + thresholdText(c.relaisOn, c.decimalPointCode));
-        fb.append(QStringLiteral("  Kontakt OFF bei Anzeige >= ") + thresholdText(c.relaisOff, c.decimalPointCode));
+        swapAndReport("<=", ">=");
         break;
     case LimitMode::Gwinv:
         c.limitMode = LimitMode::Gwno;
@@ -366,11 +369,7 @@ void GrenzwertartClick(MeterConfiguration& c, Feedback& fb)
         break;
     case LimitMode::Gwno:
         c.limitMode = LimitMode::Gwnorm;
-        c.relaisOn = off;
-        c.relaisOff = on;
-        fb.append(header);
-        fb.append(QStringLiteral("  Kontakt ON bei Anzeige >= ") + thresholdText(c.relaisOn, c.decimalPointCode));
-        fb.append(QStringLiteral("  Kontakt OFF bei Anzeige <= ") + thresholdText(c.relaisOff, c.decimalPointCode));
+        swapAndReport(">=", "<=");
         break;
     }
     RecomputePreview(c, fb);

@@ -144,15 +144,24 @@ void SettingsSession::applyDeviceTypeKeepingInput2(Feedback& fb)
 // ---------------------------------------------------------------------------
 // Load and Save
 
+QString SettingsSession::chooseFile(QString (SettingsDialogs::*ask)(QWidget*, const QString&), QString& proposal)
+{
+    const QString chosen = (dialogs_.get()->*ask)(view_.dialogParent(), proposal);
+    if (chosen.isEmpty())
+        return {};
+    // The dialog proposes the chosen file next time and leaves the working
+    // directory at its folder.
+    const QFileInfo info(chosen);
+    proposal = info.absoluteFilePath();
+    QDir::setCurrent(info.absolutePath());
+    return proposal;
+}
+
 void SettingsSession::save()
 {
-    QString file = dialogs_->saveFileName(view_.dialogParent(), saveProposal_);
+    const QString file = chooseFile(&SettingsDialogs::saveFileName, saveProposal_);
     if (file.isEmpty())
         return;
-    const QFileInfo info(file);
-    file = info.absoluteFilePath();
-    saveProposal_ = file;
-    QDir::setCurrent(info.absolutePath());
 
     if (QFileInfo::exists(file)) {
         const QString question = QString::fromUtf8("Die Datei %1  existiert bereits !!!  Überschreiben ?")
@@ -175,13 +184,9 @@ void SettingsSession::save()
 
 void SettingsSession::load()
 {
-    QString file = dialogs_->openFileName(view_.dialogParent(), openProposal_);
+    const QString file = chooseFile(&SettingsDialogs::openFileName, openProposal_);
     if (file.isEmpty())
         return;
-    const QFileInfo info(file);
-    file = info.absoluteFilePath();
-    openProposal_ = file;
-    QDir::setCurrent(info.absolutePath());
 
     const bool loaded = runSettingsSteps([this, &file](Feedback& fb) {
         document_.read(file);

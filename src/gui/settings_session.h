@@ -71,6 +71,8 @@ private:
     // Applies the document to the model and the port settings of the lines.
     void applyDocument(Feedback& fb);
     void collectDocument();
+    // Asks a file dialog for a file: its full name, empty when cancelled.
+    QString chooseFile(QString (SettingsDialogs::*ask)(QWidget*, const QString&), QString& proposal);
     void applyDeviceTypeKeepingInput2(Feedback& fb);
 
     View& view_;

@@ -78,6 +78,9 @@ private slots:
     void notAnIntegerStopsAtItsStep_data();
     void notAnIntegerStopsAtItsStep();
     void shortFileEmptiesTheRest();
+    void storedTextComesBackFromItsLine_data();
+    void storedTextComesBackFromItsLine();
+    void documentKeepsItsLinesWhenReadFails();
     void checkingADecimalButtonRunsItsRule_data();
     void checkingADecimalButtonRunsItsRule();
     void oversizedInputIsBounded();
@@ -375,6 +378,65 @@ void TestSettingsFile::shortFileEmptiesTheRest()
     QCOMPARE(b.c.checkedDecimalButton, 1);
     QCOMPARE(b.c.decimalPointCode, 1);
     QCOMPARE(b.c.polarity, Polarity::Bipolar);
+}
+
+void TestSettingsFile::storedTextComesBackFromItsLine_data()
+{
+    // Every line that applying reads and collecting writes gives the stored
+    // text back on its own line; the fixed and empty lines are rewritten.
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("collected");
+
+    QTest::newRow("1 other id") << 1 << "4824-2" << "4824-1";
+    QTest::newRow("2 other version") << 2 << "V9" << "V0.3";
+    QTest::newRow("3 port") << 3 << "COM2" << "COM2";
+    QTest::newRow("4 code") << 4 << "2" << "2";
+    QTest::newRow("5 type") << 5 << "5" << "5";
+    QTest::newRow("6 Skalin1") << 6 << "  1,5" << "  1,5";
+    QTest::newRow("7 Skalout1") << 7 << "-1999" << "-1999";
+    QTest::newRow("8 Skalin2") << 8 << "7" << "7";
+    QTest::newRow("9 Skalout2") << 9 << " 9999" << " 9999";
+    QTest::newRow("10 Testin1") << 10 << "   15" << "   15";
+    QTest::newRow("11 supply") << 11 << "device off" << "device off";
+    QTest::newRow("11 supply unknown") << 11 << "aus" << "device on";
+    QTest::newRow("12 signal") << 12 << "signal off" << "signal off";
+    QTest::newRow("13 RelaisOn") << 13 << "  100" << "  100";
+    QTest::newRow("14 RelaisOff") << 14 << "  -50" << "  -50";
+    QTest::newRow("15 gwinv") << 15 << "gwinv" << "gwinv";
+    QTest::newRow("15 unknown") << 15 << "gwNO" << "gwnorm";
+    QTest::newRow("16 plus") << 16 << "+" << "+";
+    QTest::newRow("16 other") << 16 << "-" << "+ / -";
+    QTest::newRow("17 text") << 17 << "x" << "";
+    QTest::newRow("19 text") << 19 << "x" << "";
+}
+
+void TestSettingsFile::storedTextComesBackFromItsLine()
+{
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    QStringList lines = defaultLines();
+    lines[line - 1] = text;
+
+    SettingsDocument doc(lines);
+    MeterConfiguration c;
+    PortSettings port;
+    Feedback fb;
+    doc.apply(c, port, fb);
+    doc.collect(c, port);
+    QStringList expected = defaultLines();
+    QFETCH(QString, collected);
+    expected[line - 1] = collected;
+    QCOMPARE(doc.lines(), expected);
+}
+
+void TestSettingsFile::documentKeepsItsLinesWhenReadFails()
+{
+    SettingsDocument doc(defaultLines());
+    QVERIFY_THROWS_EXCEPTION(SettingsFileError, doc.read(dir_.filePath(QStringLiteral("missing.dig"))));
+    QCOMPARE(doc.lines(), defaultLines());
+    QCOMPARE(doc.storedInput2(), QStringLiteral("   20"));
+    QCOMPARE(SettingsDocument().line(7), QString());
 }
 
 void TestSettingsFile::checkingADecimalButtonRunsItsRule_data()

@@ -56,8 +56,7 @@ private slots:
     void errorEscapingARuleShowsBoxAfterPartialFeedback();
     void wizardAccess();
 
-    void supplySwitchTimeline();
-    void signalSwitchTimelineAndProgramSetSameState();
+    void switchBoxesShowTheSwitchControl();
     void switchChangeWithClosedPortOpensIt();
     void portMenu();
     void portMenuWithPortInUse();
@@ -386,58 +385,36 @@ void TestMainWindow::wizardAccess()
 // ---------------------------------------------------------------------------
 // Switches and port menu
 
-void TestMainWindow::supplySwitchTimeline()
+void TestMainWindow::switchBoxesShowTheSwitchControl()
 {
+    // The timelines are the switch control's (tests/link); here the boxes:
+    // a click runs the switch, the box shows its lock-out, and setting a box
+    // to the state it has runs nothing.
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     h.clock.advanceTo(1000);
     h.port.calls.clear();
     auto* power = child<QCheckBox>(w, "switchpower");
+    auto* signal = child<QCheckBox>(w, "switchsignal");
 
-    power->setChecked(false);
+    QTest::mouseClick(power, Qt::LeftButton);
+    QVERIFY(!power->isChecked());
     QCOMPARE(h.port.calls, QStringList({"t=1000 name COM1", "t=1000 clear", "t=1000 dtr 0", "t=1000 rts 1"}));
     QVERIFY(!power->isEnabled());
-    QVERIFY(!h.lines.supplyOn);
-    h.port.calls.clear();
-    h.clock.advance(499);
-    QVERIFY(h.port.calls.isEmpty());
-    h.clock.advance(1);
-    QCOMPARE(h.port.calls, QStringList({"t=1500 rts 1"})); // the signal box's state
-    h.clock.advance(99);
+    h.clock.advance(599);
     QVERIFY(!power->isEnabled());
     h.clock.advance(1);
     QVERIFY(power->isEnabled());
 
-    // With the signal box off, the signal line goes off after 500 ms.
-    child<QCheckBox>(w, "switchsignal")->setChecked(false);
-    h.clock.advance(1000);
-    h.port.calls.clear();
-    power->setChecked(true);
-    QCOMPARE(h.port.calls.filter("rts"), QStringList({"t=2600 rts 1"}));
-    h.clock.advance(500);
-    QCOMPARE(h.port.calls.filter("rts"), QStringList({"t=2600 rts 1", "t=3100 rts 0"}));
-    QVERIFY(!h.lines.signalOn);
-}
-
-void TestMainWindow::signalSwitchTimelineAndProgramSetSameState()
-{
-    MainWindowHarness h;
-    TForm1& w = h.startFrom(defaultSettingsLines());
-    h.clock.advanceTo(1000);
-    h.port.calls.clear();
-    auto* signal = child<QCheckBox>(w, "switchsignal");
-
     signal->setChecked(false);
-    QCOMPARE(h.port.calls, QStringList({"t=1000 name COM1", "t=1000 clear", "t=1000 dtr 1", "t=1000 rts 0"}));
+    QCOMPARE(h.port.calls.filter("rts").constLast(), QStringLiteral("t=1600 rts 0"));
     QVERIFY(!signal->isEnabled());
-    h.clock.advance(399);
-    QVERIFY(!signal->isEnabled());
-    h.clock.advance(1);
+    h.clock.advance(400);
     QVERIFY(signal->isEnabled());
 
     h.port.calls.clear();
     signal->setChecked(false);
-    child<QCheckBox>(w, "switchpower")->setChecked(true);
+    power->setChecked(false);
     h.clock.advance(1000);
     QVERIFY(h.port.calls.isEmpty());
 }
