@@ -401,7 +401,7 @@ void TestSettingsFile::storedTextComesBackFromItsLine_data()
     QTest::newRow("11 supply") << 11 << "device off" << "device off";
     QTest::newRow("11 supply unknown") << 11 << "aus" << "device on";
     QTest::newRow("12 signal") << 12 << "signal off" << "signal off";
-    QTest::newRow("13 RelaisOn") << 13 << "  100" << "  100";
+    QTest::newRow("13 RelaisOn") << 13 << " 3000" << " 3000"; // above OFF: no repair
     QTest::newRow("14 RelaisOff") << 14 << "  -50" << "  -50";
     QTest::newRow("15 gwinv") << 15 << "gwinv" << "gwinv";
     QTest::newRow("15 unknown") << 15 << "gwNO" << "gwnorm";
