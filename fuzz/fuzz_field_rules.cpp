@@ -48,7 +48,7 @@ QString describe(const MeterConfiguration& c)
         .arg(c.skalin1, c.skalout1, c.skalin2, c.skalout2, c.testin1, c.relaisOn, c.relaisOff)
         .arg(c.inputMaximum)
         .arg(c.decimalPointCode)
-        .arg(c.limitMode, c.polarity)
+        .arg(limitModeText(c.limitMode), polarityText(c.polarity))
         .arg(c.testDisplayValue)
         .arg(c.testout1);
 }
@@ -118,7 +118,7 @@ void checkPreviewRan(const MeterConfiguration& c, const Feedback& fb, const Scal
                                         OutputFieldPositions),
                describe(c));
     FUZZ_CHECK(c.testDisplayValue <= 9999, describe(c));
-    if (c.polarity == QStringLiteral("+"))
+    if (c.polarity == Polarity::Positive)
         FUZZ_CHECK(c.testDisplayValue >= 0, describe(c));
 
     const bool failed = fb.memoLines.contains(NoCalculation);
@@ -128,14 +128,14 @@ void checkPreviewRan(const MeterConfiguration& c, const Feedback& fb, const Scal
         FUZZ_CHECK(c.displayAtMaximum == expected.atMaximum, describe(c));
     }
 
-    if (c.limitMode == QStringLiteral("gwnorm") || c.limitMode == QStringLiteral("gwinv")) {
-        const bool norm = c.limitMode == QStringLiteral("gwnorm");
+    if (c.limitMode == LimitMode::Gwnorm || c.limitMode == LimitMode::Gwinv) {
+        const bool norm = c.limitMode == LimitMode::Gwnorm;
         FUZZ_CHECK(c.limitPicture == (norm ? LimitPicture::Gwnorm : LimitPicture::Gwinv), describe(c));
         FUZZ_CHECK(c.contactPicture != ContactPicture::Deactivated, describe(c));
         const double on = toReal(c.relaisOn); // parsed by the repair step already
         const double off = toReal(c.relaisOff);
         FUZZ_CHECK(norm ? on >= off : on <= off, describe(c));
-    } else if (c.limitMode == QStringLiteral("gwno")) {
+    } else if (c.limitMode == LimitMode::Gwno) {
         FUZZ_CHECK(c.limitPicture == LimitPicture::Gwno, describe(c));
         FUZZ_CHECK(c.contactPicture == ContactPicture::Deactivated, describe(c));
     }
@@ -229,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 6:
             // The preview may have exchanged the two; both are the rule's
             // canonical texts unless the mode keeps the other one untouched.
-            if (c.limitMode == QStringLiteral("gwnorm") || c.limitMode == QStringLiteral("gwinv")) {
+            if (c.limitMode == LimitMode::Gwnorm || c.limitMode == LimitMode::Gwinv) {
                 const QString& left = code == 5 ? c.relaisOn : c.relaisOff;
                 const QString& other = code == 5 ? c.relaisOff : c.relaisOn;
                 if (left.size() == FieldPositions && parseInteger(left))

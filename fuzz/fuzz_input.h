@@ -3,6 +3,8 @@
 // broken property aborts with its description (libFuzzer keeps the input).
 #pragma once
 
+#include "config/meter_configuration.h"
+
 #include "config/number_syntax.h"
 
 #include <QByteArray>
@@ -68,20 +70,21 @@ inline void selectSeparator(int ch)
 }
 
 // A limit mode from one character: the three modes and two texts no rule knows.
-inline QString limitModeOf(int ch)
+// (Texts no rule knows read as "gwnorm", as a settings file's do.)
+inline LimitMode limitModeOf(int ch)
 {
     switch (ch) {
-    case 'n': return QStringLiteral("gwnorm");
-    case 'i': return QStringLiteral("gwinv");
-    case 'o': return QStringLiteral("gwno");
-    case 'N': return QStringLiteral("GWNORM");
-    default: return QString();
+    case 'n': return limitModeOfText(QStringLiteral("gwnorm"));
+    case 'i': return limitModeOfText(QStringLiteral("gwinv"));
+    case 'o': return limitModeOfText(QStringLiteral("gwno"));
+    case 'N': return limitModeOfText(QStringLiteral("GWNORM"));
+    default: return limitModeOfText(QString());
     }
 }
 
-inline QString polarityOf(int ch)
+inline Polarity polarityOf(int ch)
 {
-    return ch == '+' ? QStringLiteral("+") : QStringLiteral("+ / -");
+    return polarityOfText(ch == '+' ? QStringLiteral("+") : QStringLiteral("+ / -"));
 }
 
 } // namespace fuzz

@@ -187,15 +187,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(w[DisplayOffsetWord] == low16(-qint64(c.displayAtZero)), describe());
     FUZZ_CHECK(qint16(w[ScaleWord]) >= -32766 && qint16(w[ScaleWord]) <= 32767, describe());
     quint16 flags = 0;
-    if (c.polarity != QStringLiteral("+"))
+    if (c.polarity != Polarity::Positive)
         flags |= BipolarFlag;
-    if (c.limitMode == QStringLiteral("gwinv"))
+    if (c.limitMode == LimitMode::Gwinv)
         flags |= InvertedContactFlag;
     FUZZ_CHECK(w[ModeFlagsWord] == flags, describe());
     FUZZ_CHECK(w[DecimalPointWord] == low16(c.decimalPointCode), describe());
     FUZZ_CHECK(w[StoredLimitOnWord] == low16(qint64(on) + 10000), describe());
     FUZZ_CHECK(w[StoredLimitOffWord] == low16(qint64(off) + 10000), describe());
-    if (c.limitMode == QStringLiteral("gwno"))
+    if (c.limitMode == LimitMode::Gwno)
         FUZZ_CHECK(w[LimitOnWord] == LimitOnWordDeactivated && w[LimitOffWord] == LimitOffWordDeactivated, describe());
     FUZZ_CHECK(w[ConfiguredWord] == 1, describe());
 
@@ -204,12 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(back.decimalPointCode == (w[DecimalPointWord] & 0xFF), describe());
     if (c.decimalPointCode >= 0 && c.decimalPointCode <= 255)
         FUZZ_CHECK(back.decimalPointCode == c.decimalPointCode, describe());
-    FUZZ_CHECK(back.polarity == (c.polarity == QStringLiteral("+") ? QStringLiteral("+") : QStringLiteral("+ / -")),
-               describe());
-    const QString mode = w[LimitOnWord] == LimitOnWordDeactivated ? QStringLiteral("gwno")
-                         : c.limitMode == QStringLiteral("gwinv") ? QStringLiteral("gwinv")
-                                                                   : QStringLiteral("gwnorm");
-    FUZZ_CHECK(back.limitMode == mode, describe() + QStringLiteral(" mode ") + back.limitMode);
+    FUZZ_CHECK(back.polarity == c.polarity, describe());
+    const LimitMode mode = w[LimitOnWord] == LimitOnWordDeactivated ? LimitMode::Gwno
+                           : c.limitMode == LimitMode::Gwinv        ? LimitMode::Gwinv
+                                                                    : LimitMode::Gwnorm;
+    FUZZ_CHECK(back.limitMode == mode, describe() + QStringLiteral(" mode ") + limitModeText(back.limitMode));
     // The preview that decoding runs may exchange the two thresholds.
     const QStringList thresholds{back.relaisOn, back.relaisOff};
     for (const qint32 value : {on, off}) {

@@ -19,15 +19,14 @@
 
 #include "config/meter_configuration.h"
 #include "config/number_syntax.h"
+#include "config/settings_document.h"
 #include "config/settings_file.h"
 
 namespace {
 
 struct Window {
     MeterConfiguration c;
-    QString port;
-    bool supplyOn = false;
-    bool signalOn = false;
+    PortSettings port;
     bool restored = false; // every step ran
 };
 
@@ -38,7 +37,7 @@ Window startFrom(const QStringList& lines)
     Window w;
     Feedback fb;
     try {
-        ApplySettingsLines(lines, w.c, w.port, w.supplyOn, w.signalOn, fb);
+        ApplySettingsLines(lines, w.c, w.port, fb);
         ApplyDeviceType(w.c);
         w.c.skalin2 = settingsLine(lines, 7);
         RecomputePreview(w.c, fb);
@@ -51,7 +50,7 @@ Window startFrom(const QStringList& lines)
 
 QStringList collect(const Window& w)
 {
-    return CollectSettingsLines(w.c, w.port, w.supplyOn, w.signalOn);
+    return CollectSettingsLines(w.c, w.port);
 }
 
 } // namespace
