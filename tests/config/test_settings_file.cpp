@@ -656,7 +656,7 @@ void TestSettingsFile::overlongValueRoundTripsWithinTheReadLimit()
     const QStringList read = readSettingsFile(path);
     QCOMPARE(read, edited);
     Applied a = apply(read, 4);
-    const QStringList collected = CollectSettingsLines(a.c, a.port, a.supply, a.signal);
+    const QStringList collected = CollectSettingsLines(a.c, a.port);
     QCOMPARE(collected, edited);
     writeSettingsFile(path, collected);
 

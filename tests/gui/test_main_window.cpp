@@ -706,9 +706,9 @@ void TestMainWindow::saveLeavesALinkOrFifoUntouched()
     TForm1& w = h.startFrom(defaultSettingsLines());
     const QByteArray before = readBytes(h.path("initdig.txt"));
     placeNonRegularFile(kind, h.path("chosen.dig"), h.path("elsewhere"));
-    const QStringList memo = w.memoLines();
+    const QStringList memo = memoLines(w);
     h.dialogs->saveAnswer = h.path("chosen.dig");
-    h.field("Testin1")->setFieldText("3");
+    h.type("Testin1", "3");
     child<QAction>(w, "Speichern1")->trigger();
 
     QCOMPARE(h.dialogs->questions.size(), asked ? 1 : 0);
@@ -716,7 +716,7 @@ void TestMainWindow::saveLeavesALinkOrFifoUntouched()
     QVERIFY2(h.errors.at(0).contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(h.errors.at(0)));
     QVERIFY(nonRegularFileUntouched(kind, h.path("chosen.dig"), h.path("elsewhere")));
     QCOMPARE(readBytes(h.path("initdig.txt")), before);
-    QCOMPARE(w.memoLines(), memo);
+    QCOMPARE(memoLines(w), memo);
     QCOMPARE(child<QLabel>(w, "FileInfo")->text(), QStringLiteral("FileInfo"));
 }
 
