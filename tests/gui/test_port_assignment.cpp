@@ -12,6 +12,7 @@
 #include "recording_serial_port.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
@@ -258,7 +259,7 @@ private slots:
             QCOMPARE(actions[3]->text(), QString("&Adapter zuordnen..."));
 
             child<QAction>(main, "COM21")->trigger();
-            const int selections = main.memoLines().count("ausgewählte Schnittstelle seriell: COM2");
+            const int selections = child<QPlainTextEdit>(main, "Mem")->toPlainText().split(QLatin1Char('\n')).count("ausgewählte Schnittstelle seriell: COM2");
             port.calls.clear();
 
             actions[3]->trigger();
@@ -272,7 +273,7 @@ private slots:
             child<QPushButton>(dialog, "OkButton")->click();
             QCOMPARE(port.callsOf("close").size(), 1);
             QCOMPARE(port.callsOf("open"), QStringList{"t=0 open COM2"});
-            QCOMPARE(main.memoLines().count("ausgewählte Schnittstelle seriell: COM2"), selections + 1);
+            QCOMPARE(child<QPlainTextEdit>(main, "Mem")->toPlainText().split(QLatin1Char('\n')).count("ausgewählte Schnittstelle seriell: COM2"), selections + 1);
             QVERIFY(child<QAction>(main, "COM21")->isChecked());
 
             // From the first-start selection: no port is touched.
