@@ -471,14 +471,14 @@ void TestMainWindow::pulledAdapterIsAnnouncedOnce()
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     QVERIFY(h.port.isOpen());
-    const QStringList before = w.memoLines();
+    const QStringList before = memoLines(w);
     h.port.hangUp();
     QCoreApplication::processEvents();
-    QCOMPARE(w.memoLines(), before + QStringList{"Verbindung zu COM1 unterbrochen"});
+    QCOMPARE(memoLines(w), before + QStringList{"Verbindung zu COM1 unterbrochen"});
     h.port.hangUp(); // already closed: no second loss
     h.clock.advance(2000);
     QCoreApplication::processEvents();
-    QCOMPARE(w.memoLines().count("Verbindung zu COM1 unterbrochen"), 1);
+    QCOMPARE(memoLines(w).count("Verbindung zu COM1 unterbrochen"), 1);
     QCOMPARE(h.beeps, 0);
     QVERIFY(h.errors.isEmpty());
 }
