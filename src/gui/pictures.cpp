@@ -1,7 +1,91 @@
 #include "gui/pictures.h"
 
+#include <QEvent>
+#include <QHash>
+#include <QCoreApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QWidget>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+struct PictureKey {
+    QString name;
+    QSize size;
+    qreal ratio;
+    friend bool operator==(const PictureKey& a, const PictureKey& b)
+    {
+        return std::tie(a.name, a.size, a.ratio) == std::tie(b.name, b.size, b.ratio);
+    }
+};
+
+size_t qHash(const PictureKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.name, k.size.width(), k.size.height(), k.ratio);
+}
+
+// The program's icon for the window system: each size it asks for is drawn
+// once (through picture()), only when it is asked for.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return picture(QStringLiteral("icon.svg"), size, 1.0);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, picture(QStringLiteral("icon.svg"), rect.size(), ratio));
+        (void)mode;
+        (void)state;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+};
+
+class RatioWatch final : public QObject {
+public:
+    RatioWatch(QWidget* widget, std::function<void(qreal)> draw)
+        : QObject(widget), widget_(widget), draw_(std::move(draw)), ratio_(widget->devicePixelRatioF())
+    {
+        draw_(ratio_);
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && (event->type() == QEvent::Paint || event->type() == QEvent::ScreenChangeInternal)) {
+            const qreal now = widget_->devicePixelRatioF();
+            if (now != ratio_) {
+                ratio_ = now;
+                draw_(ratio_);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void(qreal)> draw_;
+    qreal ratio_;
+};
+
+QHash<PictureKey, QPixmap>& drawnPictures()
+{
+    static QHash<PictureKey, QPixmap> drawn;
+    static const bool cleared = [] {
+        // Pixmaps go before the application object that they need.
+        qAddPostRoutine([] { drawnPictures().clear(); });
+        return true;
+    }();
+    (void)cleared;
+    return drawn;
+}
+
+} // namespace
 
 void initPictures()
 {
@@ -12,21 +96,30 @@ void initPictures()
     (void)registered;
 }
 
-QIcon programIcon()
+QPixmap picture(const QString& name, QSize size, qreal devicePixelRatio)
 {
-    initPictures();
-    return QIcon(QStringLiteral(":/pictures/icon.svg"));
-}
+    QHash<PictureKey, QPixmap>& drawn = drawnPictures();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const PictureKey key{name, size, ratio};
+    if (const auto it = drawn.constFind(key); it != drawn.constEnd())
+        return *it;
 
-QPixmap renderPicture(const QString& name, QSize size)
-{
     initPictures();
-    QPixmap pixmap(size);
+    QPixmap pixmap(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/pictures/") + name);
     if (renderer.isValid()) {
         QPainter painter(&pixmap);
         renderer.render(&painter);
     }
+    pixmap.setDevicePixelRatio(ratio);
+    drawn.insert(key, pixmap);
     return pixmap;
+}
+
+QIcon programIcon() { return QIcon(new ProgramIconEngine); }
+
+void drawPicturesAtRatio(QWidget* widget, std::function<void(qreal devicePixelRatio)> draw)
+{
+    new RatioWatch(widget, std::move(draw));
 }

@@ -85,17 +85,24 @@ void TForm1::setUpWindow()
 
 void TForm1::setUpPictures()
 {
-    ui_->Image2->setPixmap(renderPicture(QStringLiteral("digits.svg"), {121, 33}));
-    ui_->Image1->setPixmap(renderPicture(QStringLiteral("logo.svg"), {145, 81}));
-    // Drawn once here; showing the model only picks one.
-    limitIcons_ = {QIcon(renderPicture(QStringLiteral("gwnorm.svg"), {30, 20})),
-                   QIcon(renderPicture(QStringLiteral("gwinv.svg"), {30, 20})),
-                   QIcon(renderPicture(QStringLiteral("gwno.svg"), {30, 20}))};
-    contactIcons_ = {QIcon(renderPicture(QStringLiteral("kontaktoffbild.svg"), {36, 20})),
-                     QIcon(renderPicture(QStringLiteral("kontaktonbild.svg"), {36, 20})),
-                     QIcon(renderPicture(QStringLiteral("kontaktnobild.svg"), {36, 20}))};
-    ui_->Grenzwertart->setIcon(limitIcons_[size_t(model_.limitPicture)]);
-    ui_->kontaktbild->setIcon(contactIcons_[size_t(model_.contactPicture)]);
+    // Drawn for the screen's pixel ratio, and anew when it changes.
+    drawPicturesAtRatio(this, [this](qreal ratio) {
+        picturesRatio_ = ratio;
+        ui_->Image2->setPixmap(picture(QStringLiteral("digits.svg"), {121, 33}, ratio));
+        ui_->Image1->setPixmap(picture(QStringLiteral("logo.svg"), {145, 81}, ratio));
+        showPictures();
+    });
+}
+
+void TForm1::showPictures()
+{
+    // In the order of the enumerations; each is drawn when first shown.
+    static const char* const limitPictures[] = {"gwnorm.svg", "gwinv.svg", "gwno.svg"};
+    static const char* const contactPictures[] = {"kontaktoffbild.svg", "kontaktonbild.svg", "kontaktnobild.svg"};
+    ui_->Grenzwertart->setIcon(QIcon(picture(QString::fromLatin1(limitPictures[size_t(model_.limitPicture)]),
+                                             {30, 20}, picturesRatio_)));
+    ui_->kontaktbild->setIcon(QIcon(picture(QString::fromLatin1(contactPictures[size_t(model_.contactPicture)]),
+                                            {36, 20}, picturesRatio_)));
 }
 
 void TForm1::bindFields()
@@ -231,9 +238,7 @@ void TForm1::showModel(bool deviceTypeApplied)
             unit->setText(model_.unitText);
         ui_->ComInfo->setText(lines_.portName);
     }
-    // The arrays follow the order of the enumerations.
-    ui_->Grenzwertart->setIcon(limitIcons_[size_t(model_.limitPicture)]);
-    ui_->kontaktbild->setIcon(contactIcons_[size_t(model_.contactPicture)]);
+    showPictures();
     ui_->polaritaet->setText(polarityText(model_.polarity));
     showDecimalButtons();
 }

@@ -71,6 +71,7 @@ private:
     // Layout, controls and bindings.
     void setUpWindow();
     void setUpPictures();
+    void showPictures();
     void bindFields();
     void bindSwitches();
     void bindCommands();
@@ -96,9 +97,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     LineControl& lines_;
     MeterConfiguration model_;
-    // Pictures in the order of LimitPicture and ContactPicture.
-    std::array<QIcon, 3> limitIcons_;
-    std::array<QIcon, 3> contactIcons_;
+    // Device pixel ratio the pictures are drawn for.
+    qreal picturesRatio_ = 1.0;
 
     // Qt children of this window.
     SwitchControl* switches_;

@@ -51,6 +51,7 @@ private slots:
 
     void picturesRender_data();
     void picturesRender();
+    void picturesDrawnOncePerSizeAndRatio();
     void windowFrame_data();
     void windowFrame();
     void controlGeometry_data();
@@ -113,6 +114,33 @@ void TestAuxWindows::picturesRender()
         for (int x = 0; x < image.width() && !drawn; ++x)
             drawn = qAlpha(image.pixel(x, y)) != 0;
     QVERIFY(drawn);
+
+    // Letters are outlines: drawing a picture must not pull in a font.
+    QFile file(QStringLiteral(":/pictures/%1.svg").arg(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("<text"));
+}
+
+void TestAuxWindows::picturesDrawnOncePerSizeAndRatio()
+{
+    const QPixmap once = picture(QStringLiteral("logo.svg"), {145, 81}, 1.0);
+    QCOMPARE(once.size(), QSize(145, 81));
+    QCOMPARE(once.devicePixelRatio(), 1.0);
+    QCOMPARE(picture(QStringLiteral("logo.svg"), {145, 81}, 1.0).cacheKey(), once.cacheKey());
+
+    // Another pixel ratio is drawn anew, at the screen's resolution.
+    const QPixmap sharp = picture(QStringLiteral("logo.svg"), {145, 81}, 2.0);
+    QCOMPARE(sharp.size(), QSize(290, 162));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    QVERIFY(sharp.cacheKey() != once.cacheKey());
+    QCOMPARE(sharp.toImage().pixelColor(145, 20), once.toImage().pixelColor(72, 10));
+    QCOMPARE(picture(QStringLiteral("logo.svg"), {30, 20}, 2.0).size(), QSize(60, 40));
+
+    // The program's icon is drawn at each size the window system asks for.
+    const QIcon icon = programIcon();
+    QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+    QCOMPARE(icon.pixmap(QSize(128, 128)).size(), QSize(128, 128));
+    QCOMPARE(icon.pixmap(QSize(16, 16)).cacheKey(), picture(QStringLiteral("icon.svg"), {16, 16}, 1.0).cacheKey());
 }
 
 void TestAuxWindows::windowFrame_data()
