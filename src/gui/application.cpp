@@ -39,22 +39,93 @@ public:
 
 } // namespace
 
-Application::Application(Clock& clock, SerialPort& port) : lines_(port)
+Application::Application(Clock& clock, SerialPort& port) : clock_(clock), port_(port), lines_(port)
 {
-    mainWindow_ = new TForm1(lines_, clock);
-    transferWindow_ = new TQMZCom(port, lines_, clock, transferState_, mainWindow_);
-    helpWindow_ = new TQMZ1Help(mainWindow_);
-    aboutWindow_ = new TQMZ1about(mainWindow_);
-    portSelection_ = new TComPreSelect(mainWindow_);
-    programForm_ = new TProgramForm(*mainWindow_, lines_, *transferWindow_, transferState_, clock, mainWindow_);
+    mainWindow_ = new TForm1(lines_, clock_);
+    creationOrder_.append(mainWindow_.data());
+    mainWindow_->setHelpWindow([this] { return &helpWindow(); });
+    mainWindow_->setAboutWindow([this] { return &aboutWindow(); });
+    mainWindow_->setPortSelection([this] { return &portSelection(); });
+    mainWindow_->setProgramForm([this] { return &programForm(); });
 
-    mainWindow_->setHelpWindow(helpWindow_);
-    mainWindow_->setAboutWindow(aboutWindow_);
-    mainWindow_->setPortSelection(portSelection_);
-    mainWindow_->setProgramForm(programForm_);
+    if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("CommPortSetup1"))) {
+        menu->addSeparator();
+        QAction* assign = menu->addAction(QString::fromUtf8("&Adapter zuordnen..."));
+        assign->setObjectName(QStringLiteral("AdapterZuordnen1"));
+        QObject::connect(assign, &QAction::triggered, mainWindow_, [this] { showPortAssignment(true); });
+    }
+    if (auto* comInfo = mainWindow_->findChild<QWidget*>(QStringLiteral("ComInfo")))
+        comInfo->installEventFilter(new PortRouteToolTip(comInfo));
+}
 
-    portAssignment_ = new TPortAssignment(mainWindow_);
-    QObject::connect(portAssignment_, &QDialog::accepted, mainWindow_, [this] {
+void Application::showPortAssignment(bool reopen)
+{
+    TPortAssignment& dialog = portAssignment();
+    reopenAfterAssignment_ = reopen;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+Application::~Application()
+{
+    for (auto it = creationOrder_.crbegin(); it != creationOrder_.crend(); ++it)
+        delete it->data();
+}
+
+template <class Window>
+Window& Application::created(QPointer<Window>& window, Window* made)
+{
+    window = made;
+    creationOrder_.append(made);
+    return *made;
+}
+
+TForm1& Application::mainWindow() const { return *mainWindow_; }
+
+TQMZCom& Application::transferWindow()
+{
+    if (transferWindow_)
+        return *transferWindow_;
+    return created(transferWindow_, new TQMZCom(port_, lines_, clock_, transferState_, mainWindow_));
+}
+
+TQMZ1Help& Application::helpWindow()
+{
+    return helpWindow_ ? *helpWindow_ : created(helpWindow_, new TQMZ1Help(mainWindow_));
+}
+
+TQMZ1about& Application::aboutWindow()
+{
+    return aboutWindow_ ? *aboutWindow_ : created(aboutWindow_, new TQMZ1about(mainWindow_));
+}
+
+TComPreSelect& Application::portSelection()
+{
+    if (portSelection_)
+        return *portSelection_;
+    TComPreSelect& selection = created(portSelection_, new TComPreSelect(mainWindow_));
+    QObject::connect(&selection, &TComPreSelect::adapterAssignmentRequested, mainWindow_,
+                     [this] { showPortAssignment(false); });
+    return selection;
+}
+
+TProgramForm& Application::programForm()
+{
+    if (programForm_)
+        return *programForm_;
+    TQMZCom& transfer = transferWindow();
+    return created(programForm_,
+                   new TProgramForm(*mainWindow_, lines_, transfer, transferState_, clock_, mainWindow_));
+}
+
+TPortAssignment& Application::portAssignment()
+{
+    if (portAssignment_)
+        return *portAssignment_;
+    TPortAssignment& dialog = created(portAssignment_, new TPortAssignment(mainWindow_));
+    QObject::connect(&dialog, &QDialog::accepted, mainWindow_, [this] {
         if (!reopenAfterAssignment_)
             return;
         // The port menu's own item for the current port: closes, reopens on
@@ -65,42 +136,5 @@ Application::Application(Clock& clock, SerialPort& port) : lines_(port)
         if (auto* action = item.isEmpty() ? nullptr : mainWindow_->findChild<QAction*>(item))
             action->trigger();
     });
-    QObject::connect(portSelection_, &TComPreSelect::adapterAssignmentRequested, portAssignment_,
-                     [this] { showPortAssignment(false); });
-    if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("CommPortSetup1"))) {
-        menu->addSeparator();
-        QAction* assign = menu->addAction(QString::fromUtf8("&Adapter zuordnen..."));
-        assign->setObjectName(QStringLiteral("AdapterZuordnen1"));
-        QObject::connect(assign, &QAction::triggered, portAssignment_, [this] { showPortAssignment(true); });
-    }
-    if (auto* comInfo = mainWindow_->findChild<QWidget*>(QStringLiteral("ComInfo")))
-        comInfo->installEventFilter(new PortRouteToolTip(comInfo));
+    return dialog;
 }
-
-void Application::showPortAssignment(bool reopen)
-{
-    reopenAfterAssignment_ = reopen;
-    portAssignment_->setWindowModality(Qt::ApplicationModal);
-    portAssignment_->show();
-    portAssignment_->raise();
-    portAssignment_->activateWindow();
-}
-
-Application::~Application()
-{
-    delete portAssignment_.data();
-    delete programForm_.data();
-    delete portSelection_.data();
-    delete aboutWindow_.data();
-    delete helpWindow_.data();
-    delete transferWindow_.data();
-    delete mainWindow_.data();
-}
-
-TForm1& Application::mainWindow() const { return *mainWindow_; }
-TQMZCom& Application::transferWindow() const { return *transferWindow_; }
-TQMZ1Help& Application::helpWindow() const { return *helpWindow_; }
-TQMZ1about& Application::aboutWindow() const { return *aboutWindow_; }
-TComPreSelect& Application::portSelection() const { return *portSelection_; }
-TProgramForm& Application::programForm() const { return *programForm_; }
-TPortAssignment& Application::portAssignment() const { return *portAssignment_; }

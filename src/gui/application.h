@@ -3,9 +3,11 @@
 #include "link/line_control.h"
 #include "link/transfer_state.h"
 
+#include <QList>
 #include <QPointer>
 
 class Clock;
+class QWidget;
 class SerialPort;
 class TComPreSelect;
 class TForm1;
@@ -15,14 +17,22 @@ class TQMZ1Help;
 class TQMZ1about;
 class TQMZCom;
 
-// The program's windows and shared state. Creates every window once, hidden,
-// in this order: the main window (which restores the settings while it is
-// created), the transfer window, the help and About windows, the port
-// selection and the programming wizard; owns the line control and the
-// transfer state, and wires them together. Beside these, the adapter
-// assignment ("Adapter zuordnen"), reached from the port menu and from the
-// port selection, and the tooltip of ComInfo that says where the port leads. The serial port and the clock are
+// The program's windows and shared state. Creates the main window (which
+// restores the settings while it is created) at once and every other window
+// hidden on its first use: the help and About windows, the port selection
+// and the programming wizard when the main window first shows them (or an
+// accessor first asks), the transfer window with the wizard that drives it,
+// the adapter assignment ("Adapter zuordnen", reached from the port menu and
+// from the port selection) when it is first shown. A window, once created,
+// lives until the application ends and is only shown and hidden. Owns the line
+// control and the transfer state, and wires them together; gives ComInfo the
+// tooltip that says where the port leads. The serial port and the clock are
 // the caller's and must outlive the application.
+//
+// Creating the transfer window with the wizard leaves nothing out: before the
+// wizard first sets ExpectedCount, bytes on the line cannot make the receive
+// rule send, the window they could close is not shown, and the first send of
+// a cycle starts counting anew.
 class Application {
 public:
     Application(Clock& clock, SerialPort& port);
@@ -31,12 +41,13 @@ public:
     Application& operator=(const Application&) = delete;
 
     TForm1& mainWindow() const;
-    TQMZCom& transferWindow() const;
-    TQMZ1Help& helpWindow() const;
-    TQMZ1about& aboutWindow() const;
-    TComPreSelect& portSelection() const;
-    TProgramForm& programForm() const;
-    TPortAssignment& portAssignment() const;
+    // These create their window when it does not exist yet.
+    TQMZCom& transferWindow();
+    TQMZ1Help& helpWindow();
+    TQMZ1about& aboutWindow();
+    TComPreSelect& portSelection();
+    TProgramForm& programForm();
+    TPortAssignment& portAssignment();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -47,10 +58,16 @@ public:
     TransferState& transferState() { return transferState_; }
 
 private:
+    template <class Window>
+    Window& created(QPointer<Window>& window, Window* made);
+
+    Clock& clock_;
+    SerialPort& port_;
     TransferState transferState_;
     LineControl lines_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.
+    QList<QPointer<QWidget>> creationOrder_;
     QPointer<TForm1> mainWindow_;
     QPointer<TQMZCom> transferWindow_;
     QPointer<TQMZ1Help> helpWindow_;

@@ -176,12 +176,12 @@ void TForm1::bindCommands()
         connect(action, &QAction::triggered, this, launch);
     }
     connect(ui_->Hilfe2, &QAction::triggered, this, [this] {
-        if (helpWindow_)
-            showModal(helpWindow_);
+        if (TQMZ1Help* w = helpWindow_ ? helpWindow_() : nullptr)
+            showModal(w);
     });
     connect(ui_->About1, &QAction::triggered, this, [this] {
-        if (aboutWindow_)
-            showModal(aboutWindow_);
+        if (TQMZ1about* w = aboutWindow_ ? aboutWindow_() : nullptr)
+            showModal(w);
     });
     connect(ui_->Laden1, &QAction::triggered, session_, &SettingsSession::load);
     connect(ui_->Speichern1, &QAction::triggered, session_, &SettingsSession::save);
@@ -200,13 +200,29 @@ void TForm1::setUpContextHelp()
     help_->setStateKey(ui_->Grenzwertart, [this] { return limitModeText(model_.limitMode); });
 }
 
+void TForm1::setPortSelection(WindowSource<TComPreSelect> source)
+{
+    if (connectedSelection_)
+        disconnect(connectedSelection_, nullptr, session_, nullptr);
+    connectedSelection_ = nullptr;
+    portSelection_ = std::move(source);
+}
+
 void TForm1::setPortSelection(TComPreSelect* w)
 {
-    if (portSelection_)
-        disconnect(portSelection_, nullptr, this, nullptr);
-    portSelection_ = w;
-    if (w)
+    setPortSelection(WindowSource<TComPreSelect>([w] { return w; }));
+}
+
+TComPreSelect* TForm1::portSelectionWindow()
+{
+    TComPreSelect* w = portSelection_ ? portSelection_() : nullptr;
+    if (w && w != connectedSelection_) {
+        if (connectedSelection_)
+            disconnect(connectedSelection_, nullptr, session_, nullptr);
         connect(w, &TComPreSelect::portChosen, session_, &SettingsSession::portChosen);
+        connectedSelection_ = w;
+    }
+    return w;
 }
 
 void TForm1::setSettingsDialogs(std::unique_ptr<SettingsDialogs> dialogs)
@@ -345,17 +361,18 @@ void TForm1::showModal(QWidget* w)
 
 void TForm1::showPortSelection()
 {
-    if (portSelection_)
-        showModal(portSelection_);
+    if (TComPreSelect* w = portSelectionWindow())
+        showModal(w);
 }
 
 void TForm1::startWizard(bool calibrate, bool parametrize)
 {
-    if (!programForm_)
+    TProgramForm* w = programForm_ ? programForm_() : nullptr;
+    if (!w)
         return;
-    programForm_->CalibrateRequested = calibrate;
-    programForm_->ParametrizeRequested = parametrize;
-    showModal(programForm_);
+    w->CalibrateRequested = calibrate;
+    w->ParametrizeRequested = parametrize;
+    showModal(w);
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -41,10 +43,15 @@ public:
     ~TForm1() override;
 
     // Windows created after this one.
-    void setHelpWindow(TQMZ1Help* w) { helpWindow_ = w; }
-    void setAboutWindow(TQMZ1about* w) { aboutWindow_ = w; }
+    // Windows created after this one. Each comes from its source, which
+    // creates it on first use and hands out that same window from then on.
+    template <class Window>
+    using WindowSource = std::function<Window*()>;
+    void setHelpWindow(WindowSource<TQMZ1Help> source) { helpWindow_ = std::move(source); }
+    void setAboutWindow(WindowSource<TQMZ1about> source) { aboutWindow_ = std::move(source); }
+    void setPortSelection(WindowSource<TComPreSelect> source);
     void setPortSelection(TComPreSelect* w);
-    void setProgramForm(TProgramForm* w) { programForm_ = w; }
+    void setProgramForm(WindowSource<TProgramForm> source) { programForm_ = std::move(source); }
     void setSettingsDialogs(std::unique_ptr<SettingsDialogs> dialogs);
 
     // MainWindowAccess
@@ -105,10 +112,13 @@ private:
     SettingsSession* session_;
     ContextHelp* help_ = nullptr;
 
-    TQMZ1Help* helpWindow_ = nullptr;
-    TQMZ1about* aboutWindow_ = nullptr;
-    TComPreSelect* portSelection_ = nullptr;
-    TProgramForm* programForm_ = nullptr;
+    WindowSource<TQMZ1Help> helpWindow_;
+    WindowSource<TQMZ1about> aboutWindow_;
+    WindowSource<TComPreSelect> portSelection_;
+    WindowSource<TProgramForm> programForm_;
+    // The port selection whose choice this window follows.
+    QPointer<TComPreSelect> connectedSelection_;
+    TComPreSelect* portSelectionWindow();
 
     // The rule each field runs when the user leaves it.
     QHash<const QObject*, void (*)(MeterConfiguration&, Feedback&)> exitRules_;

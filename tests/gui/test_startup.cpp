@@ -2,9 +2,12 @@
 
 #include "gui/application.h"
 #include "gui/masked_field.h"
+#include "gui/tcompreselect.h"
+#include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
+#include "gui/tqmzcom.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +31,7 @@ private slots:
     void closeLeavesALinkOrFifoUntouched();
     void exitMenuWritesTwiceAndClosesPortTwice();
     void applicationCreatesAndWiresWindows();
+    void windowsAreCreatedOnFirstUseOnly();
 };
 
 void TestStartup::firstStartAsksForThePortAndWritesDefaults()
@@ -327,6 +331,57 @@ void TestStartup::applicationCreatesAndWiresWindows()
     child<QAction>(w, "About1")->trigger();
     QVERIFY(app.aboutWindow().isVisible());
     app.aboutWindow().hide();
+}
+
+// How many windows of a kind exist (all belong to the main window).
+template <class Window>
+int created(const TForm1& w)
+{
+    return int(w.findChildren<Window*>().size());
+}
+
+void TestStartup::windowsAreCreatedOnFirstUseOnly()
+{
+    MainWindowHarness h;
+    Application app(h.clock, h.port);
+    TForm1& w = app.mainWindow();
+    // At start only the main window exists.
+    QCOMPARE(created<TQMZCom>(w), 0);
+    QCOMPARE(created<TQMZ1Help>(w), 0);
+    QCOMPARE(created<TQMZ1about>(w), 0);
+    QCOMPARE(created<TComPreSelect>(w), 0);
+    QCOMPARE(created<TProgramForm>(w), 0);
+    QCOMPARE(created<TPortAssignment>(w), 0);
+
+    w.show();
+    h.clock.advance(200); // first start: the port selection comes up
+    QCOMPARE(created<TComPreSelect>(w), 1);
+    QVERIFY(app.portSelection().isVisible());
+    app.portSelection().hide();
+
+    // Each window is created once, on its first showing, and from then on
+    // only shown and hidden; the wizard brings the transfer window with it.
+    for (int round = 0; round < 2; ++round) {
+        child<QAction>(w, "Hilfe2")->trigger();
+        QCOMPARE(created<TQMZ1Help>(w), 1);
+        QVERIFY(app.helpWindow().isVisible());
+        app.helpWindow().hide();
+        child<QAction>(w, "About1")->trigger();
+        QCOMPARE(created<TQMZ1about>(w), 1);
+        QVERIFY(app.aboutWindow().isVisible());
+        app.aboutWindow().hide();
+        child<QAction>(w, "MenueAuslesen")->trigger();
+        QCOMPARE(created<TProgramForm>(w), 1);
+        QCOMPARE(created<TQMZCom>(w), 1);
+        QVERIFY(app.programForm().isVisible());
+        QVERIFY(!app.transferWindow().isVisible());
+        app.programForm().hide();
+        child<QAction>(w, "AdapterZuordnen1")->trigger();
+        QCOMPARE(created<TPortAssignment>(w), 1);
+        QVERIFY(app.portAssignment().isVisible());
+        app.portAssignment().hide();
+    }
+    QCOMPARE(created<TComPreSelect>(w), 1);
 }
 
 QTEST_MAIN(TestStartup)
