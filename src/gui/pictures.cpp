@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -104,13 +105,18 @@ QPixmap picture(const QString& name, QSize size, qreal devicePixelRatio)
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
 
-    initPictures();
+    // Each picture is read once, for all the sizes it is drawn at.
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    std::shared_ptr<QSvgRenderer>& renderer = renderers[name];
+    if (!renderer) {
+        initPictures();
+        renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/pictures/") + name);
+    }
     QPixmap pixmap(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/pictures/") + name);
-    if (renderer.isValid()) {
+    if (renderer->isValid()) {
         QPainter painter(&pixmap);
-        renderer.render(&painter);
+        renderer->render(&painter);
     }
     pixmap.setDevicePixelRatio(ratio);
     drawn.insert(key, pixmap);
