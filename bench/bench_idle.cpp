@@ -88,6 +88,7 @@ int main(int argc, char** argv)
     for (char** e = environ; *e; ++e)
         envStore.emplace_back(*e);
     envStore.push_back("QMZ4824_COM1=" + pty);
+    envStore.push_back("XDG_CONFIG_HOME=" + dir + "/config");
     std::vector<char*> envp;
     for (std::string& e : envStore)
         envp.push_back(e.data());

@@ -5,8 +5,9 @@
 // its first paint; the medians of wall time, CPU time (user + system, from
 // wait4) and peak memory (ru_maxrss) are printed with their ratios.
 //
-// The program starts the restored way (an initdig.txt in its working folder);
-// its port would open 200 ms after creation, on a path that leads nowhere.
+// The program starts the restored way (an initdig.txt in its working folder,
+// its ports assigned in a user configuration of its own); its port would open
+// 200 ms after creation, on a path that leads nowhere.
 // Usage: bench_startup [runs of each, default 15]
 
 #include "bench_support.h"
@@ -100,8 +101,11 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> bare{self, "--bare-window"};
     const std::vector<std::string> program{QMZ4824_PROGRAM};
-    const std::vector<std::string> env{"QMZ4824_BENCH_EXIT_AFTER_PAINT=1", "QMZ4824_COM1=" + dir + "/no-port",
-                                       "QMZ4824_COM2=" + dir + "/no-port"};
+    // The ports come from the user's port assignment, as without the
+    // environment's QMZ4824_COM1/2 (which are cleared here).
+    ::unsetenv("QMZ4824_COM1");
+    ::unsetenv("QMZ4824_COM2");
+    const std::vector<std::string> env{"QMZ4824_BENCH_EXIT_AFTER_PAINT=1", "XDG_CONFIG_HOME=" + dir + "/config"};
     // Warm the file cache and the font cache for both before measuring.
     for (int i = 0; i < 2; ++i) {
         bench::runChild(bare, env);

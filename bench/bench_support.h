@@ -154,8 +154,14 @@ inline ChildFigures runChild(const std::vector<std::string>& args, const std::ve
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e)
-        envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                          [&](const std::string& x) { return x.rfind(name, 0) == 0; });
+        if (!replaced)
+            envStore.push_back(entry);
+    }
     for (const std::string& x : extraEnv)
         envStore.push_back(x);
     std::vector<char*> envp;
@@ -187,8 +193,9 @@ inline ChildFigures runChild(const std::vector<std::string>& args, const std::ve
 }
 
 // A fresh working folder holding an initdig.txt, as after an earlier run with
-// the "20 mA" device on COM1, so the program starts the restored way. Empty
-// on failure.
+// the "20 mA" device on COM1, so the program starts the restored way, and a
+// user configuration folder (config/, for XDG_CONFIG_HOME) whose port
+// assignment leads both ports to a path that does not exist. Empty on failure.
 inline std::string workingFolderWithSettings()
 {
     char pattern[] = "/tmp/qmz-bench-XXXXXX";
@@ -202,6 +209,12 @@ inline std::string workingFolderWithSettings()
                    f);
         std::fclose(f);
     }
+    ::mkdir((dir + "/config").c_str(), 0700);
+    ::mkdir((dir + "/config/QMZ4824").c_str(), 0700);
+    if (FILE* f = std::fopen((dir + "/config/QMZ4824/QMZ4824.conf").c_str(), "w")) {
+        std::fprintf(f, "[Ports]\nCOM1=%s/no-port\nCOM2=%s/no-port\n", dir.c_str(), dir.c_str());
+        std::fclose(f);
+    }
     return dir;
 }
 
@@ -212,6 +225,9 @@ inline void removeWorkingFolder(const std::string& dir)
     if (dir.empty())
         return;
     ::unlink((dir + "/initdig.txt").c_str());
+    ::unlink((dir + "/config/QMZ4824/QMZ4824.conf").c_str());
+    ::rmdir((dir + "/config/QMZ4824").c_str());
+    ::rmdir((dir + "/config").c_str());
     ::rmdir(dir.c_str());
 }
 

@@ -30,9 +30,14 @@ size_t qHash(const PictureKey& k, size_t seed = 0)
 }
 
 // The program's icon for the window system: each size it asks for is drawn
-// once (through picture()), only when it is asked for.
+// once (through picture()), only when it is asked for. It offers the sizes of
+// a desktop icon up to twice the picture's own 32 pixels; larger views scale.
 class ProgramIconEngine final : public QIconEngine {
 public:
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
     {
         return picture(QStringLiteral("icon.svg"), size, 1.0);
