@@ -8,7 +8,8 @@
 // The program starts the restored way (an initdig.txt in its working folder,
 // its ports assigned in a user configuration of its own); its port would open
 // 200 ms after creation, on a path that leads nowhere.
-// Usage: bench_startup [runs of each, default 15]
+// Usage: bench_startup [runs of each, default 15] [program, default the one
+// built with this benchmark]
 
 #include "bench_support.h"
 
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
         return 1;
 
     const std::vector<std::string> bare{self, "--bare-window"};
-    const std::vector<std::string> program{QMZ4824_PROGRAM};
+    const std::vector<std::string> program{argc > 2 ? argv[2] : QMZ4824_PROGRAM};
     // The ports come from the user's port assignment, as without the
     // environment's QMZ4824_COM1/2 (which are cleared here).
     ::unsetenv("QMZ4824_COM1");
@@ -136,7 +137,7 @@ int main(int argc, char** argv)
     const double mb = bench::median(b.peak), mp = bench::median(p.peak);
     std::printf("  %-22s %9s %9s %10s\n", "median", "wall ms", "CPU ms", "peak MiB");
     std::printf("  %-22s %9.1f %9.1f %10.2f\n", "bare Qt main window", wb, cb, mb);
-    std::printf("  %-22s %9.1f %9.1f %10.2f\n", "qmz4824", wp, cp, mp);
+    std::printf("  %-22s %9.1f %9.1f %10.2f\n", argc > 2 ? "program" : "qmz4824", wp, cp, mp);
     std::printf("  %-22s %8.2fx %8.2fx %9.2fx   (limit 1.10x: %s, %s, %s)\n", "ratio", wp / wb, cp / cb, mp / mb,
                 bench::verdict(wp / wb, 1.10), bench::verdict(cp / cb, 1.10), bench::verdict(mp / mb, 1.10));
     return 0;
