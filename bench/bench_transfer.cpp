@@ -107,7 +107,9 @@ public:
         const std::string first = readLine(5000);
         if (first.rfind("pty ", 0) != 0)
             return false;
-        pty_ = first.substr(4);
+        const std::string rest = first.substr(4);
+        pty_ = rest.substr(0, rest.find(' '));
+        realTime_ = rest.find("real-time") != std::string::npos;
         return true;
     }
     ~Peer()
@@ -120,6 +122,7 @@ public:
             ::close(fd_);
     }
     const std::string& pty() const { return pty_; }
+    bool realTime() const { return realTime_; }
 
     // One line of the peer's output, empty after timeoutMs without one.
     std::string readLine(int timeoutMs)
@@ -149,6 +152,7 @@ private:
     int fd_ = -1;
     std::string buffer_;
     std::string pty_;
+    bool realTime_ = false;
 };
 
 struct FrameReport {
@@ -287,9 +291,9 @@ int main(int argc, char** argv)
                 "%.3f ms, max %.3f ms (limit 2 ms: %s)\n",
                 all.size(), med, bench::verdict(med, 0.1), bench::percentile(all, 90), maximum,
                 bench::verdict(maximum, 2.0));
-    std::printf("  (the peer wrote its answers at most %.3f ms later than the line's timing; that lateness is "
-                "part of the exchanges)\n",
-                std::max(read.peerLateMaxMs, write.peerLateMaxMs));
+    std::printf("  (the peer, at %s priority, wrote its answers at most %.3f ms later than the line's timing; "
+                "that lateness is part of the exchanges)\n",
+                peer.realTime() ? "real-time" : "normal", std::max(read.peerLateMaxMs, write.peerLateMaxMs));
 
     // The simulated meter in this process on the real clock, for comparison.
     BenchPort simPort(simulated, false);

@@ -11,7 +11,8 @@
 // 33..64 with an echo; 100 ms of silence ends a frame (where the real meter is
 // reset through its supply, which a pty cannot switch).
 //
-// Output on stdout: first "pty <slave path>", then for every frame one line
+// Output on stdout: first "pty <slave path> <real-time|normal>" (its own
+// scheduling), then for every frame one line
 // "frame <bytes in> <bytes out> <exchange us> <peer late max us> <reactions>"
 // where the exchange runs from the reading of the first byte to the writing
 // of the last answer, the peer's lateness is how much later than planned it
@@ -28,6 +29,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/prctl.h>
 #include <termios.h>
@@ -98,6 +100,11 @@ private:
 
 int main()
 {
+    // Timed like hardware, as far as the machine allows: a real-time priority
+    // where permitted, and no timer slack.
+    sched_param priority{};
+    priority.sched_priority = 10;
+    const bool realTime = ::sched_setscheduler(0, SCHED_FIFO, &priority) == 0;
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
@@ -118,7 +125,7 @@ int main()
         ::tcsetattr(slave, TCSANOW, &tio);
     }
     ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    std::printf("pty %s\n", slavePath.c_str());
+    std::printf("pty %s %s\n", slavePath.c_str(), realTime ? "real-time" : "normal");
     std::fflush(stdout);
 
     Meter meter;
