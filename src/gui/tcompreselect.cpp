@@ -1,8 +1,11 @@
 #include "gui/tcompreselect.h"
 
+#include "gui/keyboard_activation.h"
 #include "gui/pictures.h"
 #include "ui_tcompreselect.h"
 #include "gui/user_notice.h"
+
+#include <QKeyEvent>
 
 TComPreSelect::TComPreSelect(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -11,6 +14,7 @@ TComPreSelect::TComPreSelect(QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowIcon(programIcon());
+    activateButtonsOnEnter(this);
     setFixedSize(596, 255);
     move(4, 39);
     connect(ui_->okbutton, &QPushButton::clicked, this, &TComPreSelect::okbuttonClick);
@@ -35,4 +39,15 @@ void TComPreSelect::okbuttonClick()
     }
     emit portChosen(portName);
     accept();
+}
+
+void TComPreSelect::keyPressEvent(QKeyEvent* event)
+{
+    // The port must be chosen: Escape does not close the window without a
+    // choice (the close box still does, deliberately).
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

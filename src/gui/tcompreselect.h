@@ -10,6 +10,8 @@ class ComPreSelect;
 // The port selection window shown at the very first start: the user picks
 // "COM 1" or "COM 2" and confirms with "Auswahl O.K."; "Adapter zuordnen..."
 // below the memo asks for the adapter assignment (adapterAssignmentRequested).
+// Escape does nothing here: the window stays until a port is chosen or its
+// close box is used.
 class TComPreSelect : public QDialog {
     Q_OBJECT
 
@@ -27,6 +29,9 @@ public slots:
 signals:
     void portChosen(const QString& portName);
     void adapterAssignmentRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Ui::ComPreSelect* ui_;

@@ -1,5 +1,6 @@
 #include "gui/tportassignment.h"
 
+#include "gui/keyboard_activation.h"
 #include "link/port_assignment.h"
 #include "link/port_failure.h"
 #include "ui_tportassignment.h"
@@ -36,6 +37,7 @@ TPortAssignment::TPortAssignment(QWidget* parent, Backend backend)
     : QDialog(parent), ui_(new Ui::PortAssignment), backend_(std::move(backend))
 {
     ui_->setupUi(this);
+    activateButtonsOnEnter(this);
     ui_->AdapterTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui_->AdapterTable->horizontalHeader()->setStretchLastSection(true);
     connect(ui_->RefreshButton, &QPushButton::clicked, this, &TPortAssignment::refresh);

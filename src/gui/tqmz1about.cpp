@@ -1,5 +1,6 @@
 #include "gui/tqmz1about.h"
 
+#include "gui/keyboard_activation.h"
 #include "gui/pictures.h"
 #include "ui_tqmz1about.h"
 
@@ -10,6 +11,7 @@ TQMZ1about::TQMZ1about(QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowIcon(programIcon());
+    activateButtonsOnEnter(this);
     setFixedSize(536, 279);
     move(31, 56);
     connect(ui_->back, &QPushButton::clicked, this, &TQMZ1about::backClick);

@@ -1,5 +1,6 @@
 #include "gui/tqmz1help.h"
 
+#include "gui/keyboard_activation.h"
 #include "gui/pictures.h"
 #include "ui_tqmz1help.h"
 
@@ -10,6 +11,7 @@ TQMZ1Help::TQMZ1Help(QWidget* parent)
 {
     ui_->setupUi(this);
     setWindowIcon(programIcon());
+    activateButtonsOnEnter(this);
     setFixedSize(462, 335);
     move(77, 71);
     connect(ui_->Ende, &QPushButton::clicked, this, &TQMZ1Help::EndeClick);
