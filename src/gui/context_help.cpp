@@ -37,6 +37,22 @@ void ContextHelp::setStateKey(QWidget* control, std::function<QString()> key)
     stateKeys_.insert(control, std::move(key));
 }
 
+QString ContextHelp::mouseHelpOf(QWidget* control) const
+{
+    QByteArray name = MouseHelp;
+    const auto key = stateKeys_.constFind(control);
+    if (key != stateKeys_.cend())
+        name += '_' + key.value()().toLatin1();
+    return control->property(name.constData()).toString();
+}
+
+void ContextHelp::showHelp(const QString& text)
+{
+    helpLine_->setText(text);
+    // What the line shows now, for screen readers (its name says what it is).
+    helpLine_->setAccessibleDescription(text);
+}
+
 QWidget* ContextHelp::controlOf(QObject* watched) const
 {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -58,7 +74,7 @@ bool ContextHelp::eventFilter(QObject* watched, QEvent* e)
                 name += '_' + key.value()().toLatin1();
             const QVariant text = control->property(name.constData());
             if (text.isValid())
-                helpLine_->setText(text.toString());
+                showHelp(text.toString());
         }
         // A plain move stays with the control under the pointer.
         if (static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton)
@@ -67,7 +83,7 @@ bool ContextHelp::eventFilter(QObject* watched, QEvent* e)
         if (QWidget* control = controlOf(watched)) {
             const QVariant text = control->property(FocusHelp);
             if (text.isValid())
-                helpLine_->setText(text.toString());
+                showHelp(text.toString());
         }
     }
     return QObject::eventFilter(watched, e);

@@ -26,6 +26,9 @@ public:
     // "mouseHelp_<key>" whose text is shown.
     void setStateKey(QWidget* control, std::function<QString()> key);
 
+    // The text a mouse move over the control shows now (empty when none).
+    QString mouseHelpOf(QWidget* control) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -33,6 +36,7 @@ private:
     // The control whose help a watched object shows (a scroll area's
     // viewport shows its area's).
     QWidget* controlOf(QObject* watched) const;
+    void showHelp(const QString& text);
 
     QLabel* helpLine_;
     QHash<const QWidget*, std::function<QString()>> stateKeys_;

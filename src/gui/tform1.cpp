@@ -3,6 +3,7 @@
 
 #include "config/number_syntax.h"
 #include "gui/context_help.h"
+#include "gui/keyboard_activation.h"
 #include "gui/masked_field.h"
 #include "gui/pictures.h"
 #include "gui/settings_dialogs.h"
@@ -61,8 +62,10 @@ void TForm1::setUpWindow()
 {
     substituteFonts();
     ui_->setupUi(this);
-    ui_->centralwidget->setFixedSize(ClientWidth, ClientHeight);
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    activateButtonsOnEnter(this);
+    // A normal resizable frame: the controls have fixed positions in the
+    // client area, so resizing uncovers or hides green background only.
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(1, 2); // the layout's screen position (the form's own geometry sets only its size)
     setWindowIcon(programIcon());
 
@@ -198,6 +201,7 @@ void TForm1::setUpContextHelp()
         return model_.polarity == Polarity::Positive ? QStringLiteral("positive") : QStringLiteral("bipolar");
     });
     help_->setStateKey(ui_->Grenzwertart, [this] { return limitModeText(model_.limitMode); });
+    showAccessibleNames();
 }
 
 void TForm1::setPortSelection(WindowSource<TComPreSelect> source)
@@ -257,6 +261,33 @@ void TForm1::showModel(bool deviceTypeApplied)
     showPictures();
     ui_->polaritaet->setText(polarityText(model_.polarity));
     showDecimalButtons();
+    showAccessibleNames();
+}
+
+void TForm1::showAccessibleNames()
+{
+    // Screen readers get what the pictures and the state-dependent captions
+    // show, and the labels whose text changes say what they are.
+    static const std::array<const char*, 3> limitNames{
+        "Grenzwertart: Kontakt geschlossen oberhalb der Grenze",
+        "Grenzwertart: Kontakt geschlossen unterhalb der Grenze", "Grenzwertart: Grenzwertkontakt deaktiviert"};
+    static const std::array<const char*, 3> contactNames{"Kontakt offen", "Kontakt geschlossen",
+                                                         "Kontakt deaktiviert"};
+    ui_->Grenzwertart->setAccessibleName(QString::fromUtf8(limitNames[size_t(model_.limitPicture)]));
+    ui_->kontaktbild->setAccessibleName(QString::fromUtf8(contactNames[size_t(model_.contactPicture)]));
+    ui_->polaritaet->setAccessibleName(model_.polarity == Polarity::Positive
+                                           ? QStringLiteral("Anzeigebereich: nur positive Werte")
+                                           : QStringLiteral("Anzeigebereich: positive und negative Werte"));
+    // Their help texts follow the state as the context help line does.
+    for (QWidget* w : {static_cast<QWidget*>(ui_->Grenzwertart), static_cast<QWidget*>(ui_->polaritaet)})
+        w->setAccessibleDescription(help_ ? help_->mouseHelpOf(w) : QString());
+
+    const std::pair<QLabel*, const char*> labels[] = {
+        {ui_->FileInfo, "Parameterdatei: "}, {ui_->ComInfo, "Schnittstelle: "},
+        {ui_->Einheit1, "Einheit Punkt 1: "}, {ui_->Einheit2, "Einheit Punkt 2: "},
+        {ui_->Einheit3, "Einheit Testeingang: "}};
+    for (const auto& [label, prefix] : labels)
+        label->setAccessibleName(QString::fromUtf8(prefix) + label->text().trimmed());
 }
 
 void TForm1::showDecimalButtons()
@@ -335,6 +366,7 @@ void TForm1::showComMenu()
 void TForm1::showFileName(const QString& name)
 {
     ui_->FileInfo->setText(name);
+    showAccessibleNames();
 }
 
 void TForm1::focusConfigurationPanel()

@@ -95,6 +95,7 @@ private:
 
     void showModel(bool deviceTypeApplied);
     void showDecimalButtons();
+    void showAccessibleNames();
     void play(const Feedback& fb);
 
     void selectPort(const QString& portName);

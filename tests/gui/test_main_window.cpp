@@ -42,6 +42,7 @@ private slots:
     void cleanup() { resetDecimalSeparator(); }
 
     void layoutIsFixed();
+    void resizingMovesNothing();
     void firstFocusIsRelaisOn();
     void tabOrder_data();
     void tabOrder();
@@ -82,7 +83,6 @@ void TestMainWindow::layoutIsFixed()
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     QCOMPARE(w.windowTitle(), QString::fromUtf8("QMZ digitales Messgerät 48x24   Programmierung   V0.4-4"));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.pos(), QPoint(1, 2));
     for (const char* separator : {"N1", "xxx1", "N2"})
         QVERIFY(child<QAction>(w, separator)->isSeparator());
@@ -98,6 +98,27 @@ void TestMainWindow::layoutIsFixed()
     QCOMPARE(memoLines(w), QStringList({"Informationsfenster", ""}));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 128, 0));
     QCOMPARE(child<QWidget>(w, "Panel1")->palette().color(QPalette::Window), QColor(255, 255, 0));
+}
+
+void TestMainWindow::resizingMovesNothing()
+{
+    MainWindowHarness h;
+    TForm1& w = h.startFrom(defaultSettingsLines());
+    // A normal resizable frame.
+    QVERIFY(w.minimumSize() != w.maximumSize());
+    QVERIFY(!w.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    // The window's own controls (Qt's inner parts of the memo have no names).
+    QList<QWidget*> controls = child<QWidget>(w, "centralwidget")->findChildren<QWidget*>();
+    controls.removeIf([](QWidget* c) { return c->objectName().isEmpty() || c->objectName().startsWith("qt_"); });
+    QHash<QWidget*, QRect> before;
+    for (QWidget* c : controls)
+        before.insert(c, c->geometry());
+    for (const QSize size : {QSize(900, 700), QSize(300, 200), QSize(593, 455)}) {
+        w.resize(size);
+        QCOMPARE(w.size(), size);
+        for (QWidget* c : controls)
+            QCOMPARE(c->geometry(), before.value(c));
+    }
 }
 
 void TestMainWindow::firstFocusIsRelaisOn()
