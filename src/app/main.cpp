@@ -83,10 +83,8 @@ int runWindow(int argc, char** argv)
         if (kind != PortKind::Simulated)
             return;
         meterView.setPortName(name);
-        if (!meterView.isVisible()) {
-            meterView.move(mainWindow.frameGeometry().right() + 8, mainWindow.y());
-            meterView.show();
-        }
+        if (!meterView.isVisible())
+            meterView.showBeside(mainWindow);
     });
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -94,10 +92,8 @@ int runWindow(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QMZ4824_BENCH_EXIT_AFTER_PAINT"))
         mainWindow.installEventFilter(&exitAfterPaint);
     mainWindow.show();
-    if (simulatedPort) {
-        meterView.move(mainWindow.frameGeometry().right() + 8, mainWindow.y());
-        meterView.show();
-    }
+    if (simulatedPort)
+        meterView.showBeside(mainWindow);
     return app.exec();
 }
 

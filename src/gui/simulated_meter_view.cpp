@@ -2,12 +2,17 @@
 
 #include "link/simulated_interface.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* parent)
-    : QWidget(parent, Qt::Window), meter_(meter)
+    : QWidget(parent, Qt::Window | Qt::WindowDoesNotAcceptFocus), meter_(meter)
 {
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SimulatedMeterView"));
     setWindowTitle(QString::fromUtf8("Simuliertes Messgerät"));
     resize(320, 110); // wide enough for the title with the port name
@@ -27,6 +32,7 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
     QPalette lp = digits_->palette();
     lp.setColor(QPalette::WindowText, QColor(255, 32, 32));
     digits_->setPalette(lp);
+    digits_->setAccessibleName(QString::fromUtf8("Anzeige des simulierten Messgeräts"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(digits_);
@@ -46,4 +52,20 @@ void SimulatedMeterView::setPortName(const QString& portName)
 void SimulatedMeterView::refresh()
 {
     digits_->setText(meter_.powered() ? meter_.displayText() : QStringLiteral("aus"));
+}
+
+void SimulatedMeterView::showBeside(const QWidget& window)
+{
+    // Before the first showing the frame is not known yet: it is taken to be
+    // as thick as the other window's.
+    const QSize frame = isVisible() ? frameGeometry().size()
+                                    : size() + (window.frameGeometry().size() - window.size());
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    QPoint pos(window.frameGeometry().right() + 8, window.frameGeometry().top());
+    pos.setX(std::max(area.left(), std::min(pos.x(), area.right() + 1 - frame.width())));
+    pos.setY(std::max(area.top(), std::min(pos.y(), area.bottom() + 1 - frame.height())));
+    move(pos);
+    if (!isVisible())
+        show();
 }
