@@ -32,7 +32,6 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
     QPalette lp = digits_->palette();
     lp.setColor(QPalette::WindowText, QColor(255, 32, 32));
     digits_->setPalette(lp);
-    digits_->setAccessibleName(QString::fromUtf8("Anzeige des simulierten Messgeräts"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(digits_);
@@ -52,6 +51,8 @@ void SimulatedMeterView::setPortName(const QString& portName)
 void SimulatedMeterView::refresh()
 {
     digits_->setText(meter_.powered() ? meter_.displayText() : QStringLiteral("aus"));
+    // A screen reader reads the display too.
+    digits_->setAccessibleName(QString::fromUtf8("Anzeige des simulierten Messgeräts: ") + digits_->text().trimmed());
 }
 
 void SimulatedMeterView::showBeside(const QWidget& window)

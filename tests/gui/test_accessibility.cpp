@@ -304,7 +304,8 @@ void TestAccessibility::simulatedMeterNeverTakesTheFocus()
     SimulatedMeterView view(meter);
     QVERIFY(view.testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(view.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    QVERIFY(!accessibleText(view.findChild<QLabel*>(), QAccessible::Name).isEmpty());
+    QCOMPARE(accessibleText(view.findChild<QLabel*>(), QAccessible::Name),
+             QString::fromUtf8("Anzeige des simulierten Messgeräts: aus"));
 }
 
 void TestAccessibility::simulatedMeterOpensOnScreen_data()
