@@ -31,7 +31,7 @@ TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferSta
 
     cycle_ = new TransferCycle(port, lines, clock, state, this);
     connect(cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
-    connect(cycle_, &TransferCycle::gaugeChanged, ui->Gauge1, &QProgressBar::setValue);
+    connect(cycle_, &TransferCycle::gaugeChanged, this, &TQMZCom::showGauge);
     connect(cycle_, &TransferCycle::closeRequested, this, [this] { close(); });
     connect(cycle_, &TransferCycle::uncaughtFailure, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
@@ -54,6 +54,24 @@ void TQMZCom::FormPaint()
     memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
     ui->TransferMemo->setPalette(memoPal);
     cycle_->start();
+}
+
+void TQMZCom::showGauge(int value)
+{
+    // The bar repaints at once when its text changes; from the receive rule
+    // that would hold up the pacing. The latest value is shown from the event
+    // loop instead, once per turn however many bytes came in between.
+    gauge_ = value;
+    if (gaugeQueued_)
+        return;
+    gaugeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            gaugeQueued_ = false;
+            ui->Gauge1->setValue(gauge_);
+        },
+        Qt::QueuedConnection);
 }
 
 void TQMZCom::closeEvent(QCloseEvent* event)

@@ -41,7 +41,11 @@ protected:
 
 private:
     void FormPaint();
+    void showGauge(int value);
 
     std::unique_ptr<Ui::QMZCom> ui;
     TransferCycle* cycle_;
+    // The gauge's value to show, and whether showing it is already queued.
+    int gauge_ = 0;
+    bool gaugeQueued_ = false;
 };

@@ -126,16 +126,17 @@ void TransferCycle::CommRxChar(int count)
     const QByteArray bytes = port_.readBytes(std::max(count, 0));
     for (char b : bytes)
         state_.storeReceived(quint8(b));
-    if (state_.ExpectedCount != 0) {
-        double percent = double(state_.ReceivedCount) / double(state_.ExpectedCount) * 100.0;
-        percent = std::clamp(percent, 0.0, 100.0);
-        setGauge(int(std::nearbyint(percent)));
-    }
+    // Pacing first: the next byte leaves before anything is shown.
     const int received = state_.ReceivedCount;
     if (received % 2 == 0 && received < state_.ExpectedCount) {
         const int cell = received / 2;
         if (cell >= 0 && cell < TransferBufferCells)
             port_.writeByte(quint8(state_.SendBuffer[size_t(cell)] & 0xFF));
+    }
+    if (state_.ExpectedCount != 0) {
+        double percent = double(state_.ReceivedCount) / double(state_.ExpectedCount) * 100.0;
+        percent = std::clamp(percent, 0.0, 100.0);
+        setGauge(int(std::nearbyint(percent)));
     }
     // Bytes that come in while the meter is still being reset (line noise, a
     // power-on glitch) are stored and counted, but must not start the silence

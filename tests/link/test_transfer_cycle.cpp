@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -176,6 +177,32 @@ private slots:
         QCOMPARE(r.port.callsOf("write").size(), 2);
         r.feed(2, perEvent);
         QCOMPARE(r.port.callsOf("write").size(), 3);
+    }
+
+    void nextByteLeavesBeforeTheGaugeIsShown()
+    {
+        RecRig r;
+        r.win.startCycle();
+        r.clock.advance(2400);
+        // At each gauge step the byte released by the same receive event has
+        // already gone out.
+        QList<qsizetype> writtenAtGauge;
+        QObject::connect(&r.win.cycle(), &TransferCycle::gaugeChanged,
+                         [&] { writtenAtGauge << r.port.written.size(); });
+        r.feed(4, 2);
+        QCOMPARE(writtenAtGauge, (QList<qsizetype>{2, 3}));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(r.gauge(), 6);
+
+        // The bar follows from the event loop, once per turn, with the latest value.
+        auto* bar = r.win.findChild<QProgressBar*>("Gauge1");
+        QSignalSpy shown(bar, &QProgressBar::valueChanged);
+        emit r.win.cycle().gaugeChanged(10);
+        emit r.win.cycle().gaugeChanged(20);
+        QCOMPARE(bar->value(), 6);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(bar->value(), 20);
     }
 
     void extraByteAfterTheLastIsCountedAndSendsNothing()
