@@ -28,7 +28,7 @@
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/simulated_interface.h"
-#include "link/transfer_state.h"
+#include "link/transfer_cycle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -182,28 +182,30 @@ FrameReport parseFrame(const std::string& line)
     return r;
 }
 
-// Runs one cycle in the window until it closes.
-bool runCycle(TQMZCom& window, TransferState& state, int expected)
+// Runs one cycle, shown in its window, until it ends.
+bool runCycle(TransferCycle& cycle, int expected)
 {
-    state.ExpectedCount = expected;
-    BuildFrame(state, SimulatedInterface::factoryWords());
     QEventLoop loop;
     bool failed = false;
+    int received = 0;
     setErrorBoxHandler([&](QWidget*, const QString& message) {
         std::printf("  cycle stopped: %s\n", qPrintable(message));
         failed = true;
         loop.quit();
     });
-    QObject::connect(&window, &TQMZCom::closed, &loop, &QEventLoop::quit);
+    QObject::connect(&cycle, &TransferCycle::finished, &loop, [&](const TransferResult& r) {
+        received = r.receivedCount;
+        loop.quit();
+    });
     QTimer::singleShot(10000, &loop, [&] {
         std::printf("  cycle did not end within 10 s\n");
         failed = true;
         loop.quit();
     });
-    window.startCycle();
+    cycle.start(BuildFrame(SimulatedInterface::factoryWords()), expected);
     loop.exec();
     setErrorBoxHandler({});
-    return !failed && state.ReceivedCount == expected;
+    return !failed && received == expected;
 }
 
 struct Kind {
@@ -256,15 +258,15 @@ int main(int argc, char** argv)
     BenchPort port(routed, true);
     LineControl lines(port);
     lines.portName = QStringLiteral("COM1");
-    TransferState state;
-    TQMZCom window(port, lines, clock, state);
+    TransferCycle cycle(port, lines, clock);
+    TQMZCom window(cycle);
 
     Kind read{"read", ReadExpectedCount, {}, {}, {}};
     Kind write{"write", WriteExpectedCount, {}, {}, {}};
     for (int i = 0; i < runs; ++i) {
         for (Kind* k : {&read, &write}) {
             port.resetMarks();
-            const bool ok = runCycle(window, state, k->expected);
+            const bool ok = runCycle(cycle, k->expected);
             const FrameReport f = parseFrame(peer.readLine(2000));
             if (!ok || !f.ok || f.out != k->expected) {
                 ++k->failed;
@@ -299,11 +301,12 @@ int main(int argc, char** argv)
     BenchPort simPort(simulated, false);
     LineControl simLines(simPort);
     simLines.portName = QStringLiteral("SIM");
-    TQMZCom simWindow(simPort, simLines, clock, state);
+    TransferCycle simCycle(simPort, simLines, clock);
+    TQMZCom simWindow(simCycle);
     std::printf("  simulated meter, in-process:");
     for (Kind* k : {&read, &write}) {
         simPort.resetMarks();
-        if (!runCycle(simWindow, state, k->expected)) {
+        if (!runCycle(simCycle, k->expected)) {
             std::printf(" %s failed;", k->name);
             continue;
         }

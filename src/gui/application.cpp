@@ -39,10 +39,12 @@ public:
 
 } // namespace
 
-Application::Application(Clock& clock, SerialPort& port) : clock_(clock), port_(port), lines_(port)
+Application::Application(Clock& clock, SerialPort& port)
+    : clock_(clock), port_(port), lines_(port), cycle_(port, lines_, clock)
 {
     mainWindow_ = new TForm1(lines_, clock_);
     creationOrder_.append(mainWindow_.data());
+    run_ = std::make_unique<ProgrammingRun>(*mainWindow_, lines_, cycle_, clock_);
     mainWindow_->setHelpWindow([this] { return &helpWindow(); });
     mainWindow_->setAboutWindow([this] { return &aboutWindow(); });
     mainWindow_->setPortSelection([this] { return &portSelection(); });
@@ -88,7 +90,7 @@ TQMZCom& Application::transferWindow()
 {
     if (transferWindow_)
         return *transferWindow_;
-    return created(transferWindow_, new TQMZCom(port_, lines_, clock_, transferState_, mainWindow_));
+    return created(transferWindow_, new TQMZCom(cycle_, mainWindow_));
 }
 
 TQMZ1Help& Application::helpWindow()
@@ -116,8 +118,11 @@ TProgramForm& Application::programForm()
     if (programForm_)
         return *programForm_;
     TQMZCom& transfer = transferWindow();
-    return created(programForm_,
-                   new TProgramForm(*mainWindow_, lines_, transfer, transferState_, clock_, mainWindow_));
+    TProgramForm& wizard = created(programForm_, new TProgramForm(*run_, cycle_, mainWindow_));
+    // The transfer window stays above the wizard that starts the transfers
+    // (and belongs to it from now on).
+    transfer.setStarter(&wizard);
+    return wizard;
 }
 
 TPortAssignment& Application::portAssignment()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "link/line_control.h"
-#include "link/transfer_state.h"
+#include "link/transfer_cycle.h"
+#include "programming/programming_run.h"
 
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 class Clock;
 class QWidget;
@@ -25,14 +28,13 @@ class TQMZCom;
 // the adapter assignment ("Adapter zuordnen", reached from the port menu and
 // from the port selection) when it is first shown. A window, once created,
 // lives until the application ends and is only shown and hidden. Owns the line
-// control and the transfer state, and wires them together; gives ComInfo the
+// control, the transfer cycle and the programming run (both created at once,
+// without windows), and wires them to the windows; gives ComInfo the
 // tooltip that says where the port leads. The serial port and the clock are
 // the caller's and must outlive the application.
 //
-// Creating the transfer window with the wizard leaves nothing out: before the
-// wizard first sets ExpectedCount, bytes on the line cannot make the receive
-// rule send, the window they could close is not shown, and the first send of
-// a cycle starts counting anew.
+// Creating the transfer window with the wizard leaves nothing out: the cycle
+// it shows exists from the start, and the receive rule runs without it.
 class Application {
 public:
     Application(Clock& clock, SerialPort& port);
@@ -55,7 +57,8 @@ public:
     // selection it takes effect when the port opens.
     void showPortAssignment(bool reopen);
     LineControl& lines() { return lines_; }
-    TransferState& transferState() { return transferState_; }
+    TransferCycle& transferCycle() { return cycle_; }
+    ProgrammingRun& programmingRun() { return *run_; }
 
 private:
     template <class Window>
@@ -63,8 +66,9 @@ private:
 
     Clock& clock_;
     SerialPort& port_;
-    TransferState transferState_;
     LineControl lines_;
+    TransferCycle cycle_;
+    std::unique_ptr<ProgrammingRun> run_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.
     QList<QPointer<QWidget>> creationOrder_;

@@ -1,18 +1,23 @@
 #include "gui/tqmzcom.h"
 
-#include "link/transfer_cycle.h"
-#include "ui_tqmzcom.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
+#include "link/transfer_cycle.h"
+#include "ui_tqmzcom.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 
-TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::QMZCom>())
+namespace {
+// Where the window's frame opens on the screen.
+constexpr QPoint FramePosition(68, 83);
+} // namespace
+
+TQMZCom::TQMZCom(TransferCycle& cycle, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::QMZCom>()), cycle_(cycle)
 {
     ui->setupUi(this);
-    move(68, 83); // a top-level form takes only its size from the .ui
+    move(FramePosition); // a top-level form takes only its size from the .ui
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 128, 0)); // green (Qt::green would be lime)
     setPalette(pal);
@@ -29,46 +34,47 @@ TQMZCom::TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferSta
     ui->Gauge1->setPalette(bar);
     ui->Gauge1->setAutoFillBackground(true);
 
-    cycle_ = new TransferCycle(port, lines, clock, state, this);
-    connect(cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
-    connect(cycle_, &TransferCycle::gaugeChanged, this, &TQMZCom::showGauge);
-    connect(cycle_, &TransferCycle::closeRequested, this, [this] { close(); });
-    connect(cycle_, &TransferCycle::uncaughtFailure, this,
+    connect(&cycle_, &TransferCycle::started, this, &TQMZCom::cycleStarted);
+    connect(&cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
+    connect(&cycle_, &TransferCycle::gaugeChanged, this, &TQMZCom::showGauge);
+    connect(&cycle_, &TransferCycle::uncaughtFailure, this,
             [this](const QString& message) { ShowErrorBox(this, message); });
+    connect(&cycle_, &TransferCycle::finished, this, [this] { hide(); });
 }
 
 TQMZCom::~TQMZCom() = default;
 
-void TQMZCom::startCycle()
+void TQMZCom::setStarter(QWidget* starter)
+{
+    // As a window child of the starter it is not blocked while the starter is
+    // modal, and the window system keeps it above the starter.
+    setParent(starter, windowFlags() | Qt::Window);
+    move(FramePosition);
+}
+
+void TQMZCom::cycleStarted()
 {
     show();
     raise();
     activateWindow();
-    FormPaint();
-}
-
-void TQMZCom::FormPaint()
-{
-    // The memo takes the standard text-box background again.
+    // FormPaint: the memo takes the standard text-box background again.
     QPalette memoPal = ui->TransferMemo->palette();
     memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
     ui->TransferMemo->setPalette(memoPal);
-    cycle_->start();
 }
 
 void TQMZCom::showGauge(int value)
 {
-    // The bar repaints at once when its text changes; from the receive rule
-    // that would hold up the pacing. The latest value is shown from the event
-    // loop instead, once per turn however many bytes came in between.
+    // At most one repaint of the bar per turn of the event loop, however many
+    // receive events come in that turn; the exchange never waits for it.
     gauge_ = value;
-    if (gaugeQueued_)
+    if (gaugeUpdatePending_)
         return;
-    gaugeQueued_ = true;
+    gaugeUpdatePending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            gaugeQueued_ = false;
+            gaugeUpdatePending_ = false;
             ui->Gauge1->setValue(gauge_);
         },
         Qt::QueuedConnection);
@@ -76,18 +82,15 @@ void TQMZCom::showGauge(int value)
 
 void TQMZCom::closeEvent(QCloseEvent* event)
 {
-    // The cycle's remaining steps go on with the window hidden. A window that
-    // is already hidden has nothing to hand back.
-    const bool wasShown = isVisible();
+    // Closed by hand: the transfer is judged now, its remaining steps go on
+    // with the window hidden. A cycle that has already ended hands nothing back.
     event->accept();
-    if (wasShown)
-        emit closed();
+    cycle_.handBack();
 }
 
 void TQMZCom::changeEvent(QEvent* event)
 {
-    // Whoever re-parents this window (the wizard, to keep it usable while it is
-    // modal) must not turn it into a child widget.
+    // A re-parent must not turn this window into a child control.
     if (event->type() == QEvent::ParentChange && !isWindow())
         setWindowFlags(windowFlags() | Qt::Window);
     QWidget::changeEvent(event);

@@ -4,48 +4,37 @@
 
 #include <memory>
 
-class Clock;
-class LineControl;
-class SerialPort;
 class TransferCycle;
-struct TransferState;
 
 namespace Ui {
 class QMZCom;
 }
 
-// The transfer window: runs one transfer cycle (meter reset through the lines,
-// paced byte exchange, silence time-out) each time it is started.
-// (Declaration fixed for the callers; the implementation may add members.)
+// The transfer window: shows the transfer cycle it watches. A cycle's start
+// shows it, its memo and gauge follow the cycle, its end hides it. Closing it
+// by hand hands the transfer back at once; the cycle's remaining steps go on
+// unseen.
 class TQMZCom : public QWidget {
     Q_OBJECT
 public:
-    TQMZCom(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state,
-            QWidget* parent = nullptr);
+    explicit TQMZCom(TransferCycle& cycle, QWidget* parent = nullptr);
     ~TQMZCom() override;
 
-    // Shows the window (non-modal) and starts a new cycle; whatever remains of
-    // an earlier cycle (its pending steps) is stopped first.
-    void startCycle();
-
-    // The cycle's logic, for callers and tests that look at its state.
-    TransferCycle& cycle() { return *cycle_; }
-
-signals:
-    // The window has closed, by its silence time-out or by its close button.
-    void closed();
+    // The window that starts the transfers (the wizard): this window stays
+    // above it and lives as long as it (Qt parent). The frame keeps its
+    // position.
+    void setStarter(QWidget* starter);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void FormPaint();
+    void cycleStarted();
     void showGauge(int value);
 
     std::unique_ptr<Ui::QMZCom> ui;
-    TransferCycle* cycle_;
-    // The gauge's value to show, and whether showing it is already queued.
+    TransferCycle& cycle_;
     int gauge_ = 0;
-    bool gaugeQueued_ = false;
+    bool gaugeUpdatePending_ = false;
 };

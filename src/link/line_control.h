@@ -25,6 +25,10 @@ public:
     // are emitted, followed by the port's cause line "Ursache: ..." when the
     // port reports one (port_failure.h). Returns whether every step succeeded (callers may ignore it).
     bool SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen);
+    // Sets the supply line (DTR) or the signal line (RTS) alone; reports
+    // nothing, returns whether the port took it.
+    bool setSupply(bool on);
+    bool setSignal(bool on);
 
 signals:
     // A line for the memo. Besides the failures of SetPortAndLines, the loss

@@ -2,41 +2,40 @@
 
 #include "link/clock.h"
 #include "link/line_control.h"
+#include "link/port_failure.h"
 #include "link/serial_port.h"
-#include "link/transfer_state.h"
 
 #include <algorithm>
 #include <cmath>
 
-TransferCycle::TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state,
-                             QObject* parent)
-    : QObject(parent), port_(port), lines_(lines), state_(state)
+TransferCycle::TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, QObject* parent)
+    : QObject(parent), port_(port), lines_(lines)
 {
-    veryfirsttimer = clock.createTimer(200, this);
-    firsttimer = clock.createTimer(300, this);
-    inittimer = clock.createTimer(400, this);
-    inittimer1 = clock.createTimer(500, this);
-    inittimer2 = clock.createTimer(1000, this);
-    Timer1 = clock.createTimer(500, this);
-    connect(veryfirsttimer, &OneShotTimer::timeout, this, &TransferCycle::veryfirsttimerTimer);
-    connect(firsttimer, &OneShotTimer::timeout, this, &TransferCycle::firsttimerTimer);
-    connect(inittimer, &OneShotTimer::timeout, this, &TransferCycle::inittimerTimer);
-    connect(inittimer1, &OneShotTimer::timeout, this, &TransferCycle::inittimer1Timer);
-    connect(inittimer2, &OneShotTimer::timeout, this, &TransferCycle::inittimer2Timer);
-    connect(Timer1, &OneShotTimer::timeout, this, &TransferCycle::Timer1Timer);
+    veryfirsttimer_ = clock.createTimer(200, this);
+    firsttimer_ = clock.createTimer(300, this);
+    inittimer_ = clock.createTimer(400, this);
+    inittimer1_ = clock.createTimer(500, this);
+    inittimer2_ = clock.createTimer(1000, this);
+    Timer1_ = clock.createTimer(500, this);
+    connect(veryfirsttimer_, &OneShotTimer::timeout, this, &TransferCycle::veryfirsttimerTimer);
+    connect(firsttimer_, &OneShotTimer::timeout, this, &TransferCycle::firsttimerTimer);
+    connect(inittimer_, &OneShotTimer::timeout, this, &TransferCycle::inittimerTimer);
+    connect(inittimer1_, &OneShotTimer::timeout, this, &TransferCycle::inittimer1Timer);
+    connect(inittimer2_, &OneShotTimer::timeout, this, &TransferCycle::inittimer2Timer);
+    connect(Timer1_, &OneShotTimer::timeout, this, &TransferCycle::Timer1Timer);
     // The receive rule holds whenever the port is open, not only during a cycle.
     connect(&port_, &SerialPort::bytesReceived, this, &TransferCycle::CommRxChar);
 }
 
 void TransferCycle::stopAll()
 {
-    for (OneShotTimer* t : {veryfirsttimer, firsttimer, inittimer, inittimer1, inittimer2, Timer1})
+    for (OneShotTimer* t : {veryfirsttimer_, firsttimer_, inittimer_, inittimer1_, inittimer2_, Timer1_})
         t->stop();
 }
 
 bool TransferCycle::resetPending() const
 {
-    for (const OneShotTimer* t : {veryfirsttimer, firsttimer, inittimer, inittimer1, inittimer2})
+    for (const OneShotTimer* t : {veryfirsttimer_, firsttimer_, inittimer_, inittimer1_, inittimer2_})
         if (t->isActive())
             return true;
     return false;
@@ -44,106 +43,136 @@ bool TransferCycle::resetPending() const
 
 bool TransferCycle::isRunning() const
 {
-    return resetPending() || Timer1->isActive();
+    return resetPending() || Timer1_->isActive();
 }
 
-void TransferCycle::start()
+void TransferCycle::start(const Frame& frame, int expectedCount)
 {
     // Two cycles must never interleave: the steps of an earlier one are dropped.
     stopAll();
-    state_.TransferRan = true;
+    frame_ = frame;
+    expectedCount_ = expectedCount;
+    received_.clearEchoCells();
+    awaitingReport_ = true;
+    emit started();
     setMemo({});
     port_.close();
-    veryfirsttimer->start();
+    veryfirsttimer_->start();
     setMemo({QString::fromUtf8("Reset Gerät...")});
     setGauge(0);
 }
 
+void TransferCycle::handBack()
+{
+    if (awaitingReport_)
+        report(TransferOutcome::HandedBack);
+}
+
 void TransferCycle::veryfirsttimerTimer()
 {
-    veryfirsttimer->stop();
+    veryfirsttimer_->stop();
     // Reports its own failure in the main window's memo.
     lines_.SetPortAndLines(lines_.portName, false, false, false);
-    firsttimer->start();
+    firsttimer_->start();
 }
 
 void TransferCycle::firsttimerTimer()
 {
-    firsttimer->stop();
-    // This step does not catch its failure: the chain ends here and the
-    // failure goes to the general error box.
+    firsttimer_->stop();
+    // This step does not catch its failure: the chain ends here, the failure
+    // goes to the general error box and the transfer ends as failed.
     if (!port_.isOpen()) {
-        emit uncaughtFailure(withFailureLine(QString::fromUtf8("Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
-                                             port_.lastFailure()));
+        fail(withFailureLine(QString::fromUtf8("Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
+                             port_.lastFailure()));
         return;
     }
     if (!port_.setDtr(false)) {
-        emit uncaughtFailure(withFailureLine(
+        fail(withFailureLine(
             QString::fromUtf8("Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden").arg(lines_.portName),
             port_.lastFailure()));
         return;
     }
-    inittimer->start();
+    inittimer_->start();
 }
 
 void TransferCycle::inittimerTimer()
 {
     port_.setRts(false);
-    inittimer->stop();
-    inittimer1->start();
+    inittimer_->stop();
+    inittimer1_->start();
     port_.clearReceiveQueue();
 }
 
 void TransferCycle::inittimer1Timer()
 {
     port_.setDtr(true);
-    inittimer1->stop();
-    inittimer2->start();
+    inittimer1_->stop();
+    inittimer2_->start();
     port_.clearReceiveQueue();
 }
 
 void TransferCycle::inittimer2Timer()
 {
     port_.clearReceiveQueue();
-    inittimer2->stop();
-    state_.ReceivedCount = 0;
-    port_.writeByte(quint8(state_.SendBuffer[0] & 0xFF));
-    Timer1->start();
+    inittimer2_->stop();
+    received_.restartCount();
+    port_.writeByte(quint8(frame_.cells[FrameStartCell] & 0xFF));
+    Timer1_->start();
     setMemo({QString::fromUtf8("Übertragung läuft...")});
 }
 
 void TransferCycle::Timer1Timer()
 {
-    Timer1->stop();
-    emit closeRequested();
+    Timer1_->stop();
+    // After a hand-back the line falls silent unseen: nothing more to report.
+    if (awaitingReport_)
+        report(TransferOutcome::Silence);
 }
 
 void TransferCycle::CommRxChar(int count)
 {
-    Timer1->stop();
+    Timer1_->stop();
     // A read that brings fewer bytes than announced stores only what came;
     // the silence time-out still ends the cycle.
     const QByteArray bytes = port_.readBytes(std::max(count, 0));
     for (char b : bytes)
-        state_.storeReceived(quint8(b));
-    // Pacing first: the next byte leaves before anything is shown.
-    const int received = state_.ReceivedCount;
-    if (received % 2 == 0 && received < state_.ExpectedCount) {
+        received_.store(quint8(b));
+    const int received = received_.count();
+    // Pacing first: sending never waits for the display.
+    if (received % 2 == 0 && received < expectedCount_) {
         const int cell = received / 2;
         if (cell >= 0 && cell < TransferBufferCells)
-            port_.writeByte(quint8(state_.SendBuffer[size_t(cell)] & 0xFF));
+            port_.writeByte(quint8(frame_.cells[size_t(cell)] & 0xFF));
     }
-    if (state_.ExpectedCount != 0) {
-        double percent = double(state_.ReceivedCount) / double(state_.ExpectedCount) * 100.0;
+    if (expectedCount_ != 0) {
+        double percent = double(received) / double(expectedCount_) * 100.0;
         percent = std::clamp(percent, 0.0, 100.0);
         setGauge(int(std::nearbyint(percent)));
     }
     // Bytes that come in while the meter is still being reset (line noise, a
     // power-on glitch) are stored and counted, but must not start the silence
-    // time-out: it would close the window and have the reply judged before
-    // the exchange has even begun, while the exchange then runs on hidden.
+    // time-out: it would end the cycle and have the reply judged before the
+    // exchange has even begun.
     if (!resetPending())
-        Timer1->start();
+        Timer1_->start();
+}
+
+void TransferCycle::fail(const QString& message)
+{
+    emit uncaughtFailure(message);
+    if (awaitingReport_)
+        report(TransferOutcome::PortFailure);
+}
+
+void TransferCycle::report(TransferOutcome outcome)
+{
+    awaitingReport_ = false;
+    TransferResult result;
+    result.outcome = outcome;
+    result.reply = received_.cells();
+    result.receivedCount = received_.count();
+    result.expectedCount = expectedCount_;
+    emit finished(result);
 }
 
 void TransferCycle::setMemo(const QStringList& lines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/transfer_frame.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,55 +10,60 @@ class Clock;
 class LineControl;
 class OneShotTimer;
 class SerialPort;
-struct TransferState;
 
 // One transfer cycle without any widget: the meter reset through the control
 // lines, the first frame byte, the paced exchange driven by the receive rule
-// and the silence time-out. The transfer window binds the signals to its memo,
-// its gauge and its own closing.
+// and the silence time-out. It needs no window: a caller starts it with a
+// frame and waits for finished(). The transfer window, where there is one,
+// watches the signals and shows them.
 //
 // Timeline after start(): 0 ms port closed; 200 ms reopened with both lines
 // off; 500 ms supply off; 900 ms signal off; 1400 ms supply on; 2400 ms first
-// byte. Every later byte is released by the second answer to the previous one.
+// byte. Every later byte is released by the second answer to the previous
+// one; 500 ms of silence end the cycle.
+//
+// The cycle owns the link's receive buffer, which persists between cycles.
+// The receive rule holds whenever the port is open, not only during a cycle.
 class TransferCycle : public QObject {
     Q_OBJECT
 public:
-    TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, TransferState& state,
-                  QObject* parent = nullptr);
+    TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, QObject* parent = nullptr);
 
-    // FormPaint: stops whatever remains of an earlier cycle, then starts a new
-    // one (TransferRan := true, memo cleared to "Reset Gerät...", gauge 0, port
-    // closed, reset chain started).
-    void start();
-    // Stops every pending step of the cycle (the receive rule stays in force).
-    void stopAll();
+    // Starts a new cycle for `frame`, expecting `expectedCount` bytes back
+    // (ReadExpectedCount or WriteExpectedCount). Whatever remains of an
+    // earlier cycle is stopped first; the receive buffer's echo cells are
+    // cleared. Emits started(), then the memo "Reset Gerät..." and gauge 0.
+    void start(const Frame& frame, int expectedCount);
 
+    // The transfer is handed back before its end (its window was closed by
+    // hand): finished() reports what has arrived so far, once, while the
+    // remaining steps and the exchange go on unseen. Does nothing when the
+    // cycle has already reported.
+    void handBack();
+
+    // Whether the cycle has started and not reported yet.
+    bool awaitingReport() const { return awaitingReport_; }
     // Whether a reset step or the silence time-out is still pending.
     bool isRunning() const;
-    // Whether one of the reset steps (before the first byte) is still pending.
-    bool resetPending() const;
 
     // The memo's text, line by line, and the gauge value (0..100).
     QStringList memoLines() const { return memo_; }
     int gauge() const { return gauge_; }
-
-    // The timers, under their window names (for inspection).
-    OneShotTimer* veryfirsttimer;
-    OneShotTimer* firsttimer;
-    OneShotTimer* inittimer;
-    OneShotTimer* inittimer1;
-    OneShotTimer* inittimer2;
-    OneShotTimer* Timer1;
+    const ReceiveBuffer& receiveBuffer() const { return received_; }
+    int expectedCount() const { return expectedCount_; }
 
 signals:
+    // A new cycle has begun (its window is to show now).
+    void started();
     // The memo's whole text has changed (lines joined by '\n').
     void memoChanged(const QString& text);
     void gaugeChanged(int value);
-    // The silence time-out: the window is to close now.
-    void closeRequested();
-    // A step failed without catching it (the chain has stopped); the window
-    // shows the message in the general error box.
+    // A reset step could not reach the port: the message for the general
+    // error box. finished() with PortFailure follows at once.
     void uncaughtFailure(const QString& message);
+    // The cycle's one report: its outcome and the received bytes. Emitted
+    // once per start().
+    void finished(const TransferResult& result);
 
 private:
     void veryfirsttimerTimer();
@@ -67,12 +74,25 @@ private:
     void Timer1Timer();
     void CommRxChar(int count);
 
+    void stopAll();
+    bool resetPending() const;
+    void fail(const QString& message);
+    void report(TransferOutcome outcome);
     void setMemo(const QStringList& lines);
     void setGauge(int value);
 
     SerialPort& port_;
     LineControl& lines_;
-    TransferState& state_;
+    OneShotTimer* veryfirsttimer_;
+    OneShotTimer* firsttimer_;
+    OneShotTimer* inittimer_;
+    OneShotTimer* inittimer1_;
+    OneShotTimer* inittimer2_;
+    OneShotTimer* Timer1_; // silence time-out
+    Frame frame_;
+    ReceiveBuffer received_;
+    int expectedCount_ = 0;
+    bool awaitingReport_ = false;
     QStringList memo_;
     int gauge_ = 0;
 };

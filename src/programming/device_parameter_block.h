@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/meter_configuration.h"
-#include "link/transfer_state.h"
+#include "link/transfer_frame.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,8 @@
 
 #include "config/meter_configuration.h"
 
-// What the programming wizard may do with the main window.
+// What a programming run may do with the configuration it works on (the main
+// window in the program; a plain holder in a headless run or a test).
 class MainWindowAccess {
 public:
     virtual ~MainWindowAccess() = default;
@@ -11,7 +12,7 @@ public:
     // The configuration was changed (and the preview recomputed) outside the
     // window's own rules: show it, and show fb (memo lines, beeps).
     virtual void configurationChanged(const Feedback& fb) = 0;
-    // Set the check box switchsignal to checked, then switchpower; a box that
-    // changes runs its click rule.
+    // The run has closed: set the check box switchsignal to checked, then
+    // switchpower; a box that changes runs its click rule.
     virtual void checkSwitches() = 0;
 };

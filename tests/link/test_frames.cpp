@@ -1,35 +1,42 @@
-#include "link/transfer_state.h"
+#include "link/transfer_frame.h"
 
 #include <QTest>
+
+namespace {
+
+TransferResult replyOf(int cell0, int cell1, int expected, int received)
+{
+    TransferResult r;
+    r.reply[InterfaceEchoCell] = quint16(cell0);
+    r.reply[MeterEchoCell] = quint16(cell1);
+    r.expectedCount = expected;
+    r.receivedCount = received;
+    return r;
+}
+
+} // namespace
 
 class TestFrames : public QObject {
     Q_OBJECT
 private slots:
     void buildFrameLaysOutStartZerosAndWordsLowByteFirst()
     {
-        TransferState s;
-        s.ReceiveBuffer[0] = 0xA6;
-        s.ReceiveBuffer[1] = 0xA6;
-        s.ReceiveBuffer[2] = 0x77;
-        s.SendBuffer[5] = 0x99;
         ParameterWords block{};
         block[0] = 0xFFFF;
         block[1] = 0x1234;
         block[15] = 0x00FF;
-        BuildFrame(s, block);
+        const Frame f = BuildFrame(block);
 
-        QCOMPARE(s.ReceiveBuffer[0], quint16(0));
-        QCOMPARE(s.ReceiveBuffer[1], quint16(0));
-        QCOMPARE(s.ReceiveBuffer[2], quint16(0x77)); // other cells keep what was there
-        QCOMPARE(s.SendBuffer[0], quint16(0xA6));
+        QCOMPARE(f.cells[0], quint16(0xA6));
         for (int i = 1; i <= 32; ++i)
-            QCOMPARE(s.SendBuffer[i], quint16(0));
-        QCOMPARE(s.SendBuffer[33], quint16(0xFF)); // 0xFFFF goes out as FF FF
-        QCOMPARE(s.SendBuffer[34], quint16(0xFF));
-        QCOMPARE(s.SendBuffer[35], quint16(0x34));
-        QCOMPARE(s.SendBuffer[36], quint16(0x12));
-        QCOMPARE(s.SendBuffer[63], quint16(0xFF));
-        QCOMPARE(s.SendBuffer[64], quint16(0x00));
+            QCOMPARE(f.cells[i], quint16(0));
+        QCOMPARE(f.cells[33], quint16(0xFF)); // 0xFFFF goes out as FF FF
+        QCOMPARE(f.cells[34], quint16(0xFF));
+        QCOMPARE(f.cells[35], quint16(0x34));
+        QCOMPARE(f.cells[36], quint16(0x12));
+        QCOMPARE(f.cells[63], quint16(0xFF));
+        QCOMPARE(f.cells[64], quint16(0x00));
+        QCOMPARE(f.cells[65], quint16(0));
     }
 
     void checkReply_data()
@@ -61,34 +68,30 @@ private slots:
         QFETCH(int, cell1);
         QFETCH(int, expected);
         QFETCH(int, received);
-        TransferState s;
-        BuildFrame(s, ParameterWords{});
-        s.TransferOk = true; // a stale verdict must not survive
-        s.ReceiveBuffer[0] = quint16(cell0);
-        s.ReceiveBuffer[1] = quint16(cell1);
-        s.ExpectedCount = expected;
-        s.ReceivedCount = received;
-        QTEST(CheckReply(s, "COM2"), "lines");
-        QTEST(s.TransferOk, "ok");
+        const ReplyVerdict v = CheckReply(BuildFrame(ParameterWords{}), replyOf(cell0, cell1, expected, received), "COM2");
+        QTEST(v.lines, "lines");
+        QTEST(v.ok, "ok");
     }
 
-    void noInterfaceAfterAnEarlierGoodEcho()
+    void newFrameClearsOnlyTheEchoCells()
     {
-        // A good transfer, then a new frame and nothing received: cell 0 is
-        // cleared by the frame, so the stale echo does not count.
-        TransferState s;
-        BuildFrame(s, ParameterWords{});
-        s.ExpectedCount = ReadExpectedCount;
-        s.ReceivedCount = 0;
+        // A good transfer, then a new frame and nothing received: the echo
+        // cells are cleared, so the stale echo does not count; the other
+        // cells keep what the earlier transfer left.
+        ReceiveBuffer buffer;
         for (int i = 0; i < 66; ++i)
-            s.storeReceived(i < 2 ? 0xA6 : 0);
-        CheckReply(s, "COM1");
-        QVERIFY(s.TransferOk);
+            buffer.store(i < 2 ? 0xA6 : quint8(i));
+        TransferResult first{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        QVERIFY(CheckReply(BuildFrame({}), first, "COM1").ok);
 
-        BuildFrame(s, ParameterWords{});
-        s.ReceivedCount = 0;
-        QCOMPARE(CheckReply(s, "COM1"), QStringList{"kein Interface auf COM1 gefunden"});
-        QVERIFY(!s.TransferOk);
+        buffer.clearEchoCells();
+        buffer.restartCount();
+        TransferResult second{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        const ReplyVerdict v = CheckReply(BuildFrame({}), second, "COM1");
+        QCOMPARE(v.lines, QStringList{"kein Interface auf COM1 gefunden"});
+        QVERIFY(!v.ok);
+        QCOMPARE(buffer.cells()[2], quint16(2));
+        QCOMPARE(buffer.cells()[65], quint16(65));
     }
 
     void decodeWorkedExampleOfARead()
@@ -96,7 +99,6 @@ private slots:
         // The meter stores word 0 = 0x1234, word 1 = 0x0005, word 15 = 0x8000
         // (cells 0x00 low, 0x80 high). The reply interleaves interface echoes
         // (0 for the zero bytes) with the meter's answers.
-        TransferState s;
         ParameterWords meter{};
         meter[0] = 0x1234;
         meter[1] = 0x0005;
@@ -108,29 +110,40 @@ private slots:
             reply.append(char((k - 1) % 2 == 0 ? w & 0xFF : w >> 8));
         }
         QCOMPARE(reply.left(10), QByteArray("\xA6\xA6\x00\x34\x00\x12\x00\x05\x00\x00", 10));
+        ReceiveBuffer buffer;
         for (char b : reply)
-            s.storeReceived(quint8(b));
-        QCOMPARE(s.ReceiveBuffer[3], quint16(0x34));
-        QCOMPARE(s.ReceiveBuffer[5], quint16(0x12));
-        QCOMPARE(s.ReceiveBuffer[7], quint16(0x05));
-        QCOMPARE(s.ReceiveBuffer[9], quint16(0x00));
-        QCOMPARE(DecodeReply(s), meter);
-        QCOMPARE(s.ReplyWords, meter);
+            buffer.store(quint8(b));
+        QCOMPARE(buffer.cells()[replyLowCell(0)], quint16(0x34));
+        QCOMPARE(buffer.cells()[replyHighCell(0)], quint16(0x12));
+        QCOMPARE(buffer.cells()[7], quint16(0x05));
+        QCOMPARE(buffer.cells()[9], quint16(0x00));
+        QCOMPARE(DecodeReply(buffer.cells()), meter);
+    }
+
+    void shortReadDecodesWhatEarlierTransfersLeft()
+    {
+        ReceiveBuffer buffer;
+        for (int i = 0; i < 66; ++i)
+            buffer.store(0x11);
+        buffer.clearEchoCells();
+        buffer.restartCount();
+        for (int i = 0; i < 6; ++i) // echoes and word 0's low byte, then silence
+            buffer.store(0x22);
+        const ParameterWords words = DecodeReply(buffer.cells());
+        QCOMPARE(words[0], quint16(0x2222)); // cells 3 and 5 are new
+        QCOMPARE(words[1], quint16(0x1111)); // cells 7 and 9 are left over
     }
 
     void bytesBeyondTheBufferAreCountedNotStored()
     {
         // A write's reply (130, or 131 with the tolerated extra byte) and a
-        // noisy line beyond it: the fields behind the buffer stay intact.
-        TransferState s;
-        s.ExpectedCount = WriteExpectedCount;
+        // noisy line beyond it.
+        ReceiveBuffer buffer;
         for (int i = 0; i < 300; ++i)
-            s.storeReceived(quint8(i));
-        QCOMPARE(s.ReceivedCount, 300);
-        QCOMPARE(s.ExpectedCount, WriteExpectedCount);
-        QCOMPARE(s.ReplyWords, ParameterWords{});
-        QCOMPARE(s.ReceiveBuffer[127], quint16(127));
-        QCOMPARE(s.ReceiveBuffer[0], quint16(0));
+            buffer.store(quint8(i));
+        QCOMPARE(buffer.count(), 300);
+        QCOMPARE(buffer.cells()[127], quint16(127));
+        QCOMPARE(buffer.cells()[0], quint16(0));
     }
 };
 

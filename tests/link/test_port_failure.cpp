@@ -4,7 +4,6 @@
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/transfer_cycle.h"
-#include "link/transfer_state.h"
 #include "pty_pair.h"
 #include "recording_serial_port.h"
 
@@ -366,14 +365,13 @@ private slots:
         port.failure = PortFailure::missing("/dev/ttyUSB0");
         LineControl lines(port);
         lines.portName = "COM1";
-        TransferState state;
-        TransferCycle cycle(port, lines, clock, state);
+        TransferCycle cycle(port, lines, clock);
         QStringList memo;
         QStringList errors;
         connect(&lines, &LineControl::message, this, [&](const QString& m) { memo << m; });
         connect(&cycle, &TransferCycle::uncaughtFailure, this, [&](const QString& m) { errors << m; });
 
-        cycle.start();
+        cycle.start(BuildFrame(ParameterWords{}), ReadExpectedCount);
         clock.advance(500);
         QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse, missingLine("/dev/ttyUSB0")}));
         QCOMPARE(errors, QStringList{u("Schnittstelle COM1 nicht geöffnet\n") + missingLine("/dev/ttyUSB0")});

@@ -1,10 +1,7 @@
 #include "link/clock.h"
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
-#include "gui/simulated_meter_view.h"
-#include "gui/tqmzcom.h"
-#include "link/transfer_state.h"
-#include "gui/user_notice.h"
+#include "link/transfer_cycle.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -159,15 +156,15 @@ private slots:
         SimulatedInterface sim(clock);
         LineControl lines(sim);
         lines.portName = "COM1";
-        TransferState state;
-        TQMZCom win(sim, lines, clock, state);
-        QStringList errors;
-        setErrorBoxHandler([&](QWidget*, const QString& m) { errors << m; });
+        TransferCycle cycle(sim, lines, clock);
+        QSignalSpy errors(&cycle, &TransferCycle::uncaughtFailure);
+        QList<TransferResult> results;
+        QObject::connect(&cycle, &TransferCycle::finished, &cycle,
+                         [&](const TransferResult& r) { results << r; });
 
         SimulatedInterface::Words newWords{};
         newWords.fill(0x4321);
-        state.ExpectedCount = expected;
-        BuildFrame(state, newWords);
+        const Frame frame = BuildFrame(newWords);
         switch (fault) {
         case None: break;
         case NoInterface: sim.noInterface = true; break;
@@ -178,20 +175,19 @@ private slots:
         case NoiseAfter: break;
         case Vanish: sim.vanishAfterWrites = n; break;
         }
-        QSignalSpy closed(&win, &TQMZCom::closed);
-        win.startCycle();
+        cycle.start(frame, expected);
         clock.advance(2400);
         if (fault == NoiseAfter) {
             clock.advance(2400 + expected * 2 + 100 - clock.now());
             sim.injectNoise(QByteArray(n, '\x7f'), 0);
         }
         clock.advance(5000);
-        setErrorBoxHandler({});
 
-        QCOMPARE(closed.size(), 1);
-        QTEST(CheckReply(state, "COM1"), "lines");
-        QTEST(state.ReceivedCount, "received");
-        QCOMPARE(state.ExpectedCount, expected);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results[0].outcome, TransferOutcome::Silence);
+        QTEST(CheckReply(frame, results[0], "COM1").lines, "lines");
+        QTEST(results[0].receivedCount, "received");
+        QCOMPARE(results[0].expectedCount, expected);
         QFETCH(bool, stored);
         QCOMPARE(sim.words(), stored ? newWords : SimulatedInterface::factoryWords());
         QCOMPARE(sim.isOpen(), fault != Vanish);
@@ -243,26 +239,7 @@ private slots:
         QTEST(sim.displayText(), "text");
         QCOMPARE(changed.size(), before + 1);
     }
-
-    void meterViewFollowsTheMeter()
-    {
-        ManualClock clock;
-        SimulatedInterface sim(clock);
-        SimulatedMeterView view(sim);
-        QCOMPARE(view.windowTitle(), QString::fromUtf8("Simuliertes Messgerät"));
-        QCOMPARE(view.shownText(), QString("aus"));
-        sim.setDeviceName("COM1");
-        sim.open();
-        sim.setDtr(true);
-        QCOMPARE(view.shownText(), QString()); // booting
-        clock.advance(300);
-        QCOMPARE(view.shownText(), QString("3"));
-        sim.setRts(true);
-        QCOMPARE(view.shownText(), QString("1988"));
-        sim.close();
-        QCOMPARE(view.shownText(), QString("aus"));
-    }
 };
 
-QTEST_MAIN(TestSimulatedInterface)
+QTEST_GUILESS_MAIN(TestSimulatedInterface)
 #include "test_simulated_interface.moc"

@@ -1,17 +1,11 @@
+// The transfer cycle on the manual clock, without any window: the reset
+// timeline, pacing, the gauge, the silence time-out, hand-back and failures.
 #include "link/clock.h"
 #include "link/line_control.h"
-#include "recording_serial_port.h"
 #include "link/simulated_interface.h"
-#include "gui/tqmzcom.h"
 #include "link/transfer_cycle.h"
-#include "link/transfer_state.h"
-#include "gui/user_notice.h"
+#include "recording_serial_port.h"
 
-#include <QDialog>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -23,35 +17,41 @@ struct RecPort : RecordingSerialPort {
     explicit RecPort(ManualClock& c) : RecordingSerialPort(&c) {}
 };
 
-// The transfer window on a port of the test's choice (the recording port or
-// the simulated interface), with the signals it gives collected.
+// A cycle on a port of the test's choice (the recording port or the
+// simulated interface), with what it reports collected.
 template <class Port>
 struct Rig {
     ManualClock clock;
     Port port{clock};
     LineControl lines{port};
-    TransferState state;
-    TQMZCom win{port, lines, clock, state};
-    QList<qint64> closedAt;
+    TransferCycle cycle{port, lines, clock};
+    int expected;
+    Frame frame = BuildFrame(ParameterWords{});
+    QList<TransferResult> results;
+    QList<qint64> finishedAt;
     QStringList errors;
-    QList<QPair<int, int>> gaugeAtCount; // (ReceivedCount, gauge) at each gauge step
+    int starts = 0;
+    QList<QPair<int, int>> gaugeAtCount; // (bytes received, gauge) at each gauge step
 
-    explicit Rig(int expected = ReadExpectedCount)
+    explicit Rig(int expectedCount = ReadExpectedCount) : expected(expectedCount)
     {
         lines.portName = "COM1";
-        state.ExpectedCount = expected;
-        BuildFrame(state, ParameterWords{});
-        QObject::connect(&win, &TQMZCom::closed, [this] { closedAt << clock.now(); });
-        QObject::connect(&win.cycle(), &TransferCycle::gaugeChanged,
-                         [this](int g) { gaugeAtCount << qMakePair(state.ReceivedCount, g); });
-        setErrorBoxHandler([this](QWidget*, const QString& m) { errors << m; });
+        QObject::connect(&cycle, &TransferCycle::started, &cycle, [this] { ++starts; });
+        QObject::connect(&cycle, &TransferCycle::finished, &cycle, [this](const TransferResult& r) {
+            results << r;
+            finishedAt << clock.now();
+        });
+        QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &cycle,
+                         [this](const QString& m) { errors << m; });
+        QObject::connect(&cycle, &TransferCycle::gaugeChanged, &cycle, [this](int g) {
+            gaugeAtCount << qMakePair(cycle.receiveBuffer().count(), g);
+        });
     }
-    ~Rig() { setErrorBoxHandler({}); }
 
-    QString memo() const { return win.template findChild<QPlainTextEdit*>("TransferMemo")->toPlainText(); }
-    int gauge() const { return win.template findChild<QProgressBar*>("Gauge1")->value(); }
-    // Advances to the first byte and answers it with the recording port's
-    // receive(); then n answer bytes per event until `total` have come.
+    void start() { cycle.start(frame, expected); }
+    QString memo() const { return cycle.memoLines().join('\n'); }
+    int received() const { return cycle.receiveBuffer().count(); }
+    // Answers with `total` bytes, `perEvent` bytes per receive event.
     void feed(int total, int perEvent)
     {
         for (int sent = 0; sent < total; sent += perEvent) {
@@ -69,55 +69,43 @@ using SimRig = Rig<SimulatedInterface>;
 class TestTransferCycle : public QObject {
     Q_OBJECT
 private slots:
-    void windowLayout()
-    {
-        RecRig r;
-        QCOMPARE(r.win.objectName(), QString("QMZCom"));
-        QCOMPARE(r.win.windowTitle(), QString("Quelbs happy communication"));
-        QVERIFY(r.win.isWindow());
-        QCOMPARE(r.win.geometry(), QRect(68, 83, 474, 138));
-        QCOMPARE(r.win.palette().color(QPalette::Window), QColor(0, 128, 0)); // green, not lime
-        auto* memo = r.win.findChild<QPlainTextEdit*>("TransferMemo");
-        QVERIFY(memo && memo->isReadOnly());
-        QCOMPARE(memo->geometry(), QRect(32, 16, 201, 41));
-        QCOMPARE(memo->toPlainText(), QString("TransferMemo"));
-        QCOMPARE(memo->font().pixelSize(), 13);
-        auto* button = r.win.findChild<QPushButton*>("Button11");
-        QVERIFY(button && !button->isEnabled());
-        QCOMPARE(button->text(), QString("Abbruch"));
-        auto* gauge = r.win.findChild<QProgressBar*>("Gauge1");
-        QVERIFY(gauge);
-        QCOMPARE(gauge->geometry(), QRect(32, 72, 401, 25));
-        QCOMPARE(gauge->minimum(), 0);
-        QCOMPARE(gauge->maximum(), 100);
-        QCOMPARE(gauge->text(), QString("0%"));
-        QCOMPARE(gauge->palette().color(QPalette::Highlight), QColor(0, 0, 128)); // navy
-    }
-
     void resetTimelineAndSilenceWithNothingConnected()
     {
         RecRig r;
-        r.state.ReceivedCount = 17; // left from an earlier cycle
-        r.win.startCycle();
-        QVERIFY(r.win.isVisible());
-        QVERIFY(r.state.TransferRan);
+        // 17 bytes left from an earlier exchange.
+        r.port.setDeviceName("COM1");
+        r.port.open();
+        r.port.receive(QByteArray(17, '\x01'));
+        r.clock.advance(1000);
+        r.port.calls.clear();
+        const qint64 t0 = r.clock.now();
+        r.start();
+        QCOMPARE(r.starts, 1);
+        QVERIFY(r.cycle.awaitingReport());
         QCOMPARE(r.memo(), ResetText);
+        QCOMPARE(r.cycle.gauge(), 0);
         r.clock.advance(2399);
         QCOMPARE(r.memo(), ResetText);
-        QCOMPARE(r.state.ReceivedCount, 17); // only the first send resets it
+        QCOMPARE(r.received(), 17); // only the first send resets the count
         r.clock.advance(1);
         QCOMPARE(r.memo(), RunningText);
-        QCOMPARE(r.state.ReceivedCount, 0);
-        QCOMPARE(r.port.calls, (QStringList{"t=0 close", "t=200 name COM1", "t=200 open COM1", "t=200 clear",
-                                            "t=200 dtr 0", "t=200 rts 0", "t=500 dtr 0", "t=900 rts 0",
-                                            "t=900 clear", "t=1400 dtr 1", "t=1400 clear", "t=2400 clear",
-                                            "t=2400 write a6"}));
+        QCOMPARE(r.received(), 0);
+        QStringList expected{"close", "name COM1", "open COM1", "clear", "dtr 0", "rts 0", "dtr 0", "rts 0",
+                             "clear", "dtr 1", "clear", "clear", "write a6"};
+        const int at[] = {0, 200, 200, 200, 200, 200, 500, 900, 900, 1400, 1400, 2400, 2400};
+        for (int i = 0; i < expected.size(); ++i)
+            expected[i] = QString("t=%1 %2").arg(t0 + at[i]).arg(expected[i]);
+        QCOMPARE(r.port.calls, expected);
         r.clock.advance(499);
-        QVERIFY(r.closedAt.isEmpty());
+        QVERIFY(r.results.isEmpty());
         r.clock.advance(1);
-        QCOMPARE(r.closedAt, (QList<qint64>{2900}));
-        QVERIFY(!r.win.isVisible());
-        QCOMPARE(r.gauge(), 0);
+        QCOMPARE(r.finishedAt, (QList<qint64>{t0 + 2900}));
+        QCOMPARE(r.results[0].outcome, TransferOutcome::Silence);
+        QCOMPARE(r.results[0].receivedCount, 0);
+        QCOMPARE(r.results[0].reply[0], quint16(0)); // the echo cells were cleared
+        QCOMPARE(r.results[0].reply[2], quint16(1)); // the rest keeps the earlier bytes
+        QVERIFY(!r.cycle.awaitingReport());
+        QCOMPARE(r.cycle.gauge(), 0);
         QCOMPARE(r.clock.activeTimers(), 0);
         QVERIFY(r.port.dtr && !r.port.rts);
         QVERIFY(r.errors.isEmpty());
@@ -130,7 +118,7 @@ private slots:
         // Each frame byte costs three byte times at 9600 baud (3125 us): the
         // last answer arrives at 2400 ms + 33 x 3.125 ms = 2503.1 ms (read),
         // 2400 ms + 65 x 3.125 ms = 2603.1 ms (write), on the clock's next
-        // millisecond; the window closes 500 ms later.
+        // millisecond; the cycle ends 500 ms later.
         QTest::newRow("read") << ReadExpectedCount << 3004;
         QTest::newRow("write") << WriteExpectedCount << 3104;
     }
@@ -141,20 +129,21 @@ private slots:
         SimulatedInterface::Words newWords{};
         for (size_t i = 0; i < newWords.size(); ++i)
             newWords[i] = quint16(0x0101 * (i + 1));
-        BuildFrame(r.state, newWords);
-        int written = 0;
-        QObject::connect(&r.port, &SimulatedInterface::bytesReceived, [&] { ++written; });
-        r.win.startCycle();
+        r.frame = BuildFrame(newWords);
+        r.start();
         r.clock.advance(2400);
         r.clock.advance(1000);
-        QCOMPARE(r.state.ReceivedCount, expected);
-        QCOMPARE(r.gauge(), 100);
+        QCOMPARE(r.received(), expected);
+        QCOMPARE(r.cycle.gauge(), 100);
         QVERIFY(r.gaugeAtCount.contains(qMakePair(expected / 2, 50)));
-        QCOMPARE(r.closedAt.size(), 1);
-        QTEST(int(r.closedAt[0]), "closesAt");
-        QCOMPARE(CheckReply(r.state, "COM1").last(), QString("Daten... O.K."));
+        QCOMPARE(r.results.size(), 1);
+        QTEST(int(r.finishedAt[0]), "closesAt");
+        const TransferResult& result = r.results[0];
+        QCOMPARE(result.receivedCount, expected);
+        QCOMPARE(result.expectedCount, expected);
+        QCOMPARE(CheckReply(r.frame, result, "COM1").lines.last(), QString("Daten... O.K."));
         if (expected == ReadExpectedCount) {
-            QCOMPARE(DecodeReply(r.state), SimulatedInterface::factoryWords());
+            QCOMPARE(DecodeReply(result.reply), SimulatedInterface::factoryWords());
             QCOMPARE(r.port.words(), SimulatedInterface::factoryWords());
         } else {
             QCOMPARE(r.port.words(), newWords);
@@ -171,7 +160,7 @@ private slots:
     {
         QFETCH(int, perEvent);
         RecRig r;
-        r.win.startCycle();
+        r.start();
         r.clock.advance(2400);
         r.feed(2, perEvent);
         QCOMPARE(r.port.callsOf("write").size(), 2);
@@ -179,91 +168,87 @@ private slots:
         QCOMPARE(r.port.callsOf("write").size(), 3);
     }
 
-    void nextByteLeavesBeforeTheGaugeIsShown()
+    void pacingByteGoesOutBeforeTheGaugeMoves()
     {
         RecRig r;
-        r.win.startCycle();
+        QObject::connect(&r.cycle, &TransferCycle::gaugeChanged, &r.cycle,
+                         [&](int g) { r.port.calls << QString("gauge %1").arg(g); });
+        r.start();
         r.clock.advance(2400);
-        // At each gauge step the byte released by the same receive event has
-        // already gone out.
-        QList<qsizetype> writtenAtGauge;
-        QObject::connect(&r.win.cycle(), &TransferCycle::gaugeChanged,
-                         [&] { writtenAtGauge << r.port.written.size(); });
-        r.feed(4, 2);
-        QCOMPARE(writtenAtGauge, (QList<qsizetype>{2, 3}));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(r.gauge(), 6);
-
-        // The bar follows from the event loop, once per turn, with the latest value.
-        auto* bar = r.win.findChild<QProgressBar*>("Gauge1");
-        QSignalSpy shown(bar, &QProgressBar::valueChanged);
-        emit r.win.cycle().gaugeChanged(10);
-        emit r.win.cycle().gaugeChanged(20);
-        QCOMPARE(bar->value(), 6);
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(bar->value(), 20);
+        r.port.calls.clear();
+        r.feed(2, 2);
+        QCOMPARE(r.port.calls.size(), 2);
+        QVERIFY(r.port.calls[0].endsWith("write 00"));
+        QCOMPARE(r.port.calls[1], QString("gauge 3"));
     }
 
     void extraByteAfterTheLastIsCountedAndSendsNothing()
     {
         RecRig r;
-        r.win.startCycle();
+        r.start();
         r.clock.advance(2400);
         r.feed(66, 2);
         QCOMPARE(r.port.written.size(), 33);
         r.feed(1, 1);
-        QCOMPARE(r.state.ReceivedCount, 67);
+        QCOMPARE(r.received(), 67);
         QCOMPARE(r.port.written.size(), 33);
-        QCOMPARE(r.gauge(), 100);
+        QCOMPARE(r.cycle.gauge(), 100);
         const qint64 last = r.clock.now() - 1;
         r.clock.advance(600);
-        QCOMPARE(r.closedAt, (QList<qint64>{last + 500}));
+        QCOMPARE(r.finishedAt, (QList<qint64>{last + 500}));
+        QCOMPARE(r.results[0].receivedCount, 67);
+        QVERIFY(CheckReply(r.frame, r.results[0], "COM1").ok);
     }
 
-    void portNotReopenedStopsTheChain()
+    // The port cannot be reopened: the error goes out, and the transfer ends
+    // at once as failed with nothing sent.
+    void portNotReopenedEndsTheTransferAsFailed()
     {
         RecRig r;
         r.port.failOpen = true;
         QStringList memoLines;
-        QObject::connect(&r.lines, &LineControl::message, [&](const QString& l) { memoLines << l; });
-        r.win.startCycle();
+        QStringList order;
+        QObject::connect(&r.lines, &LineControl::message, &r.lines, [&](const QString& l) { memoLines << l; });
+        QObject::connect(&r.cycle, &TransferCycle::uncaughtFailure, &r.cycle, [&] { order << "error"; });
+        QObject::connect(&r.cycle, &TransferCycle::finished, &r.cycle, [&] { order << "finished"; });
+        r.start();
         r.clock.advance(5000);
         QCOMPARE(memoLines.size(), 2); // SetPortAndLines' own report
         QCOMPARE(r.errors, QStringList{QString::fromUtf8("Schnittstelle COM1 nicht geöffnet")});
+        QCOMPARE(order, (QStringList{"error", "finished"}));
+        QCOMPARE(r.finishedAt, (QList<qint64>{500}));
+        QCOMPARE(r.results[0].outcome, TransferOutcome::PortFailure);
+        QCOMPARE(CheckReply(r.frame, r.results[0], "COM1").lines, QStringList{"kein Interface auf COM1 gefunden"});
         QCOMPARE(r.port.callsOf("write").size(), 0);
         QVERIFY(r.port.calls.last().startsWith("t=200 "));
         QCOMPARE(r.clock.activeTimers(), 0);
-        QVERIFY(r.win.isVisible());
-        QCOMPARE(r.memo(), ResetText);
-        QVERIFY(r.closedAt.isEmpty());
-        r.win.close(); // the frame's close button
-        QCOMPARE(r.closedAt, (QList<qint64>{5000}));
-        QCOMPARE(CheckReply(r.state, "COM1"), QStringList{"kein Interface auf COM1 gefunden"});
+        r.cycle.handBack(); // nothing more to hand back
+        QCOMPARE(r.results.size(), 1);
     }
 
-    void closeButtonMidCycle_data()
+    void handBackMidCycle_data()
     {
         QTest::addColumn<int>("closeAt");
         QTest::newRow("during the reset") << 1000;
         QTest::newRow("during the exchange") << 2450;
     }
-    void closeButtonMidCycle()
+    void handBackMidCycle()
     {
         QFETCH(int, closeAt);
         SimRig r;
-        r.win.startCycle();
+        r.start();
         r.clock.advance(closeAt);
-        r.win.close();
-        QCOMPARE(r.closedAt, (QList<qint64>{closeAt}));
-        QVERIFY(!r.win.isVisible());
-        r.win.close(); // closing a hidden window hands nothing back
-        QCOMPARE(r.closedAt.size(), 1);
+        r.cycle.handBack();
+        QCOMPARE(r.finishedAt, (QList<qint64>{closeAt}));
+        QCOMPARE(r.results[0].outcome, TransferOutcome::HandedBack);
+        QVERIFY(!CheckReply(r.frame, r.results[0], "COM1").ok);
+        r.cycle.handBack(); // handing back twice reports once
+        QCOMPARE(r.results.size(), 1);
         r.clock.advance(5000);
-        // The steps went on hidden and the exchange completed, without a
-        // second closing.
-        QCOMPARE(r.state.ReceivedCount, ReadExpectedCount);
-        QCOMPARE(r.closedAt.size(), 1);
+        // The steps went on unseen and the exchange completed, without a
+        // second report.
+        QCOMPARE(r.received(), ReadExpectedCount);
+        QCOMPARE(r.results.size(), 1);
         QCOMPARE(r.clock.activeTimers(), 0);
     }
 
@@ -277,10 +262,10 @@ private slots:
     {
         QFETCH(int, restartAt);
         RecRig r;
-        r.win.startCycle();
+        r.start();
         r.clock.advance(restartAt);
         r.port.calls.clear();
-        r.win.startCycle();
+        r.start();
         r.clock.advance(2400);
         const QString t0 = QString::number(restartAt);
         QCOMPARE(r.port.calls, (QStringList{"t=" + t0 + " close",
@@ -296,59 +281,49 @@ private slots:
                                             QString("t=%1 clear").arg(restartAt + 1400),
                                             QString("t=%1 clear").arg(restartAt + 2400),
                                             QString("t=%1 write a6").arg(restartAt + 2400)}));
-        QVERIFY(r.closedAt.isEmpty());
+        QVERIFY(r.results.isEmpty());
         r.clock.advance(500);
-        QCOMPARE(r.closedAt, (QList<qint64>{restartAt + 2900}));
+        QCOMPARE(r.finishedAt, (QList<qint64>{restartAt + 2900}));
     }
 
     void noiseDuringTheResetDoesNotEndTheCycle()
     {
         RecRig r;
-        r.win.startCycle();
+        r.start();
         r.clock.advance(1000);
         r.port.receive(QByteArray(1, char(0x3C)));
         r.clock.advance(1000);
-        QVERIFY(r.closedAt.isEmpty());
-        QVERIFY(r.win.isVisible());
+        QVERIFY(r.results.isEmpty());
         r.clock.advance(400);
-        QCOMPARE(r.state.ReceivedCount, 0);
+        QCOMPARE(r.received(), 0);
         r.clock.advance(500);
-        QCOMPARE(r.closedAt, (QList<qint64>{2900}));
+        QCOMPARE(r.finishedAt, (QList<qint64>{2900}));
     }
 
-    void bytesOutsideACycleCloseTheShownWindowAfterSilence()
+    void bytesOutsideACycleAreStoredButReportNothing()
     {
         // The receive rule holds whenever the port is open.
         RecRig r;
         r.port.setDeviceName("COM1");
         r.port.open();
-        r.state.ReceivedCount = 0;
         r.port.receive(QByteArray("\xA6\xA6", 2));
         r.clock.advance(1);
-        QCOMPARE(r.state.ReceivedCount, 2);
-        QCOMPARE(r.port.callsOf("write").size(), 1); // the pacing rule still sends
+        QCOMPARE(r.received(), 2);
+        QCOMPARE(r.port.callsOf("write").size(), 0); // nothing expected yet
         r.clock.advance(1000);
-        QVERIFY(r.closedAt.isEmpty()); // hidden: nothing to close
-    }
+        QVERIFY(r.results.isEmpty());
 
-    void staysAWindowWhenReparentedToAModalWizard()
-    {
-        QDialog wizard; // outlives the rig, whose window it parents
-        RecRig r;
-        r.win.setParent(&wizard, Qt::Window);
-        QVERIFY(r.win.isWindow());
-        r.win.setParent(&wizard); // a plain re-parent must not make it a child control
-        QVERIFY(r.win.isWindow());
-        wizard.setModal(true);
-        wizard.show();
-        r.win.startCycle();
-        QVERIFY(r.win.isVisible());
-        QVERIFY(r.win.isWindow());
-        QCOMPARE(r.win.windowTitle(), QString("Quelbs happy communication"));
+        // After a cycle the last frame and count still pace stray bytes.
+        r.start();
         r.clock.advance(2900);
-        QCOMPARE(r.closedAt, (QList<qint64>{2900}));
+        QCOMPARE(r.results.size(), 1);
+        r.port.receive(QByteArray("\xA6\xA6", 2));
+        r.clock.advance(1);
+        QCOMPARE(r.port.callsOf("write").size(), 2);
+        r.clock.advance(1000);
+        QCOMPARE(r.results.size(), 1);
     }
 };
 
-QTEST_MAIN(TestTransferCycle)
+QTEST_GUILESS_MAIN(TestTransferCycle)
 #include "test_transfer_cycle.moc"

@@ -1,0 +1,62 @@
+#include "link/transfer_frame.h"
+
+#include <limits>
+
+void ReceiveBuffer::store(quint8 byte)
+{
+    // Bytes beyond the buffer (the tail of a write's reply, a noisy line) are
+    // only counted; no rule reads them.
+    if (count_ >= 0 && count_ < TransferBufferCells)
+        cells_[size_t(count_)] = byte;
+    if (count_ < std::numeric_limits<int>::max())
+        ++count_;
+}
+
+void ReceiveBuffer::clearEchoCells()
+{
+    cells_[InterfaceEchoCell] = 0;
+    cells_[MeterEchoCell] = 0;
+}
+
+Frame BuildFrame(const ParameterWords& block)
+{
+    Frame f;
+    f.cells[FrameStartCell] = StartByte;
+    for (size_t i = 0; i < block.size(); ++i) {
+        f.cells[FrameParameterOffset + 2 * i] = block[i] % 256;
+        f.cells[FrameParameterOffset + 2 * i + 1] = block[i] / 256;
+    }
+    return f;
+}
+
+ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const QString& portName)
+{
+    ReplyVerdict v;
+    const quint16 start = frame.cells[FrameStartCell];
+    if (result.reply[InterfaceEchoCell] != start) {
+        v.lines << QStringLiteral("kein Interface auf ") + portName + QStringLiteral(" gefunden");
+        return v;
+    }
+    v.lines << QStringLiteral("Interface... O.K.");
+    if (result.reply[MeterEchoCell] != start) {
+        v.lines << QString::fromUtf8("Fehler auf Übertragungsstrecke");
+        return v;
+    }
+    v.lines << QString::fromUtf8("Übertragungsstrecke... O.K.");
+    // One extra byte after the last expected one is tolerated.
+    if (result.receivedCount == result.expectedCount || result.receivedCount - 1 == result.expectedCount) {
+        v.lines << QStringLiteral("Daten... O.K.");
+        v.ok = true;
+    } else {
+        v.lines << QStringLiteral("Fehler Empfang");
+    }
+    return v;
+}
+
+ParameterWords DecodeReply(const TransferCells& reply)
+{
+    ParameterWords words{};
+    for (int i = 0; i < int(words.size()); ++i)
+        words[size_t(i)] = quint16(reply[size_t(replyLowCell(i))] + 256 * reply[size_t(replyHighCell(i))]);
+    return words;
+}
