@@ -40,6 +40,8 @@ public:
 
     bool isValid() const { return master_ >= 0 && !slavePath_.isEmpty(); }
     QString slavePath() const { return slavePath_; }
+    // The master side's descriptor (non-blocking), -1 after closeMaster().
+    int masterFd() const { return master_; }
 
     // Keeps a descriptor of the slave open until the pair is destroyed, so the
     // pty number is not handed to anyone else after a hang-up (the device node
