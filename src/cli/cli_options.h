@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The commands of the program that run without a window.
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate };
+
+// The name of a command as typed ("ports", "read", ...).
+QString commandName(CliCommand command);
+// The command of that name; nullopt for anything else.
+std::optional<CliCommand> commandNamed(const QString& name);
+
+// One command line, checked.
+struct CliOptions {
+    CliCommand command = CliCommand::Ports;
+    QString port;          // --port: "COM1", "COM2", "sim" or a device path
+    QString file;          // the settings file of write/verify (calibrate: optional)
+    QString base;          // read --base
+    QString out;           // read --out
+    bool json = false;     // --json
+    bool noVerify = false; // write --no-verify
+    QString trace;         // --trace FILE
+    QString log;           // --log FILE
+    QString offsetReading; // calibrate --offset-reading (a number as typed)
+    QString gainReading;   // calibrate --gain-reading
+};
+
+// Either the options or a German message that says what is wrong with them.
+struct CliParse {
+    std::optional<CliOptions> options;
+    QString error;
+};
+
+// Parses a command and its arguments (args[0] is the command). Options may
+// come before or after the file, as "--opt VALUE" or "--opt=VALUE"; "--" ends
+// the options. Every option may be given once; an option another command
+// does not use is an error.
+CliParse parseCommand(const QStringList& args);
+
+// The whole usage text printed by --help (German, with the exit codes).
+QString usageText();

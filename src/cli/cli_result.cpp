@@ -1,0 +1,283 @@
+#include "cli/cli_result.h"
+
+#include "programming/device_parameter_block.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <array>
+
+namespace {
+
+struct OutcomeEntry {
+    CliOutcome outcome;
+    const char* name;
+    int exitCode;
+};
+
+constexpr std::array<OutcomeEntry, 9> Outcomes{{
+    {CliOutcome::Ok, "ok", 0},
+    {CliOutcome::UsageError, "usage_error", 1},
+    {CliOutcome::ReadingMissing, "reading_missing", 1},
+    {CliOutcome::PortUnavailable, "port_unavailable", 2},
+    {CliOutcome::NoInterface, "no_interface", 2},
+    {CliOutcome::MeterSilent, "meter_silent", 3},
+    {CliOutcome::TransferFailed, "transfer_failed", 3},
+    {CliOutcome::Differences, "differences", 4},
+    {CliOutcome::FileError, "file_error", 5},
+}};
+
+struct WordEntry {
+    const char* name;
+    const char* field;
+};
+
+constexpr std::array<WordEntry, 16> Words{{
+    {"OffsetWord", "Kalibrierung Offset"},
+    {"DisplayOffsetWord", "Skalierung"},
+    {"GainWord", "Kalibrierung Verstärkung"},
+    {"ScaleWord", "Skalierung"},
+    {"ModeFlagsWord", "polaritaet, LimitMode"},
+    {"DecimalPointWord", "DecimalPointCode"},
+    {"LimitOnWord", "RelaisOn"},
+    {"LimitOffWord", "RelaisOff"},
+    {"ReservedWord", "reserviert"},
+    {"StoredInput1Word", "Skalin1"},
+    {"StoredInput2Word", "Skalin2"},
+    {"StoredDisplay1Word", "Skalout1"},
+    {"StoredDisplay2Word", "Skalout2"},
+    {"StoredLimitOnWord", "RelaisOn"},
+    {"StoredLimitOffWord", "RelaisOff"},
+    {"ConfiguredWord", "parametriert"},
+}};
+
+QJsonArray wordsJson(const ParameterWords& words)
+{
+    QJsonArray a;
+    for (quint16 w : words)
+        a.append(int(w));
+    return a;
+}
+
+QJsonValue optionalWords(const std::optional<ParameterWords>& words)
+{
+    return words ? QJsonValue(wordsJson(*words)) : QJsonValue(QJsonValue::Null);
+}
+
+QString wordsHex(const ParameterWords& words)
+{
+    QStringList parts;
+    for (quint16 w : words)
+        parts << QStringLiteral("%1").arg(w, 4, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString configurationLine(const MeterConfiguration& c)
+{
+    auto field = [](const char* name, const QString& text) {
+        return QStringLiteral("%1 %2").arg(QLatin1String(name), text.trimmed());
+    };
+    return QStringList{field("Skalin1", c.skalin1),
+                       field("Skalout1", c.skalout1),
+                       field("Skalin2", c.skalin2),
+                       field("Skalout2", c.skalout2),
+                       field("RelaisOn", c.relaisOn),
+                       field("RelaisOff", c.relaisOff),
+                       QStringLiteral("DecimalPointCode %1").arg(c.decimalPointCode),
+                       QStringLiteral("LimitMode %1").arg(c.limitMode),
+                       QStringLiteral("polaritaet %1").arg(c.polarity)}
+        .join(QStringLiteral(" | "));
+}
+
+// What the device holds after the run, as far as it is known.
+std::optional<ParameterWords> wordsAfter(const CliResult& r)
+{
+    if (r.writeBroken)
+        return std::nullopt;
+    if (r.readBack)
+        return r.readBack;
+    if (r.written)
+        return r.written;
+    return r.words;
+}
+
+} // namespace
+
+QString outcomeName(CliOutcome outcome)
+{
+    for (const OutcomeEntry& e : Outcomes)
+        if (e.outcome == outcome)
+            return QLatin1String(e.name);
+    return QString();
+}
+
+int exitCode(CliOutcome outcome)
+{
+    for (const OutcomeEntry& e : Outcomes)
+        if (e.outcome == outcome)
+            return e.exitCode;
+    return 1;
+}
+
+QString parameterWordName(int word)
+{
+    return word >= 0 && word < int(Words.size()) ? QLatin1String(Words[size_t(word)].name) : QString();
+}
+
+QString parameterWordField(int word)
+{
+    return word >= 0 && word < int(Words.size()) ? QString::fromUtf8(Words[size_t(word)].field) : QString();
+}
+
+QList<WordDifference> wordDifferences(const ParameterWords& device, const ParameterWords& file)
+{
+    QList<WordDifference> out;
+    for (size_t i = 0; i < device.size(); ++i)
+        if (device[i] != file[i])
+            out.append({int(i), device[i], file[i]});
+    return out;
+}
+
+QJsonObject configurationJson(const MeterConfiguration& c)
+{
+    return QJsonObject{
+        {QStringLiteral("Skalin1"), c.skalin1},
+        {QStringLiteral("Skalout1"), c.skalout1},
+        {QStringLiteral("Skalin2"), c.skalin2},
+        {QStringLiteral("Skalout2"), c.skalout2},
+        {QStringLiteral("RelaisOn"), c.relaisOn},
+        {QStringLiteral("RelaisOff"), c.relaisOff},
+        {QStringLiteral("DecimalPointCode"), c.decimalPointCode},
+        {QStringLiteral("LimitMode"), c.limitMode},
+        {QStringLiteral("polaritaet"), c.polarity},
+    };
+}
+
+QJsonObject resultJson(const CliResult& r)
+{
+    QJsonObject o{
+        {QStringLiteral("command"), r.command},
+        {QStringLiteral("port"), r.port},
+        {QStringLiteral("result"), outcomeName(r.outcome)},
+        {QStringLiteral("message"), r.message},
+    };
+    if (!r.file.isEmpty())
+        o.insert(QStringLiteral("file"), r.file);
+    if (!r.hint.isEmpty())
+        o.insert(QStringLiteral("hint"), r.hint);
+    if (!r.details.isEmpty())
+        o.insert(QStringLiteral("details"), QJsonArray::fromStringList(r.details));
+    if (r.words)
+        o.insert(QStringLiteral("words"), wordsJson(*r.words));
+    if (r.written)
+        o.insert(QStringLiteral("written"), wordsJson(*r.written));
+    if (r.readBack)
+        o.insert(QStringLiteral("readBack"), wordsJson(*r.readBack));
+    if (r.configuration)
+        o.insert(QStringLiteral("configuration"), configurationJson(*r.configuration));
+    if (r.command == QLatin1String("verify") || !r.differences.isEmpty()) {
+        QJsonArray diffs;
+        for (const WordDifference& d : r.differences)
+            diffs.append(QJsonObject{
+                {QStringLiteral("word"), d.word},
+                {QStringLiteral("name"), parameterWordName(d.word)},
+                {QStringLiteral("field"), parameterWordField(d.word)},
+                {QStringLiteral("device"), int(d.device)},
+                {QStringLiteral("file"), int(d.file)},
+            });
+        o.insert(QStringLiteral("differences"), diffs);
+    }
+    if (r.ports)
+        o.insert(QStringLiteral("ports"), *r.ports);
+    return o;
+}
+
+QString resultText(const CliResult& r)
+{
+    QStringList lines;
+    QString head = r.command;
+    if (!r.port.isEmpty())
+        head += QLatin1Char(' ') + r.port;
+    if (!r.file.isEmpty())
+        head += QLatin1Char(' ') + r.file;
+    lines << QStringLiteral("%1: %2").arg(head, outcomeName(r.outcome));
+    lines += r.details;
+    if (!r.message.isEmpty() && !r.details.contains(r.message))
+        lines << r.message;
+    if (r.words)
+        lines << QString::fromUtf8("Wörter gelesen:       ") + wordsHex(*r.words);
+    if (r.written)
+        lines << QString::fromUtf8("Wörter geschrieben:   ") + wordsHex(*r.written);
+    if (r.readBack)
+        lines << QString::fromUtf8("Wörter zurückgelesen: ") + wordsHex(*r.readBack);
+    if (r.configuration)
+        lines << QStringLiteral("Konfiguration: ") + configurationLine(*r.configuration);
+    for (const WordDifference& d : r.differences)
+        lines << QString::fromUtf8("Unterschied Wort %1 %2 (%3): Gerät %4, Datei %5")
+                     .arg(d.word)
+                     .arg(parameterWordName(d.word), parameterWordField(d.word))
+                     .arg(d.device)
+                     .arg(d.file);
+    if (r.ports) {
+        for (const QJsonValue& v : *r.ports) {
+            const QJsonObject p = v.toObject();
+            QStringList parts{p.value(QStringLiteral("device")).toString()};
+            for (const char* key : {"byId", "description", "manufacturer", "serialNumber", "vendorProduct"}) {
+                const QString text = p.value(QLatin1String(key)).toString();
+                if (!text.isEmpty())
+                    parts << text;
+            }
+            parts << (p.value(QStringLiteral("accessible")).toBool() ? QStringLiteral("nutzbar")
+                                                                       : QStringLiteral("kein Zugriff"));
+            lines << parts.join(QStringLiteral("  "));
+        }
+        if (r.ports->isEmpty())
+            lines << QStringLiteral("keine serielle Schnittstelle gefunden");
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString errorText(const CliResult& r)
+{
+    if (r.outcome == CliOutcome::Ok)
+        return QString();
+    QString text = QStringLiteral("qmz4824 %1: %2\n").arg(r.command, r.message);
+    if (!r.hint.isEmpty())
+        text += r.hint + QLatin1Char('\n');
+    return text;
+}
+
+QJsonObject logRecord(const CliResult& r, const QDateTime& time)
+{
+    return QJsonObject{
+        {QStringLiteral("time"), time.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("port"), r.port},
+        {QStringLiteral("command"), r.command},
+        {QStringLiteral("file"), r.file.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.file)},
+        {QStringLiteral("result"), outcomeName(r.outcome)},
+        {QStringLiteral("message"), r.message},
+        {QStringLiteral("before"), optionalWords(r.words)},
+        {QStringLiteral("after"), optionalWords(wordsAfter(r))},
+        {QStringLiteral("written"), optionalWords(r.written)},
+        {QStringLiteral("writeBroken"), r.writeBroken},
+    };
+}
+
+bool appendLogRecord(const QString& path, const QJsonObject& record, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = QString::fromUtf8("Die Protokolldatei %1 kann nicht geöffnet werden: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    if (file.write(line) != line.size() || !file.flush()) {
+        if (error)
+            *error = QString::fromUtf8("In die Protokolldatei %1 kann nicht geschrieben werden: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

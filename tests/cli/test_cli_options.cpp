@@ -1,0 +1,169 @@
+#include "cli/cli_options.h"
+#include "cli/cli_result.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsAndTheirOptions()
+    {
+        CliParse p = parseCommand({"write", "--port=sim", "unit.dig", "--no-verify", "--json", "--log", "run.log"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->command, CliCommand::Write);
+        QCOMPARE(p.options->port, QStringLiteral("sim"));
+        QCOMPARE(p.options->file, QStringLiteral("unit.dig"));
+        QVERIFY(p.options->noVerify);
+        QVERIFY(p.options->json);
+        QCOMPARE(p.options->log, QStringLiteral("run.log"));
+
+        p = parseCommand({"read", "--port", "COM2", "--base", "b.dig", "--out", "o.dig", "--trace", "t.txt"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->base, QStringLiteral("b.dig"));
+        QCOMPARE(p.options->out, QStringLiteral("o.dig"));
+        QCOMPARE(p.options->trace, QStringLiteral("t.txt"));
+        QVERIFY(!p.options->json);
+
+        p = parseCommand({"calibrate", "--port", "/dev/ttyUSB0", "--offset-reading", "-3", "--gain-reading=1984"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->file.isEmpty());
+        QCOMPARE(p.options->offsetReading, QStringLiteral("-3"));
+        QCOMPARE(p.options->gainReading, QStringLiteral("1984"));
+
+        // "--" lets a file name start with a dash.
+        p = parseCommand({"verify", "--port", "sim", "--", "-odd.dig"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->file, QStringLiteral("-odd.dig"));
+
+        p = parseCommand({"ports", "--json"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->command, CliCommand::Ports);
+    }
+
+    void usageErrorsSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("unknown command") << QStringList{"flash"} << QString::fromUtf8("unbekannter Befehl „flash“");
+        QTest::newRow("no port") << QStringList{"read"} << QStringLiteral("braucht --port");
+        QTest::newRow("no file") << QStringList{"write", "--port", "sim"} << QStringLiteral("Einstellungsdatei");
+        QTest::newRow("two files") << QStringList{"verify", "a.dig", "b.dig", "--port", "sim"}
+                                   << QString::fromUtf8("„b.dig“");
+        QTest::newRow("file for read") << QStringList{"read", "a.dig", "--port", "sim"}
+                                       << QStringLiteral("zu viele Argumente");
+        QTest::newRow("unknown option") << QStringList{"read", "--prot", "sim"}
+                                        << QString::fromUtf8("unbekannte Option „--prot“");
+        QTest::newRow("option of another command") << QStringList{"verify", "a.dig", "--port", "sim", "--no-verify"}
+                                                   << QString::fromUtf8("gibt es bei „verify“ nicht");
+        QTest::newRow("port for ports") << QStringList{"ports", "--port", "sim"} << QStringLiteral("nicht");
+        QTest::newRow("value missing") << QStringList{"read", "--port"} << QStringLiteral("fehlt der Wert");
+        QTest::newRow("empty value") << QStringList{"read", "--port="} << QStringLiteral("fehlt der Wert");
+        QTest::newRow("value on a flag") << QStringList{"read", "--port", "sim", "--json=yes"}
+                                         << QStringLiteral("nimmt keinen Wert");
+        QTest::newRow("twice") << QStringList{"read", "--port", "sim", "--port", "COM1"}
+                               << QStringLiteral("mehrfach");
+        QTest::newRow("reading not a number") << QStringList{"calibrate", "--port", "sim", "--gain-reading", "abc"}
+                                              << QString::fromUtf8("„abc“ ist kein Anzeigewert");
+    }
+
+    void usageErrorsSayWhatIsWrong()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, fragment);
+        const CliParse p = parseCommand(args);
+        QVERIFY(!p.options);
+        QVERIFY2(p.error.contains(fragment), qPrintable(p.error));
+    }
+
+    void usageNamesEveryCommandAndExitCode()
+    {
+        const QString text = usageText();
+        for (const char* word : {"ports", "read", "write", "verify", "calibrate", "--trace", "--log", "--json",
+                                 "QMZ4824_TRACE"})
+            QVERIFY2(text.contains(QLatin1String(word)), word);
+        for (int code = 0; code <= 5; ++code)
+            QVERIFY(text.contains(QStringLiteral("\n  %1  ").arg(code)));
+    }
+
+    void outcomesMapToTheirExitCodes()
+    {
+        QCOMPARE(exitCode(CliOutcome::Ok), 0);
+        QCOMPARE(exitCode(CliOutcome::UsageError), 1);
+        QCOMPARE(exitCode(CliOutcome::ReadingMissing), 1);
+        QCOMPARE(exitCode(CliOutcome::PortUnavailable), 2);
+        QCOMPARE(exitCode(CliOutcome::NoInterface), 2);
+        QCOMPARE(exitCode(CliOutcome::MeterSilent), 3);
+        QCOMPARE(exitCode(CliOutcome::TransferFailed), 3);
+        QCOMPARE(exitCode(CliOutcome::Differences), 4);
+        QCOMPARE(exitCode(CliOutcome::FileError), 5);
+        QCOMPARE(outcomeName(CliOutcome::TransferFailed), QStringLiteral("transfer_failed"));
+    }
+
+    // A write that broke off: the log keeps the words before (to restore the
+    // unit), what was sent, and no "after", since nobody knows what the
+    // device holds.
+    void logRecordOfABrokenWrite()
+    {
+        CliResult r;
+        r.command = QStringLiteral("write");
+        r.port = QStringLiteral("COM1");
+        r.file = QStringLiteral("unit.dig");
+        r.outcome = CliOutcome::TransferFailed;
+        r.message = QStringLiteral("Fehler Empfang");
+        r.words = ParameterWords{1, 2, 3};
+        r.written = ParameterWords{4, 5, 6};
+        r.writeBroken = true;
+        const QDateTime time(QDate(2026, 12, 13), QTime(11, 45, 0, 5), Qt::UTC);
+        const QJsonObject record = logRecord(r, time);
+        QCOMPARE(record.value("time").toString(), QStringLiteral("2026-12-13T11:45:00.005Z"));
+        QCOMPARE(record.value("result").toString(), QStringLiteral("transfer_failed"));
+        QCOMPARE(record.value("before").toArray().at(2).toInt(), 3);
+        QCOMPARE(record.value("written").toArray().at(0).toInt(), 4);
+        QVERIFY(record.value("after").isNull());
+        QVERIFY(record.value("writeBroken").toBool());
+
+        r.writeBroken = false;
+        r.outcome = CliOutcome::Ok;
+        r.readBack = ParameterWords{7};
+        QCOMPARE(logRecord(r, time).value("after").toArray().at(0).toInt(), 7);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("run.log"));
+        QString error;
+        QVERIFY(appendLogRecord(path, record, &error));
+        QVERIFY(appendLogRecord(path, record, &error));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().count('\n'), 2);
+        QVERIFY(!appendLogRecord(dir.filePath(QStringLiteral("no/run.log")), record, &error));
+        QVERIFY(error.contains(QStringLiteral("no/run.log")));
+    }
+
+    void verifyReportsEveryDifferingWord()
+    {
+        CliResult r;
+        r.command = QStringLiteral("verify");
+        r.outcome = CliOutcome::Differences;
+        r.differences = wordDifferences(ParameterWords{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                                        ParameterWords{0, 1, 2, 3, 4, 5, 6, 7, 8, 19, 10, 11});
+        QCOMPARE(r.differences.size(), 2);
+        const QJsonArray diffs = resultJson(r).value("differences").toArray();
+        QCOMPARE(diffs.size(), 2);
+        const QJsonObject first = diffs.at(0).toObject();
+        QCOMPARE(first.value("word").toInt(), 9);
+        QCOMPARE(first.value("name").toString(), QStringLiteral("StoredInput1Word"));
+        QCOMPARE(first.value("field").toString(), QStringLiteral("Skalin1"));
+        QCOMPARE(first.value("device").toInt(), 9);
+        QCOMPARE(first.value("file").toInt(), 19);
+        QVERIFY(resultText(r).contains(QString::fromUtf8("Unterschied Wort 11 StoredDisplay1Word (Skalout1): Gerät 0, Datei 11")));
+        // A verify without differences still names the (empty) list.
+        r.differences.clear();
+        QVERIFY(resultJson(r).value("differences").isArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliOptions)
+#include "test_cli_options.moc"
