@@ -35,11 +35,13 @@ ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const 
     const quint16 start = frame.cells[FrameStartCell];
     if (result.reply[InterfaceEchoCell] != start) {
         v.lines << QStringLiteral("kein Interface auf ") + portName + QStringLiteral(" gefunden");
+        v.fault = ReplyFault::NoInterface;
         return v;
     }
     v.lines << QStringLiteral("Interface... O.K.");
     if (result.reply[MeterEchoCell] != start) {
         v.lines << QString::fromUtf8("Fehler auf Übertragungsstrecke");
+        v.fault = ReplyFault::NoMeter;
         return v;
     }
     v.lines << QString::fromUtf8("Übertragungsstrecke... O.K.");
@@ -49,6 +51,7 @@ ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const 
         v.ok = true;
     } else {
         v.lines << QStringLiteral("Fehler Empfang");
+        v.fault = ReplyFault::ByteCount;
     }
     return v;
 }

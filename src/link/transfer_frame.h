@@ -78,9 +78,18 @@ struct TransferResult {
 
 // The verdict of a reply check: its status lines, in order, and whether the
 // transfer passed.
+// What a failed check found first.
+enum class ReplyFault {
+    None,        // the check passed
+    NoInterface, // nothing echoed the start byte: no interface on the port
+    NoMeter,     // the interface echoed, the meter did not
+    ByteCount,   // both echoed, but not the bytes expected came back
+};
+
 struct ReplyVerdict {
     QStringList lines;
     bool ok = false;
+    ReplyFault fault = ReplyFault::None;
 };
 
 // The frame for `block`: start byte, 32 zero bytes, the 16 words low byte

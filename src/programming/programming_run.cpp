@@ -16,6 +16,7 @@ QString ProgrammingRun::taskQuestion(ProgrammingTask task)
     case ProgrammingTask::Parametrize:
         return QStringLiteral("Parametrierdaten neu programmieren?");
     case ProgrammingTask::Read:
+    case ProgrammingTask::ReadOnly:
         break;
     }
     return QString::fromUtf8("Gerät auslesen?");
@@ -93,6 +94,7 @@ void ProgrammingRun::judge(const TransferResult& result)
 
     waittimer_->start();
     const ReplyVerdict verdict = CheckReply(frame_, result, lines_.portName);
+    lastVerdict_ = verdict;
     for (const QString& line : verdict.lines)
         appendInfo(line);
     RunControls c = controls_;
@@ -111,6 +113,19 @@ void ProgrammingRun::judge(const TransferResult& result)
         // or not.
         replyWords_ = DecodeReply(result.reply);
         block_.words = replyWords_;
+        if (task_ == ProgrammingTask::ReadOnly) {
+            // Nothing follows the read: no write, no switching.
+            waittimer_->stop();
+            setActivity({});
+            if (verdict.ok) {
+                c.nochmal = c.fertig = true;
+                c.focus = Focus::Fertig;
+            }
+            setControls(c);
+            end(verdict.ok ? RunStep::Done : RunStep::Failed,
+                verdict.ok ? RunOutcome::Succeeded : RunOutcome::TransferFailed);
+            return;
+        }
         setControls(c);
         if (verdict.ok)
             step_ = RunStep::WaitingToWrite;
@@ -227,12 +242,25 @@ void ProgrammingRun::resettimerTimer()
     // Also when the run was closed before its write began: no write without
     // the run, the meter just gets its supply back.
     lines_.setSupply(true);
+    settleIfIdle();
 }
 
 void ProgrammingRun::offsettimerTimer()
 {
     offsettimer_->stop();
     lines_.setSignal(false);
+    settleIfIdle();
+}
+
+bool ProgrammingRun::timersPending() const
+{
+    return waittimer_->isActive() || resettimer_->isActive() || offsettimer_->isActive();
+}
+
+void ProgrammingRun::settleIfIdle()
+{
+    if (!timersPending())
+        emit settled();
 }
 
 void ProgrammingRun::startWrite()
@@ -241,6 +269,7 @@ void ProgrammingRun::startWrite()
     clearInfo();
     switch (task_) {
     case ProgrammingTask::Read:
+    case ProgrammingTask::ReadOnly:
         // The block keeps the words just read: they are written back unchanged.
         appendInfo(QString::fromUtf8("Gerät reprogrammieren..."));
         setActivity(QString::fromUtf8("Gerät reprogrammieren"));

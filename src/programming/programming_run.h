@@ -18,6 +18,7 @@ enum class ProgrammingTask {
     Read,        // read the meter, write its words back, show them in the configuration
     Parametrize, // read the meter, write the encoded configuration
     Calibrate,   // read, write the initial values, offset and gain step, write all
+    ReadOnly,    // read the meter and nothing else: no write, no switching afterwards
 };
 
 // Where a run stands.
@@ -100,6 +101,15 @@ public:
     // Whether a reading is asked for (offset or gain step, not yet confirmed).
     bool readingRequested() const { return step_ == RunStep::OffsetReading || step_ == RunStep::GainReading; }
 
+    // The words of this run's read, once it has been judged.
+    const ParameterWords& wordsRead() const { return replyWords_; }
+    // The verdict of the last transfer judged.
+    const ReplyVerdict& lastVerdict() const { return lastVerdict_; }
+    // Whether one of the run's timers is pending: the meter is about to be
+    // switched off and on, or the signal off. settled() follows when the last
+    // of them has run without starting a write.
+    bool timersPending() const;
+
     DeviceParameterBlock& block() { return block_; }
     const DeviceParameterBlock& block() const { return block_; }
 
@@ -125,6 +135,8 @@ signals:
     // The run has come to an end: the last write passed, a transfer failed,
     // or a conversion error stopped it.
     void finished(RunOutcome outcome);
+    // The last pending timer has run: the lines are as the run leaves them.
+    void settled();
 
 private:
     void judge(const TransferResult& result);
@@ -135,6 +147,7 @@ private:
     void startTransfer(int expectedCount);
     void promptReading(RunStep step, const QString& title, const QString& activity);
     void end(RunStep step, RunOutcome outcome);
+    void settleIfIdle();
 
     void clearInfo();
     void appendInfo(const QString& line);
@@ -152,6 +165,7 @@ private:
 
     DeviceParameterBlock block_;
     ParameterWords replyWords_{}; // the words of this run's read
+    ReplyVerdict lastVerdict_;
     Frame frame_;                 // the frame of the transfer under way
     ProgrammingTask task_ = ProgrammingTask::Read;
     RunStep step_ = RunStep::Closed;
