@@ -229,10 +229,13 @@ QString resultText(const CliResult& r)
             }
             parts << (p.value(QStringLiteral("accessible")).toBool() ? QStringLiteral("nutzbar")
                                                                        : QStringLiteral("kein Zugriff"));
+            QStringList names;
+            for (const QJsonValue& n : p.value(QStringLiteral("portNames")).toArray())
+                names << n.toString();
+            if (!names.isEmpty())
+                parts << QStringLiteral("= ") + names.join(QLatin1Char('/'));
             lines << parts.join(QStringLiteral("  "));
         }
-        if (r.ports->isEmpty())
-            lines << QStringLiteral("keine serielle Schnittstelle gefunden");
     }
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -35,6 +35,8 @@ struct WordDifference {
     int word = 0;
     quint16 device = 0;
     quint16 file = 0;
+
+    friend bool operator==(const WordDifference&, const WordDifference&) = default;
 };
 
 // The name of a parameter word ("ScaleWord") and the configuration fields it

@@ -28,6 +28,7 @@ public:
     bool writeByte(quint8 byte) override { return inner_.writeByte(byte); }
     int bytesWaiting() const override { return inner_.bytesWaiting(); }
     QByteArray readBytes(int maxBytes) override { return inner_.readBytes(maxBytes); }
+    PortFailure lastFailure() const override { return inner_.lastFailure(); }
 
 private:
     SerialPort& inner_;

@@ -1,4 +1,5 @@
 #include "cli/cli_options.h"
+#include "cli/cli_ports.h"
 #include "cli/cli_result.h"
 
 #include <QDateTime>
@@ -162,6 +163,46 @@ private slots:
         // A verify without differences still names the (empty) list.
         r.differences.clear();
         QVERIFY(resultJson(r).value("differences").isArray());
+    }
+
+    // ports: every adapter with its facts, and the program's names that lead
+    // to it; the text names the same.
+    void portsListEveryAdapterAndItsNames()
+    {
+        SerialAdapter ftdi;
+        ftdi.device = QStringLiteral("/dev/ttyUSB0");
+        ftdi.byIdPath = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0");
+        ftdi.description = QStringLiteral("FT232R USB UART");
+        ftdi.manufacturer = QStringLiteral("FTDI");
+        ftdi.serialNumber = QStringLiteral("A1");
+        ftdi.vendorId = 0x0403;
+        ftdi.productId = 0x6001;
+        ftdi.accessible = true;
+        SerialAdapter acm;
+        acm.device = QStringLiteral("/dev/ttyACM0");
+        const auto route = [](const QString& name) {
+            return name == QLatin1String("COM1") ? PortDevice{PortKind::Device, QStringLiteral("/dev/ttyUSB0")}
+                                                 : PortDevice{PortKind::Simulated, QString()};
+        };
+        const CliResult r = portsResult({acm, ftdi}, route);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        const QJsonArray ports = resultJson(r).value("ports").toArray();
+        QCOMPARE(ports.size(), 2);
+        const QJsonObject first = ports.at(0).toObject();
+        QCOMPARE(first.value("device").toString(), QStringLiteral("/dev/ttyACM0"));
+        QVERIFY(first.value("vendorId").isNull());
+        QVERIFY(!first.value("accessible").toBool());
+        QVERIFY(first.value("portNames").toArray().isEmpty());
+        const QJsonObject second = ports.at(1).toObject();
+        QCOMPARE(second.value("vendorId").toString(), QStringLiteral("0403"));
+        QCOMPARE(second.value("productId").toString(), QStringLiteral("6001"));
+        QCOMPARE(second.value("serialNumber").toString(), QStringLiteral("A1"));
+        QCOMPARE(second.value("portNames").toArray(), QJsonArray{QStringLiteral("COM1")});
+        const QString text = resultText(r);
+        QVERIFY(text.contains(QStringLiteral("/dev/ttyUSB0  /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0  "
+                                             "FT232R USB UART  FTDI  A1  0403:6001  nutzbar  = COM1")));
+        QVERIFY(text.contains(QStringLiteral("/dev/ttyACM0  kein Zugriff")));
+        QCOMPARE(portsResult({}, route).message, QStringLiteral("keine serielle Schnittstelle gefunden"));
     }
 };
 

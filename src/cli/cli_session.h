@@ -1,0 +1,118 @@
+#pragma once
+
+#include "cli/cli_options.h"
+#include "cli/cli_result.h"
+#include "config/settings_check.h"
+#include "programming/main_window_access.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class LineControl;
+class ProgrammingRun;
+class QIODevice;
+class QTextStream;
+class ReadingInput;
+class SerialPort;
+class SimulatedInterface;
+class TracingSerialPort;
+class TransferCycle;
+
+// One command of the command line on the programming engine: the same
+// transfer cycle, frames, reply check, parameter block, programming run and
+// timeline as the window's wizard, with the configuration from a settings
+// file instead of the main window. Runs in the event loop; finished() tells
+// when the result is complete (the meter has been switched as the run's
+// timers leave it).
+//
+// read:      the run's read alone (nothing is written; the wizard's read task
+//            would write the words back), then the words decoded onto the
+//            configuration of --base or the first-start settings.
+// write:     the parametrize task; then, unless --no-verify, a read and the
+//            comparison of all 16 words with those written.
+// verify:    the read alone; the file's configuration encoded onto the words
+//            read as the parametrize task encodes it; every differing word.
+// calibrate: the calibrate task; readings from the options or from `input`.
+//
+// The ports command lists without a session (see listPortsResult).
+class CliSession : public QObject, private MainWindowAccess {
+    Q_OBJECT
+public:
+    struct Environment {
+        Clock* clock = nullptr;
+        // The port "sim" (and COM1/COM2 mapped to "sim"); created on the
+        // clock when null.
+        SimulatedInterface* simulated = nullptr;
+        // Readings not given as options; none: a missing reading ends the run.
+        ReadingInput* input = nullptr;
+        // Prompts and the calibration's instructions go here (the terminal).
+        QTextStream* prompt = nullptr;
+    };
+
+    CliSession(CliOptions options, Environment environment, QObject* parent = nullptr);
+    ~CliSession() override;
+
+    // Checks the files, builds the port and starts the command.
+    void start();
+    bool isFinished() const { return finished_; }
+    const CliResult& result() const { return result_; }
+
+signals:
+    void finished();
+
+private:
+    // MainWindowAccess: the configuration the run programs.
+    MeterConfiguration& configuration() override { return settings_.configuration; }
+    void configurationChanged(const Feedback&) override {}
+    void checkSwitches() override {}
+
+    bool prepareFiles();
+    bool buildPort();
+    void startRun(int task);
+    void runFinished(int outcome);
+    void readDone();
+    void writeDone();
+    void verifyReadDone();
+    void calibrationPrompted(int step);
+    void askForReading();
+    void readingLine(const QString& line);
+    void giveReading(const QString& text);
+    void afterTimers(std::function<void()> next);
+    void failFromVerdict(const QString& context);
+    void fail(CliOutcome outcome, const QString& message, const QString& hint = {});
+    void finish();
+
+    CliOptions options_;
+    Environment env_;
+    CliResult result_;
+    LoadedSettings settings_;
+    bool haveFileSettings_ = false;
+    bool finished_ = false;
+
+    std::unique_ptr<SimulatedInterface> ownSimulated_;
+    std::unique_ptr<SerialPort> realPort_;
+    std::unique_ptr<QIODevice> traceFile_;
+    std::unique_ptr<TracingSerialPort> tracer_;
+    std::unique_ptr<SerialPort> tolerant_;
+    SerialPort* port_ = nullptr;
+    std::unique_ptr<LineControl> lines_;
+    std::unique_ptr<TransferCycle> cycle_;
+    std::unique_ptr<ProgrammingRun> run_;
+
+    enum class Phase { Idle, Main, VerifyRead, Settling } phase_ = Phase::Idle;
+    QStringList portMessages_;
+    QString uncaughtFailure_;
+    QString pendingReading_; // a reading waiting for the run's timers
+    bool waitingForLine_ = false;
+    std::function<void()> afterTimers_;
+    QMetaObject::Connection displayWait_;
+};
+
+// Runs one command line (parsed) with the real clock in an event loop:
+// prints the result to `out` (JSON with --json), errors to `err`, prompts to
+// `err`, appends the log line, and returns the exit code.
+int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err);

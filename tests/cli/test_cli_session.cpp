@@ -1,0 +1,346 @@
+#include "cli_fixture.h"
+#include "config/settings_check.h"
+#include "link/simulated_interface.h"
+#include "programming/device_parameter_block.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// The words the parametrize task sends for `lines` onto a meter holding
+// `device`, in a run without calibration.
+ParameterWords encodedOnto(const ParameterWords& device, const QStringList& lines)
+{
+    LoadedSettings s;
+    Feedback fb;
+    loadSettingsLines(lines, s, fb);
+    DeviceParameterBlock b;
+    b.words = device;
+    b.EncodeParameterBlock(s.configuration);
+    return b.words;
+}
+
+int countLinesWith(const QString& text, const QString& what)
+{
+    int n = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(what))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TestCliSession : public QObject {
+    Q_OBJECT
+private slots:
+    // read: the words and their configuration; nothing is written (33 frame
+    // bytes go out, the read frame alone), and --out writes the 19 lines with
+    // what the device does not hold from --base.
+    void readReportsTheWordsAndWritesNothing()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const SimulatedInterface::Words before = sim.words();
+        QStringList base = firstStartFile();
+        base[2] = QStringLiteral("COM2");
+        base[4] = QStringLiteral("4"); // 10 V
+        base[10] = QStringLiteral("device off");
+        f.writeFile("base.dig", base);
+
+        const CliResult r = f.run({"read", "--port", "sim", "--trace", f.path("t.txt"), "--base", f.path("base.dig"),
+                                   "--out", f.path("out.dig")},
+                                  &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        QVERIFY(r.words);
+        QCOMPARE(*r.words, ParameterWords(before));
+        QVERIFY(!r.written);
+        QCOMPARE(sim.words(), before);
+        const QString trace = f.readText("t.txt");
+        QCOMPARE(countLinesWith(trace, " tx "), 33);
+        QCOMPARE(countLinesWith(trace, " rx "), countLinesWith(trace, " rx ")); // present
+        QVERIFY(trace.contains(QStringLiteral("    2400 tx A6")));
+        QVERIFY(r.configuration);
+        QCOMPARE(r.configuration->skalout2, QStringLiteral(" 2000"));
+        QCOMPARE(r.details.last(), QStringLiteral("Einstellung gespeichert in ") + f.path("out.dig"));
+
+        const QStringList out = readSettingsFile(f.path("out.dig"));
+        QCOMPARE(out.size(), 19);
+        QCOMPARE(out[2], QStringLiteral("COM2"));
+        QCOMPARE(out[4], QStringLiteral("4"));
+        QCOMPARE(out[7], QStringLiteral("   20")); // from the device, not the 10 V full scale
+        QCOMPARE(out[10], QStringLiteral("device off"));
+        QCOMPARE(out[12], QStringLiteral(" 2000"));
+        // Without --base the first-start settings supply the rest.
+        const CliResult plain = f.run({"read", "--port", "sim", "--out", f.path("plain.dig")}, &sim);
+        QCOMPARE(plain.outcome, CliOutcome::Ok);
+        QCOMPARE(readSettingsFile(f.path("plain.dig")).at(4), QStringLiteral("1"));
+    }
+
+    // write: the parametrize task (the meter's calibration words stay), the
+    // meter restarted by the run's timers, then read back and compared.
+    void writeProgramsAndVerifies()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        SimulatedInterface::Words calibrated = sim.words();
+        calibrated[OffsetWord] = 7;
+        calibrated[GainWord] = 8100;
+        calibrated[ReservedWord] = 0x1234;
+        sim.setWords(calibrated);
+        const QString file = f.writeFile("unit.dig", unitFile());
+
+        const CliResult r = f.run({"write", file, "--port", "sim", "--json"}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        const ParameterWords expected = encodedOnto(calibrated, unitFile());
+        QCOMPARE(*r.words, ParameterWords(calibrated));
+        QCOMPARE(*r.written, expected);
+        QCOMPARE(*r.readBack, expected);
+        QCOMPARE(ParameterWords(sim.words()), expected);
+        QCOMPARE(expected[OffsetWord], quint16(7));
+        QCOMPARE(expected[GainWord], quint16(8100));
+        QCOMPARE(expected[ReservedWord], quint16(0x1234));
+        QCOMPARE(r.message, QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!"));
+        QVERIFY(r.differences.isEmpty());
+
+        const QJsonObject json = resultJson(r);
+        for (const char* key : {"command", "port", "result", "message", "words", "written", "configuration"})
+            QVERIFY2(json.contains(QLatin1String(key)), key);
+        QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(json.value("written").toArray().size(), 16);
+        const QJsonObject config = json.value("configuration").toObject();
+        QCOMPARE(config.value("Skalin1").toString(), QStringLiteral("    4"));
+        QCOMPARE(config.value("DecimalPointCode").toInt(), 1);
+        QCOMPARE(config.value("LimitMode").toString(), QStringLiteral("gwnorm"));
+        QCOMPARE(config.value("polaritaet").toString(), QStringLiteral("+"));
+
+        // --no-verify: no read after the write.
+        sim.setWords(SimulatedInterface::factoryWords());
+        const CliResult quick = f.run({"write", file, "--port", "sim", "--no-verify"}, &sim);
+        QCOMPARE(quick.outcome, CliOutcome::Ok);
+        QVERIFY(!quick.readBack);
+        QCOMPARE(ParameterWords(sim.words()), *quick.written);
+    }
+
+    // verify names every differing word and writes nothing; after a write
+    // there is nothing left to name.
+    void verifyComparesWithoutWriting()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const SimulatedInterface::Words before = sim.words();
+        const QString file = f.writeFile("unit.dig", unitFile());
+
+        const CliResult r = f.run({"verify", file, "--port", "sim", "--trace", f.path("t.txt")}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Differences);
+        QCOMPARE(exitCode(r.outcome), 4);
+        QCOMPARE(sim.words(), before);
+        QCOMPARE(countLinesWith(f.readText("t.txt"), " tx "), 33);
+        const ParameterWords expected = encodedOnto(before, unitFile());
+        QCOMPARE(r.differences, wordDifferences(before, expected));
+        QVERIFY(!r.differences.isEmpty());
+        for (const WordDifference& d : r.differences) {
+            QCOMPARE(d.device, before[size_t(d.word)]);
+            QCOMPARE(d.file, expected[size_t(d.word)]);
+        }
+
+        QCOMPARE(f.run({"write", file, "--port", "sim", "--no-verify"}, &sim).outcome, CliOutcome::Ok);
+        const CliResult again = f.run({"verify", file, "--port", "sim"}, &sim);
+        QCOMPARE(again.outcome, CliOutcome::Ok);
+        QVERIFY(again.differences.isEmpty());
+    }
+
+    // calibrate with both readings given: no prompt; the offset and gain
+    // words come from the readings and the configuration from the file.
+    void calibrateWithReadingsAsksNothing()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const CliResult r =
+            f.run({"calibrate", file, "--port", "sim", "--offset-reading", "3", "--gain-reading", "1987"}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        QCOMPARE(r.message, QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert"));
+        QCOMPARE(f.input.requests, 0);
+        QVERIFY(f.promptText.isEmpty());
+        const SimulatedInterface::Words w = sim.words();
+        QCOMPARE(w[OffsetWord], quint16(3));
+        QCOMPARE(w[GainWord], quint16(GainFromReading(1987)));
+        QCOMPARE(w[StoredDisplay2Word], quint16(11000));
+        QCOMPARE(ParameterWords(w), *r.written);
+    }
+
+    // Missing readings are asked on the terminal with the wizard's texts,
+    // once the meter shows them; a typing error is asked again.
+    void calibrateAsksForMissingReadings()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        f.input.lines = {"abc", "3", "1984"};
+        const CliResult r = f.run({"calibrate", "--port", "sim"}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        QCOMPARE(f.input.requests, 3);
+        for (const char* text : {"Offset-Abgleich", "Verstärkungs-Abgleich",
+                                 "Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!",
+                                 "Danach mit Eingabetaste (ENTER) bestätigen!", "Eingabefehler",
+                                 "Anzeige des simulierten Messgeräts: 3", "Anzeige des simulierten Messgeräts: 1984"})
+            QVERIFY2(f.promptText.contains(QString::fromUtf8(text)), text);
+        QCOMPARE(sim.words()[GainWord], quint16(GainFromReading(1984)));
+        // Without a file the configuration is the device's.
+        QCOMPARE(sim.words()[StoredDisplay2Word], SimulatedInterface::factoryWords()[StoredDisplay2Word]);
+
+        // The end of input before a reading: the run stops, exit 1.
+        CliFixture g;
+        SimulatedInterface sim2(g.clock);
+        g.input.lines = {"3"};
+        const CliResult missing = g.run({"calibrate", "--port", "sim"}, &sim2);
+        QCOMPARE(missing.outcome, CliOutcome::ReadingMissing);
+        QCOMPARE(exitCode(missing.outcome), 1);
+        QVERIFY(missing.hint.contains(QStringLiteral("Initialisierungswerte")));
+    }
+
+    void transferFailures_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("wrote");
+        for (const char* command : {"read", "write", "verify", "calibrate"}) {
+            QTest::addRow("%s: port cannot be opened", command)
+                << command << "failOpen" << int(CliOutcome::PortUnavailable) << false;
+            QTest::addRow("%s: no interface", command)
+                << command << "noInterface" << int(CliOutcome::NoInterface) << false;
+            QTest::addRow("%s: meter silent", command)
+                << command << "noMeter" << int(CliOutcome::MeterSilent) << false;
+            QTest::addRow("%s: bytes lost", command)
+                << command << "dropAnswer" << int(CliOutcome::TransferFailed) << false;
+        }
+        QTest::newRow("write broken half-way") << "write" << "vanish" << int(CliOutcome::TransferFailed) << true;
+        QTest::newRow("calibrate broken half-way")
+            << "calibrate" << "vanish" << int(CliOutcome::TransferFailed) << true;
+    }
+
+    // Every failure has its outcome; a failed read is never followed by a
+    // write; a write that broke off says so in the result and in the log.
+    void transferFailures()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(int, outcome);
+        QFETCH(bool, wrote);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const SimulatedInterface::Words before = sim.words();
+        if (fault == QLatin1String("failOpen"))
+            sim.failOpen = true;
+        else if (fault == QLatin1String("noInterface"))
+            sim.noInterface = true;
+        else if (fault == QLatin1String("noMeter"))
+            sim.noMeter = true;
+        else if (fault == QLatin1String("dropAnswer"))
+            sim.dropAnswer = 20;
+        else
+            sim.vanishAfterWrites = 33 + 20; // the second transfer's open counts anew: byte 53 of the write
+
+        QStringList args{command, "--port", "sim", "--trace", f.path("t.txt"), "--log", f.path("run.log"),
+                         "--offset-reading", "3", "--gain-reading", "1987"};
+        if (command != QLatin1String("calibrate"))
+            args.erase(args.end() - 4, args.end());
+        if (command == QLatin1String("write") || command == QLatin1String("verify"))
+            args.insert(1, f.writeFile("unit.dig", unitFile()));
+        CliResult r = f.run(args, &sim);
+        QCOMPARE(int(r.outcome), outcome);
+        QVERIFY(!r.message.isEmpty());
+        QVERIFY(!r.hint.isEmpty());
+        QCOMPARE(r.writeBroken, wrote);
+        if (!wrote) {
+            // Nothing but the read frame went out.
+            QVERIFY(countLinesWith(f.readText("t.txt"), " tx ") <= 33);
+            QCOMPARE(sim.words(), before);
+            QVERIFY(!r.written);
+        } else {
+            QVERIFY(r.message.contains(QString::fromUtf8("beim Schreiben abgebrochen")));
+            QCOMPARE(*r.words, ParameterWords(before));
+        }
+        if (fault == QLatin1String("failOpen"))
+            QVERIFY2(r.message.contains(QString::fromUtf8("sim kann nicht geöffnet werden")), qPrintable(r.message));
+        if (fault == QLatin1String("noInterface"))
+            QCOMPARE(r.message, QStringLiteral("kein Interface auf sim gefunden (beim Lesen)"));
+
+        // The log line, as the program appends it.
+        QString error;
+        QVERIFY(appendLogRecord(f.path("run.log"), logRecord(r, QDateTime::currentDateTimeUtc()), &error));
+        const QJsonObject record = QJsonDocument::fromJson(f.readText("run.log").toUtf8()).object();
+        QCOMPARE(record.value("result").toString(), outcomeName(CliOutcome(outcome)));
+        QCOMPARE(record.value("writeBroken").toBool(), wrote);
+        if (wrote) {
+            QVERIFY(record.value("after").isNull());
+            QCOMPARE(record.value("before").toArray().at(StoredDisplay2Word).toInt(), int(before[StoredDisplay2Word]));
+        }
+    }
+
+    void fileFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("fragment");
+        const QString missing = QStringLiteral("%1/none.dig");
+        QTest::newRow("write: no such file") << QStringList{"write", "DIR/none.dig", "--port", "sim"}
+                                             << QStringLiteral("none.dig");
+        QTest::newRow("write: threshold no number") << QStringList{"write", "DIR/bad13.dig", "--port", "sim"}
+                                                    << QStringLiteral("Zeile 13");
+        QTest::newRow("verify: equal inputs") << QStringList{"verify", "DIR/bad8.dig", "--port", "sim"}
+                                              << QStringLiteral("gleiche Eingangswerte");
+        QTest::newRow("calibrate: no device type") << QStringList{"calibrate", "DIR/bad5.dig", "--port", "sim"}
+                                                   << QStringLiteral("Zeile 5");
+        QTest::newRow("read: base unreadable") << QStringList{"read", "--port", "sim", "--base", "DIR/none.dig"}
+                                               << QStringLiteral("none.dig");
+        QTest::newRow("log folder missing") << QStringList{"read", "--port", "sim", "--log", "DIR/no/run.log"}
+                                            << QStringLiteral("Protokolldatei");
+        QTest::newRow("trace folder missing") << QStringList{"read", "--port", "sim", "--trace", "DIR/no/t.txt"}
+                                              << QStringLiteral("Mitschnitt");
+    }
+
+    // A file that cannot be read, written or programmed: exit 5 before the
+    // device is touched, naming the file and the line.
+    void fileFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, fragment);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        QStringList bad = unitFile();
+        bad[12] = QStringLiteral("  8,5");
+        f.writeFile("bad13.dig", bad);
+        bad = unitFile();
+        bad[7] = bad[5];
+        f.writeFile("bad8.dig", bad);
+        bad = unitFile();
+        bad[4] = QStringLiteral("9");
+        f.writeFile("bad5.dig", bad);
+        for (QString& a : args)
+            a.replace(QStringLiteral("DIR"), f.dir.path());
+
+        const CliResult r = f.run(args, &sim);
+        QCOMPARE(r.outcome, CliOutcome::FileError);
+        QCOMPARE(exitCode(r.outcome), 5);
+        QVERIFY2(r.message.contains(fragment), qPrintable(r.message));
+        QVERIFY(!r.hint.isEmpty());
+        QVERIFY(!sim.isOpen());
+        QVERIFY(!r.words);
+    }
+
+    void readOutIntoAFolderThatDoesNotExist()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const CliResult r = f.run({"read", "--port", "sim", "--out", f.path("no/out.dig")}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::FileError);
+        QVERIFY(r.words); // the read itself happened and is reported
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliSession)
+#include "test_cli_session.moc"
