@@ -49,14 +49,13 @@ void loadSettingsLines(const QStringList& lines, LoadedSettings& into, Feedback&
     RecomputePreview(into.configuration, fb);
 }
 
-LoadedSettings firstStartSettings(const QString& portName, Feedback& fb)
+void applyFirstStartDefaults(MeterConfiguration& c, Feedback& fb)
 {
-    LoadedSettings s;
-    s.portName = portName;
-    MeterConfiguration& c = s.configuration;
     c.selectRangeIndex = 1;
-    // DP0 (no decimal point) becomes checked; its click rule sets code 4.
-    DPClick(c, 0, true, fb);
+    // DP0 (no decimal point) becomes checked: its click rule sets the code 4
+    // and recomputes the preview.
+    if (c.checkedDecimalButton != 4)
+        DPClick(c, 0, true, fb);
     c.skalin1 = alignField(QStringLiteral("0"));
     c.skalin2 = alignField(QStringLiteral("20"));
     c.skalout1 = alignField(QStringLiteral("0"));
@@ -64,6 +63,13 @@ LoadedSettings firstStartSettings(const QString& portName, Feedback& fb)
     c.testin1 = alignField(QStringLiteral("10"));
     ApplyDeviceType(c);
     RecomputePreview(c, fb);
+}
+
+LoadedSettings firstStartSettings(const QString& portName, Feedback& fb)
+{
+    LoadedSettings s;
+    s.portName = portName;
+    applyFirstStartDefaults(s.configuration, fb);
     s.supplyOn = true;
     s.signalOn = true;
     return s;

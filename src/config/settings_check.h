@@ -24,10 +24,15 @@ struct LoadedSettings {
 // before stays set.
 void loadSettingsLines(const QStringList& lines, LoadedSettings& into, Feedback& fb);
 
-// What the port selection leaves on the very first start: device type
-// "20 mA", no decimal comma, points 0 -> 0 and 20 -> 2000, test input 10,
-// supply and signal on, the chosen port; everything else as the main window
-// starts.
+// What the port selection writes into the configuration on the very first
+// start: device type "20 mA", no decimal comma (DP0 checked, its click rule
+// run when it was not checked), points 0 -> 0 and 20 -> 2000, test input 10,
+// then ApplyDeviceType and RecomputePreview. The thresholds, the polarity and
+// the limit mode keep their values.
+void applyFirstStartDefaults(MeterConfiguration& c, Feedback& fb);
+
+// The settings of a first start: a configuration as the main window starts
+// with the first-start defaults applied, the chosen port, supply and signal on.
 LoadedSettings firstStartSettings(const QString& portName, Feedback& fb);
 
 // Why settings lines must not be programmed into a meter: the line (1-based;

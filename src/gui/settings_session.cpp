@@ -1,6 +1,7 @@
 #include "gui/settings_session.h"
 
 #include "config/number_syntax.h"
+#include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "gui/user_notice.h"
 #include "link/clock.h"
@@ -76,22 +77,7 @@ void SettingsSession::portChosen(const QString& portName)
 {
     lines_.portName = portName;
     view_.showComMenu();
-    view_.runRule(
-        [](MeterConfiguration& c, Feedback& fb) {
-            c.selectRangeIndex = 1;
-            // DP0 (no decimal point) becomes checked: its click rule sets the
-            // code 4 and recomputes the preview.
-            if (c.checkedDecimalButton != 4)
-                DPClick(c, 0, true, fb);
-            c.skalin1 = alignField(QStringLiteral("0"));
-            c.skalin2 = alignField(QStringLiteral("20"));
-            c.skalout1 = alignField(QStringLiteral("0"));
-            c.skalout2 = alignField(QStringLiteral("2000"));
-            c.testin1 = alignField(QStringLiteral("10"));
-            ApplyDeviceType(c);
-            RecomputePreview(c, fb);
-        },
-        true);
+    view_.runRule(&applyFirstStartDefaults, true);
     lines_.signalOn = true;
     lines_.supplyOn = true;
     switches_.openPortSoon();
