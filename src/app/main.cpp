@@ -6,6 +6,7 @@
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/simulated_interface.h"
+#include "link/tracing_serial_port.h"
 #include "gui/simulated_meter_view.h"
 #include "gui/tform1.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -63,7 +65,17 @@ int runWindow(int argc, char** argv)
     // The one port of the program: the real device or, for a port name mapped
     // to "sim", the simulated programming interface with its meter.
     SimulatedInterface simulated(clock);
-    RoutedSerialPort port(realPort, simulated);
+    RoutedSerialPort routed(realPort, simulated);
+    // With QMZ4824_TRACE=FILE every byte and line call on the port goes to
+    // FILE, as the command line's --trace writes it.
+    QString traceError;
+    const std::unique_ptr<QIODevice> traceFile = openTraceFileFromEnvironment(&traceError);
+    if (!traceError.isEmpty())
+        QTextStream(stderr) << traceError << '\n';
+    std::unique_ptr<TracingSerialPort> tracer;
+    if (traceFile)
+        tracer = std::make_unique<TracingSerialPort>(routed, clock, *traceFile);
+    SerialPort& port = tracer ? static_cast<SerialPort&>(*tracer) : routed;
 
     Application application(clock, port);
     TForm1& mainWindow = application.mainWindow();

@@ -195,7 +195,8 @@ CliParse parseCommand(const QStringList& args)
 QString usageText()
 {
     return QString::fromUtf8(
-        "Aufruf: qmz4824 [Befehl] [Optionen]\n"
+        "Aufruf: qmz4824 [Option]\n"
+        "       qmz4824 BEFEHL [Optionen]\n"
         "\n"
         "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
         "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"

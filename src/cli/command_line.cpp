@@ -1,5 +1,11 @@
 #include "cli/command_line.h"
 
+#include "cli/cli_options.h"
+#include "cli/cli_result.h"
+#include "cli/cli_session.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace {
@@ -30,19 +36,6 @@ bool isWindowFlag(const QString& option)
 QString singleDash(const QString& arg)
 {
     return arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
-}
-
-QString usageText()
-{
-    return QString::fromUtf8(
-        "Aufruf: qmz4824 [Option]\n"
-        "\n"
-        "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
-        "Ohne Argumente öffnet sich das Programmfenster.\n"
-        "\n"
-        "Optionen:\n"
-        "  -h, --help     diese Hilfe anzeigen und beenden\n"
-        "      --version  Versionsnummer anzeigen und beenden\n");
 }
 
 int usageError(QTextStream& err, const QString& message)
@@ -100,7 +93,23 @@ std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTe
     }
     if (first.startsWith(QLatin1Char('-')))
         return usageError(err, QString::fromUtf8("unbekannte Option „%1“").arg(first));
-    return usageError(err, QString::fromUtf8("unbekannter Befehl „%1“").arg(first));
+    if (!commandNamed(first))
+        return usageError(err, QString::fromUtf8("unbekannter Befehl „%1“").arg(first));
+
+    const CliParse parse = parseCommand(args);
+    if (!parse.options) {
+        // A script that asked for JSON gets its object on a usage error too.
+        if (args.contains(QLatin1String("--json"))) {
+            CliResult result;
+            result.command = first;
+            result.outcome = CliOutcome::UsageError;
+            result.message = parse.error;
+            out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
+            out.flush();
+        }
+        return usageError(err, parse.error);
+    }
+    return runCliCommand(*parse.options, out, err);
 }
 
 QString versionLine()

@@ -17,9 +17,11 @@ QStringList commandLineArguments(int argc, const char* const* argv);
 // True when these arguments (program name excluded) start the main window.
 bool startsWindow(const QStringList& args);
 
-// Runs the command line given by args (program name excluded): writes the
-// answer to out, usage errors to err, and returns the exit code; returns
-// nullopt when the main window is to start instead (see startsWindow).
+// Runs the command line given by args (program name excluded): --help,
+// --version, or a command (cli_options.h) run to its end in an event loop
+// (a QCoreApplication must exist). Writes the answer to out, usage errors,
+// failures and the calibration's prompts to err, and returns the exit code;
+// returns nullopt when the main window is to start instead (see startsWindow).
 std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // "qmz4824 0.4": the program's name and version, as --version prints it.

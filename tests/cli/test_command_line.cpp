@@ -34,8 +34,16 @@ void TestCommandLine::answers_data()
                                     << QString::fromUtf8("qmz4824: unbekannte Option „--verbose“\n") + hint;
     QTest::newRow("single-dash version is unknown")
         << QStringList{"-version"} << 1 << QString() << QString::fromUtf8("qmz4824: unbekannte Option „-version“\n") + hint;
-    QTest::newRow("unknown command") << QStringList{"read", "COM1"} << 1 << QString()
-                                     << QString::fromUtf8("qmz4824: unbekannter Befehl „read“\n") + hint;
+    QTest::newRow("unknown command") << QStringList{"flash", "COM1"} << 1 << QString()
+                                     << QString::fromUtf8("qmz4824: unbekannter Befehl „flash“\n") + hint;
+    QTest::newRow("command with a wrong argument")
+        << QStringList{"read", "COM1"} << 1 << QString()
+        << QString::fromUtf8("qmz4824: zu viele Argumente für „read“: „COM1“\n") + hint;
+    QTest::newRow("usage error with --json")
+        << QStringList{"verify", "--port", "sim", "--json"} << 1
+        << QString::fromUtf8("{\n    \"command\": \"verify\",\n    \"message\": \"„verify“ braucht eine "
+                             "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\"\n}\n")
+        << QString::fromUtf8("qmz4824: „verify“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
     QTest::newRow("argument after --version")
         << QStringList{"--version", "x"} << 1 << QString()
         << QString::fromUtf8("qmz4824: zu viele Argumente nach „--version“\n") + hint;

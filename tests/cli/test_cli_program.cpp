@@ -1,0 +1,107 @@
+// The built program as a production script runs it: no display, no platform
+// plugin, the simulated meter, exit codes and JSON on standard output.
+#include "config/settings_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run runProgram(const QStringList& args, const QString& workDir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2",
+                             "QMZ4824_TRACE"})
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(QMZ4824_PROGRAM), args);
+    p.closeWriteChannel(); // no terminal: a missing reading ends the run
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class TestCliProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void readsTheSimulatedMeterWithoutADisplay()
+    {
+        QTemporaryDir dir;
+        const Run r = runProgram({"read", "--port", "sim", "--json", "--log", "run.log"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(r.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json.value("command").toString(), QStringLiteral("read"));
+        QCOMPARE(json.value("port").toString(), QStringLiteral("sim"));
+        QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(json.value("words").toArray().size(), 16);
+        QCOMPARE(json.value("configuration").toObject().value("Skalout2").toString(), QStringLiteral(" 2000"));
+        QFile log(dir.filePath("run.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(log.readLine()).object();
+        QCOMPARE(record.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(record.value("before"), json.value("words"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("initdig.txt"))); // the window's file is not touched
+    }
+
+    void failuresEndWithTheirCodeAndAGermanMessage_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errFragment");
+        QTest::newRow("usage") << QStringList{"write", "--port", "sim"} << 1 << QStringLiteral("Einstellungsdatei");
+        QTest::newRow("unknown command") << QStringList{"flash"} << 1 << QStringLiteral("unbekannter Befehl");
+        QTest::newRow("no such device") << QStringList{"read", "--port", "./ttyNone"} << 2
+                                        << QString::fromUtf8("kann nicht geöffnet werden");
+        QTest::newRow("unreadable file") << QStringList{"verify", "none.dig", "--port", "sim"} << 5
+                                         << QStringLiteral("none.dig");
+        QTest::newRow("not programmable") << QStringList{"write", "bad.dig", "--port", "sim"} << 5
+                                          << QStringLiteral("Zeile 9");
+        QTest::newRow("verify mismatch") << QStringList{"verify", "unit.dig", "--port", "sim"} << 4
+                                         << QStringLiteral("unterscheiden sich");
+        QTest::newRow("no reading") << QStringList{"calibrate", "--port", "sim", "--offset-reading", "3"} << 1
+                                    << QStringLiteral("Kein Anzeigewert");
+    }
+
+    void failuresEndWithTheirCodeAndAGermanMessage()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errFragment);
+        QTemporaryDir dir;
+        QStringList unit{"4824-1", "V0.3", "COM1", "1", "1", "    4", "    0", "   20", " 1000", "   10",
+                         "device on", "signal on", "  800", "  700", "gwnorm", "+", "", "", ""};
+        writeSettingsFile(dir.filePath("unit.dig"), unit);
+        unit[8] = QStringLiteral("tausend");
+        writeSettingsFile(dir.filePath("bad.dig"), unit);
+
+        const Run r = runProgram(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(errFragment), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QStringLiteral("terminate")) && !r.err.contains(QStringLiteral("qt.qpa")),
+                 qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "test_cli_program.moc"
