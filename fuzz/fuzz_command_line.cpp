@@ -9,14 +9,18 @@
 //   or only Qt's window options with their values), and then nothing is
 //   written;
 // - otherwise the answer is an exit code of 0 with exactly the help text or
-//   the version line on standard output and nothing on standard error, or 1
-//   with nothing on standard output and two lines on standard error: the
-//   program's name with a message that quotes the first argument, and the
-//   hint to --help.
+//   the version line on standard output and nothing on standard error; or a
+//   command, checked and handed to the executor (here one that opens nothing
+//   and answers 7) with its name as the first argument; or 1 with nothing on
+//   standard output (a command's usage error with --json: one JSON object)
+//   and two lines on standard error: the program's name with a message that
+//   quotes the first argument, and the hint to --help.
 #include "fuzz_input.h"
 
+#include "cli/cli_options.h"
 #include "cli/command_line.h"
 
+#include <QJsonDocument>
 #include <QTextStream>
 
 #include <string>
@@ -46,8 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const std::optional<int> code = runCommandLine(args, outStream, errStream);
     const QString all = args.join(QStringLiteral(" | "));
+    bool executed = false;
+    const auto execute = [&](const CliOptions& options, QTextStream&, QTextStream&) {
+        executed = true;
+        FUZZ_CHECK(!args.isEmpty() && commandName(options.command) == args.constFirst(), all);
+        FUZZ_CHECK(options.command == CliCommand::Ports || !options.port.isEmpty(), all);
+        return 7;
+    };
+    const std::optional<int> code = runCommandLine(args, outStream, errStream, execute);
 
     FUZZ_CHECK(code.has_value() != startsWindow(args), all);
     if (!code) {
@@ -55,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(!args.isEmpty(), all);
+    FUZZ_CHECK(executed == (*code == 7), all);
+    if (executed) {
+        FUZZ_CHECK(out.isEmpty() && err.isEmpty(), all);
+        return 0;
+    }
     if (*code == 0) {
         FUZZ_CHECK(err.isEmpty(), all);
         FUZZ_CHECK(args.size() == 1, all);
@@ -68,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(*code == 1, all);
-    FUZZ_CHECK(out.isEmpty(), all + QStringLiteral(" => ") + out);
-    FUZZ_CHECK(err.startsWith(QStringLiteral("qmz4824: ")), all + QStringLiteral(" => ") + err);
+    const bool command = commandNamed(args.constFirst()).has_value();
+    if (command && args.contains(QLatin1String("--json")))
+        FUZZ_CHECK(QJsonDocument::fromJson(out.toUtf8()).isObject(), all + QStringLiteral(" => ") + out);
+    else
+        FUZZ_CHECK(out.isEmpty(), all + QStringLiteral(" => ") + out);
+    FUZZ_CHECK(err.startsWith(command ? QStringLiteral("qmz4824 %1: ").arg(args.constFirst())
+                                      : QStringLiteral("qmz4824: ")),
+               all + QStringLiteral(" => ") + err);
     FUZZ_CHECK(err.contains(args.constFirst()), all + QStringLiteral(" => ") + err);
     FUZZ_CHECK(err.endsWith(QString::fromUtf8("\nWeitere Informationen mit „qmz4824 --help“.\n")),
                all + QStringLiteral(" => ") + err);

@@ -1,3 +1,4 @@
+#include "cli/cli_session.h"
 #include "cli/command_line.h"
 #include "gui/application.h"
 #include "gui/qt_translations.h"
@@ -123,7 +124,7 @@ int main(int argc, char** argv)
         QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
         QTextStream out(stdout);
         QTextStream err(stderr);
-        if (const std::optional<int> exitCode = runCommandLine(args, out, err))
+        if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))
             return *exitCode;
     }
     return runWindow(argc, argv);

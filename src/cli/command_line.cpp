@@ -2,7 +2,6 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
-#include "cli/cli_session.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,9 +37,9 @@ QString singleDash(const QString& arg)
     return arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
 }
 
-int usageError(QTextStream& err, const QString& message)
+int usageError(QTextStream& err, const QString& message, const QString& command = {})
 {
-    err << programName << ": " << message << '\n'
+    err << programName << (command.isEmpty() ? QString() : QLatin1Char(' ') + command) << ": " << message << '\n'
         << QString::fromUtf8("Weitere Informationen mit „qmz4824 --help“.") << '\n';
     err.flush();
     return 1;
@@ -71,7 +70,8 @@ bool startsWindow(const QStringList& args)
     return true;
 }
 
-std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err)
+std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err,
+                                  const CommandExecutor& execute)
 {
     if (startsWindow(args))
         return std::nullopt;
@@ -96,7 +96,9 @@ std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTe
     if (!commandNamed(first))
         return usageError(err, QString::fromUtf8("unbekannter Befehl „%1“").arg(first));
 
-    const CliParse parse = parseCommand(args);
+    CliParse parse = parseCommand(args);
+    if (parse.options && !execute)
+        parse = {std::nullopt, QString::fromUtf8("Befehle laufen nur im Programm qmz4824")};
     if (!parse.options) {
         // A script that asked for JSON gets its object on a usage error too.
         if (args.contains(QLatin1String("--json"))) {
@@ -107,9 +109,9 @@ std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTe
             out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
             out.flush();
         }
-        return usageError(err, parse.error);
+        return usageError(err, parse.error, first);
     }
-    return runCliCommand(*parse.options, out, err);
+    return execute(*parse.options, out, err);
 }
 
 QString versionLine()

@@ -38,12 +38,15 @@ void TestCommandLine::answers_data()
                                      << QString::fromUtf8("qmz4824: unbekannter Befehl „flash“\n") + hint;
     QTest::newRow("command with a wrong argument")
         << QStringList{"read", "COM1"} << 1 << QString()
-        << QString::fromUtf8("qmz4824: zu viele Argumente für „read“: „COM1“\n") + hint;
+        << QString::fromUtf8("qmz4824 read: zu viele Argumente für „read“: „COM1“\n") + hint;
+    QTest::newRow("a valid command is not run here")
+        << QStringList{"read", "--port", "sim"} << 1 << QString()
+        << QString::fromUtf8("qmz4824 read: Befehle laufen nur im Programm qmz4824\n") + hint;
     QTest::newRow("usage error with --json")
         << QStringList{"verify", "--port", "sim", "--json"} << 1
         << QString::fromUtf8("{\n    \"command\": \"verify\",\n    \"message\": \"„verify“ braucht eine "
                              "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\"\n}\n")
-        << QString::fromUtf8("qmz4824: „verify“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
+        << QString::fromUtf8("qmz4824 verify: „verify“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
     QTest::newRow("argument after --version")
         << QStringList{"--version", "x"} << 1 << QString()
         << QString::fromUtf8("qmz4824: zu viele Argumente nach „--version“\n") + hint;
