@@ -92,7 +92,7 @@ int runWindow(int argc, char** argv)
             simulatedPorts << name;
     const bool simulatedPort = !simulatedPorts.isEmpty();
     meterView.setPortName(simulatedPorts.join(QLatin1Char('/')));
-    QObject::connect(&port, &RoutedSerialPort::routed, &meterView, [&](PortKind kind, const QString& name) {
+    QObject::connect(&routed, &RoutedSerialPort::routed, &meterView, [&](PortKind kind, const QString& name) {
         if (kind != PortKind::Simulated)
             return;
         meterView.setPortName(name);

@@ -3,7 +3,7 @@
 #include "link/serial_port.h"
 
 // A port that passes every call on to another port and passes its receive
-// notifications back up: the base of the port decorators (tracing, lines that
+// and loss notifications back up: the base of the port decorators (tracing, lines that
 // a device refuses). Subclasses override the calls they change. The inner
 // port must outlive the decorator.
 class ForwardingSerialPort : public SerialPort {
@@ -13,6 +13,7 @@ public:
         : SerialPort(parent), inner_(inner)
     {
         connect(&inner_, &SerialPort::bytesReceived, this, &SerialPort::bytesReceived);
+        connect(&inner_, &SerialPort::connectionLost, this, &SerialPort::connectionLost);
     }
 
     SerialPort& inner() const { return inner_; }

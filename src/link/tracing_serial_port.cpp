@@ -16,6 +16,7 @@ QString hexByte(quint8 byte)
 TracingSerialPort::TracingSerialPort(SerialPort& inner, const Clock& clock, QIODevice& out, QObject* parent)
     : ForwardingSerialPort(inner, parent), clock_(clock), out_(out), start_(clock.now())
 {
+    connect(&inner, &SerialPort::connectionLost, this, [this] { event(QStringLiteral("connection lost")); });
 }
 
 TracingSerialPort::~TracingSerialPort() = default;

@@ -19,6 +19,7 @@ class QIODevice;
 //     2400 tx A6
 //     2403 rx A6 A6
 //      900 rts 0 refused
+//     5120 connection lost
 //
 // A call that fails carries " failed" ("refused" for a control line the
 // device cannot drive while the port is open). A receive event lists the

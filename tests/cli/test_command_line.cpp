@@ -43,10 +43,10 @@ void TestCommandLine::answers_data()
         << QStringList{"read", "--port", "sim"} << 1 << QString()
         << QString::fromUtf8("qmz4824 read: Befehle laufen nur im Programm qmz4824\n") + hint;
     QTest::newRow("usage error with --json")
-        << QStringList{"verify", "--port", "sim", "--json"} << 1
-        << QString::fromUtf8("{\n    \"command\": \"verify\",\n    \"message\": \"„verify“ braucht eine "
+        << QStringList{"write", "--port", "sim", "--json"} << 1
+        << QString::fromUtf8("{\n    \"command\": \"write\",\n    \"message\": \"„write“ braucht eine "
                              "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\"\n}\n")
-        << QString::fromUtf8("qmz4824 verify: „verify“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
+        << QString::fromUtf8("qmz4824 write: „write“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
     QTest::newRow("argument after --version")
         << QStringList{"--version", "x"} << 1 << QString()
         << QString::fromUtf8("qmz4824: zu viele Argumente nach „--version“\n") + hint;
