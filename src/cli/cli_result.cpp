@@ -84,8 +84,8 @@ QString configurationLine(const MeterConfiguration& c)
                        field("RelaisOn", c.relaisOn),
                        field("RelaisOff", c.relaisOff),
                        QStringLiteral("DecimalPointCode %1").arg(c.decimalPointCode),
-                       QStringLiteral("LimitMode %1").arg(c.limitMode),
-                       QStringLiteral("polaritaet %1").arg(c.polarity)}
+                       QStringLiteral("LimitMode %1").arg(limitModeText(c.limitMode)),
+                       QStringLiteral("polaritaet %1").arg(polarityText(c.polarity))}
         .join(QStringLiteral(" | "));
 }
 
@@ -148,8 +148,8 @@ QJsonObject configurationJson(const MeterConfiguration& c)
         {QStringLiteral("RelaisOn"), c.relaisOn},
         {QStringLiteral("RelaisOff"), c.relaisOff},
         {QStringLiteral("DecimalPointCode"), c.decimalPointCode},
-        {QStringLiteral("LimitMode"), c.limitMode},
-        {QStringLiteral("polaritaet"), c.polarity},
+        {QStringLiteral("LimitMode"), limitModeText(c.limitMode)},
+        {QStringLiteral("polaritaet"), polarityText(c.polarity)},
     };
 }
 

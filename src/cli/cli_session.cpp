@@ -348,8 +348,7 @@ void CliSession::readDone()
 
     if (!options_.out.isEmpty()) {
         try {
-            writeSettingsFile(options_.out, CollectSettingsLines(device, settings_.portName, settings_.supplyOn,
-                                                                 settings_.signalOn));
+            writeSettingsFile(options_.out, CollectSettingsLines(device, settings_.port));
         } catch (const SettingsFileError& e) {
             fail(CliOutcome::FileError, e.message(),
                  QString::fromUtf8("Bitte einen beschreibbaren Pfad für --out angeben."));

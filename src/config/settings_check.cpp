@@ -43,7 +43,7 @@ QString quoted(const QString& text)
 
 void loadSettingsLines(const QStringList& lines, LoadedSettings& into, Feedback& fb)
 {
-    ApplySettingsLines(lines, into.configuration, into.portName, into.supplyOn, into.signalOn, fb);
+    ApplySettingsLines(lines, into.configuration, into.port, fb);
     ApplyDeviceType(into.configuration);
     into.configuration.skalin2 = settingsLine(lines, 7);
     RecomputePreview(into.configuration, fb);
@@ -68,10 +68,10 @@ void applyFirstStartDefaults(MeterConfiguration& c, Feedback& fb)
 LoadedSettings firstStartSettings(const QString& portName, Feedback& fb)
 {
     LoadedSettings s;
-    s.portName = portName;
+    s.port.portName = portName;
     applyFirstStartDefaults(s.configuration, fb);
-    s.supplyOn = true;
-    s.signalOn = true;
+    s.port.supplyOn = true;
+    s.port.signalOn = true;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/meter_configuration.h"
+#include "config/settings_document.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,7 @@
 // the configuration, and the port and switch lines beside it.
 struct LoadedSettings {
     MeterConfiguration configuration;
-    QString portName;
-    bool supplyOn = false;
-    bool signalOn = false;
+    PortSettings port;
 };
 
 // Sets `into` from settings lines the way the Load command sets the main

@@ -31,7 +31,7 @@ private slots:
     {
         Feedback fb;
         const LoadedSettings s = firstStartSettings(QStringLiteral("COM1"), fb);
-        QCOMPARE(CollectSettingsLines(s.configuration, s.portName, s.supplyOn, s.signalOn), firstStartLines());
+        QCOMPARE(CollectSettingsLines(s.configuration, s.port), firstStartLines());
         QCOMPARE(s.configuration.inputMaximum, 20.0);
         QCOMPARE(s.configuration.displayAtMaximum, 2000);
     }
@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(s.configuration.inputMaximum, 20.0);
         QCOMPARE(s.configuration.displayAtZero, -1333);
         QCOMPARE(s.configuration.displayAtMaximum, 5334);
-        QVERIFY(s.supplyOn);
-        QCOMPARE(s.portName, QStringLiteral("COM1"));
+        QVERIFY(s.port.supplyOn);
+        QCOMPARE(s.port.portName, QStringLiteral("COM1"));
     }
 
     void programmingRefusesWhatCannotBeEncoded_data()
