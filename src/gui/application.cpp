@@ -10,8 +10,10 @@
 #include "gui/tportassignment.h"
 #include "gui/tqmzcom.h"
 #include "link/port_assignment.h"
+#include "gui/window_fonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -42,6 +44,7 @@ public:
 Application::Application(Clock& clock, SerialPort& port)
     : clock_(clock), port_(port), lines_(port), cycle_(port, lines_, clock)
 {
+    QApplication::setFont(windowFont());
     mainWindow_ = new TForm1(lines_, clock_);
     creationOrder_.append(mainWindow_.data());
     run_ = std::make_unique<ProgrammingRun>(*mainWindow_, lines_, cycle_, clock_);

@@ -1,5 +1,8 @@
 #include "gui/pictures.h"
 
+#include "gui/baked_pictures.h"
+#include "gui/picture_drawing.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QCoreApplication>
@@ -110,22 +113,34 @@ QPixmap picture(const QString& name, QSize size, qreal devicePixelRatio)
     if (const auto it = drawn.constFind(key); it != drawn.constEnd())
         return *it;
 
-    // Each picture is read once, for all the sizes it is drawn at.
-    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
-    std::shared_ptr<QSvgRenderer>& renderer = renderers[name];
-    if (!renderer) {
-        initPictures();
-        renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/pictures/") + name);
-    }
-    QPixmap pixmap(QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
-    pixmap.fill(Qt::transparent);
-    if (renderer->isValid()) {
-        QPainter painter(&pixmap);
-        renderer->render(&painter);
+    QPixmap pixmap;
+    if (const QImage baked = bakedPicture(name, size, ratio); !baked.isNull()) {
+        pixmap = QPixmap::fromImage(baked);
+    } else {
+        // Each picture is read once, for all the sizes it is drawn at.
+        static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+        std::shared_ptr<QSvgRenderer>& renderer = renderers[name];
+        if (!renderer) {
+            initPictures();
+            renderer = std::make_shared<QSvgRenderer>(QStringLiteral(":/pictures/") + name);
+        }
+        pixmap = QPixmap::fromImage(drawPicture(*renderer, picturePixelSize(size, ratio)));
     }
     pixmap.setDevicePixelRatio(ratio);
     drawn.insert(key, pixmap);
     return pixmap;
+}
+
+QImage bakedPicture(const QString& name, QSize size, qreal devicePixelRatio)
+{
+    for (int i = 0; i < bakedPictureCount; ++i) {
+        const BakedPicture& p = bakedPictures[i];
+        if (p.ratio == devicePixelRatio && size == QSize(p.width, p.height) && name == QLatin1String(p.name)) {
+            const int width = p.width * p.ratio;
+            return QImage(p.pixels, width, p.height * p.ratio, width * 4, QImage::Format_ARGB32_Premultiplied);
+        }
+    }
+    return {};
 }
 
 QIcon programIcon() { return QIcon(new ProgramIconEngine); }

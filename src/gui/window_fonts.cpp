@@ -28,3 +28,11 @@ void substituteFonts()
     }();
     (void)done;
 }
+
+QFont windowFont()
+{
+    substituteFonts();
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(8);
+    return f;
+}

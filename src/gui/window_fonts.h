@@ -10,3 +10,8 @@ QFont courierFont(int pixelSize);
 // Serif", "Arial", "Courier New"); maps them to the nearest families found on
 // this system. Calling it more than once is harmless.
 void substituteFonts();
+
+// The windows' default font, 8-point "MS Sans Serif" (substituted). The
+// program makes it the application's font, so menus, tooltips and message
+// boxes match the windows, and no second sans-serif font is loaded at start.
+QFont windowFont();

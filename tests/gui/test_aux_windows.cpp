@@ -1,3 +1,5 @@
+#include "gui/baked_pictures.h"
+#include "gui/picture_drawing.h"
 #include "gui/pictures.h"
 #include "gui/tcompreselect.h"
 #include "gui/tqmz1about.h"
@@ -52,6 +54,8 @@ private slots:
     void picturesRender_data();
     void picturesRender();
     void picturesDrawnOncePerSizeAndRatio();
+    void bakedPicturesMatchTheirDrawings_data();
+    void bakedPicturesMatchTheirDrawings();
     void windowFrame_data();
     void windowFrame();
     void controlGeometry_data();
@@ -141,6 +145,36 @@ void TestAuxWindows::picturesDrawnOncePerSizeAndRatio()
     QCOMPARE(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
     QCOMPARE(icon.pixmap(QSize(128, 128)).size(), QSize(128, 128));
     QCOMPARE(icon.pixmap(QSize(16, 16)).cacheKey(), picture(QStringLiteral("icon.svg"), {16, 16}, 1.0).cacheKey());
+}
+
+void TestAuxWindows::bakedPicturesMatchTheirDrawings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("ratio");
+    for (const BakedPictureSize& p : bakedPictureSizes)
+        for (int ratio : bakedPictureRatios)
+            QTest::addRow("%s %dx%d @%d", p.name, p.width, p.height, ratio)
+                << QString::fromLatin1(p.name) << QSize(p.width, p.height) << ratio;
+}
+
+void TestAuxWindows::bakedPicturesMatchTheirDrawings()
+{
+    // The pictures drawn by the build are those the SVG gives now, pixel for
+    // pixel, and picture() shows them.
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(int, ratio);
+    const QImage baked = bakedPicture(name, size, ratio);
+    QVERIFY(!baked.isNull());
+    QSvgRenderer svg(QStringLiteral(":/pictures/") + name);
+    QVERIFY(svg.isValid());
+    QCOMPARE(baked, drawPicture(svg, picturePixelSize(size, ratio)));
+    QCOMPARE(picture(name, size, ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), baked);
+
+    // A size that was not baked is drawn from the SVG.
+    QVERIFY(bakedPicture(name, size + QSize(1, 0), ratio).isNull());
+    QVERIFY(bakedPicture(name, size, ratio + 0.5).isNull());
 }
 
 void TestAuxWindows::windowFrame_data()

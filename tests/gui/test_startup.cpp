@@ -292,6 +292,9 @@ void TestStartup::applicationCreatesAndWiresWindows()
     TForm1& w = app.mainWindow();
     QVERIFY(!w.isVisible());
     QCOMPARE(app.programForm().parentWidget(), &w);
+    // Menus, tooltips and message boxes in the windows' font.
+    QCOMPARE(QApplication::font().family(), w.font().family());
+    QCOMPARE(QApplication::font().pointSize(), w.font().pointSize());
 
     // First start: the application's own port selection comes up.
     w.show();
