@@ -54,8 +54,16 @@ TProgramForm::TProgramForm(ProgrammingRun& run, TransferCycle& cycle, QWidget* p
     connect(&run_, &ProgrammingRun::infoAppended, ui->Info, &QPlainTextEdit::appendPlainText);
     connect(&run_, &ProgrammingRun::infoColourChanged, this,
             [this](InfoColour c) { setInfoColour(infoColour(c)); });
-    connect(&run_, &ProgrammingRun::activityChanged, ui->Label1, &QLabel::setText);
-    connect(&run_, &ProgrammingRun::taskTextChanged, ui->tasklabel, &QLabel::setText);
+    // A screen reader hears the label's role and its changing text together.
+    const auto showWithName = [](QLabel* label, const QString& role) {
+        return [label, role](const QString& text) {
+            label->setText(text);
+            label->setAccessibleName(text.isEmpty() ? role : role + QLatin1Char(' ') + text);
+        };
+    };
+    connect(&run_, &ProgrammingRun::activityChanged, ui->Label1, showWithName(ui->Label1, ui->Label1->accessibleName()));
+    connect(&run_, &ProgrammingRun::taskTextChanged, ui->tasklabel,
+            showWithName(ui->tasklabel, ui->tasklabel->accessibleName()));
     connect(&run_, &ProgrammingRun::controlsChanged, this, &TProgramForm::applyControls);
     connect(&run_, &ProgrammingRun::readingShown, ui->Anzeige, &MaskedField::setFieldText);
     connect(&run_, &ProgrammingRun::beep, this, [] { Beep(); });

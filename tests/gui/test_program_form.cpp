@@ -195,6 +195,10 @@ private slots:
         QVERIFY(rig.click("weiterbutton"));
         QCOMPARE(rig.control<QLabel>("tasklabel")->text(), QStringLiteral("Parametrierdaten neu programmieren"));
         QCOMPARE(rig.control<QLabel>("Label1")->text(), QString::fromUtf8("Gerät auslesen"));
+        // A screen reader hears the role with the changing text.
+        QCOMPARE(rig.control<QLabel>("tasklabel")->accessibleName(),
+                 QStringLiteral("Aufgabe: Parametrierdaten neu programmieren"));
+        QCOMPARE(rig.control<QLabel>("Label1")->accessibleName(), QString::fromUtf8("Tätigkeit: Gerät auslesen"));
         QVERIFY(rig.transfer->isVisible());
         QVERIFY(!rig.visible("Fertigbutton") && !rig.visible("weiterbutton") && !rig.visible("Abbruchbutton"));
         QVERIFY(rig.runTransfer());
