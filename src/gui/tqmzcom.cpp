@@ -11,10 +11,18 @@
 namespace {
 // Where the window's frame opens on the screen.
 constexpr QPoint FramePosition(68, 83);
+
+// An ordinary frame (title, minimise, maximise, close) on a dialog-type
+// window: only such a window is marked transient for its starter on X11, and
+// the window manager keeps only a transient window above the window it
+// belongs to when that one is clicked.
+constexpr Qt::WindowFlags WindowKind = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                       | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                       | Qt::WindowCloseButtonHint;
 } // namespace
 
 TQMZCom::TQMZCom(TransferCycle& cycle, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::QMZCom>()), cycle_(cycle)
+    : QWidget(parent, WindowKind), ui(std::make_unique<Ui::QMZCom>()), cycle_(cycle)
 {
     ui->setupUi(this);
     move(FramePosition); // a top-level form takes only its size from the .ui
@@ -48,7 +56,7 @@ void TQMZCom::setStarter(QWidget* starter)
 {
     // As a window child of the starter it is not blocked while the starter is
     // modal, and the window system keeps it above the starter.
-    setParent(starter, windowFlags() | Qt::Window);
+    setParent(starter, WindowKind);
     move(FramePosition);
 }
 
@@ -92,6 +100,6 @@ void TQMZCom::changeEvent(QEvent* event)
 {
     // A re-parent must not turn this window into a child control.
     if (event->type() == QEvent::ParentChange && !isWindow())
-        setWindowFlags(windowFlags() | Qt::Window);
+        setWindowFlags(WindowKind);
     QWidget::changeEvent(event);
 }

@@ -168,6 +168,15 @@ private slots:
         QVERIFY(win->isVisible());
         QVERIFY(win->windowHandle());
         QCOMPARE(win->windowHandle()->transientParent(), wizard.windowHandle());
+        // X11 window managers keep a window above its owner only when it is
+        // marked transient for it, and Qt marks dialog-type windows only: a
+        // plain window fell behind the wizard at the first click into it.
+        QCOMPARE(win->windowHandle()->type(), Qt::Dialog);
+        // Still the frame of an ordinary window: title, minimise, maximise, close.
+        const Qt::WindowFlags frame = win->windowFlags();
+        QVERIFY(frame.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(frame.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(frame.testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(win->windowTitle(), QString("Quelbs happy communication"));
         QSignalSpy finished(&cycle, &TransferCycle::finished);
         clock.advance(2900);
