@@ -114,8 +114,9 @@ QPixmap picture(const QString& name, QSize size, qreal devicePixelRatio)
         return *it;
 
     QPixmap pixmap;
-    if (const QImage baked = bakedPicture(name, size, ratio); !baked.isNull()) {
-        pixmap = QPixmap::fromImage(baked);
+    if (QImage baked = bakedPicture(name, size, ratio); !baked.isNull()) {
+        // The pixmap may keep the program's own pixels instead of a copy.
+        pixmap = QPixmap::fromImage(std::move(baked));
     } else {
         // Each picture is read once, for all the sizes it is drawn at.
         static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
