@@ -8,6 +8,7 @@
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/window_fonts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -295,6 +296,13 @@ void TestStartup::applicationCreatesAndWiresWindows()
     // Menus, tooltips and message boxes in the windows' font.
     QCOMPARE(QApplication::font().family(), w.font().family());
     QCOMPARE(QApplication::font().pointSize(), w.font().pointSize());
+    // Every control asks for a family of this system by its own name, not
+    // for a Windows name that Qt would first have to search fallbacks for.
+    for (const QWidget* control : w.findChildren<QWidget*>()) {
+        const QString family = control->font().family();
+        QVERIFY2(family == QLatin1String(SansFamily) || family == QLatin1String(MonoFamily),
+                 qPrintable(control->objectName() + QStringLiteral(": ") + family));
+    }
 
     // First start: the application's own port selection comes up.
     w.show();
