@@ -10,8 +10,9 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/main_window_access.h"
 #include "programming/programming_run.h"
+
+#include "programming_fixture.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,34 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-class TestMainWindow : public MainWindowAccess {
-public:
-    MeterConfiguration config;
-    int switchChecks = 0;
-    MeterConfiguration& configuration() override { return config; }
-    void configurationChanged(const Feedback&) override {}
-    void checkSwitches() override { ++switchChecks; }
-};
-
-MeterConfiguration workedExample()
-{
-    MeterConfiguration c;
-    c.selectRangeIndex = 1;
-    c.inputMaximum = 20;
-    c.unitText = QStringLiteral("mA ");
-    c.skalin1 = QStringLiteral("    4");
-    c.skalout1 = QStringLiteral("    0");
-    c.skalin2 = QStringLiteral("   20");
-    c.skalout2 = QStringLiteral(" 2000");
-    c.relaisOn = QStringLiteral(" 1000");
-    c.relaisOff = QStringLiteral("  900");
-    c.decimalPointCode = 4;
-    c.checkedDecimalButton = 4;
-    Feedback fb;
-    RecomputePreview(c, fb);
-    return c;
-}
 
 struct Rig {
     ManualClock clock;

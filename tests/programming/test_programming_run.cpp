@@ -6,54 +6,13 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/main_window_access.h"
 #include "programming/programming_run.h"
+
+#include "programming_fixture.h"
 
 #include <QTest>
 
 namespace {
-
-// The configuration as the run sees it. `shown` is what a window would
-// display: it follows the configuration only when told it changed.
-class TestMainWindow : public MainWindowAccess {
-public:
-    MeterConfiguration config;
-    MeterConfiguration shown;
-    int changes = 0;
-    int switchChecks = 0;
-
-    MeterConfiguration& configuration() override { return config; }
-    void configurationChanged(const Feedback&) override
-    {
-        ++changes;
-        shown = config;
-    }
-    void checkSwitches() override { ++switchChecks; }
-};
-
-// Device "20 mA", 4 mA shown as 0, 20 mA as 2000, ON 1000, OFF 900.
-MeterConfiguration workedExample()
-{
-    MeterConfiguration c;
-    c.selectRangeIndex = 1;
-    c.inputMaximum = 20;
-    c.unitText = QStringLiteral("mA ");
-    c.skalin1 = QStringLiteral("    4");
-    c.skalout1 = QStringLiteral("    0");
-    c.skalin2 = QStringLiteral("   20");
-    c.skalout2 = QStringLiteral(" 2000");
-    c.relaisOn = QStringLiteral(" 1000");
-    c.relaisOff = QStringLiteral("  900");
-    c.decimalPointCode = 4;
-    c.checkedDecimalButton = 4;
-    Feedback fb;
-    RecomputePreview(c, fb);
-    return c;
-}
-
-// A meter with its own calibration (words 0 and 2) and reserved word.
-const SimulatedInterface::Words MeterWords{7, 300, 8100, 2500, 64, 2, 3000, 2900, 0x4242,
-                                           10050, 11000, 10100, 11500, 10700, 10800, 1};
 
 const QString Eingabefehler = QStringLiteral("Eingabefehler");
 

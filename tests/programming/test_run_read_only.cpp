@@ -4,31 +4,20 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/main_window_access.h"
 #include "programming/programming_run.h"
+
+#include "programming_fixture.h"
 
 #include <QTest>
 
 namespace {
-
-class Holder : public MainWindowAccess {
-public:
-    MeterConfiguration config;
-    int changes = 0;
-    MeterConfiguration& configuration() override { return config; }
-    void configurationChanged(const Feedback&) override { ++changes; }
-    void checkSwitches() override {}
-};
-
-const SimulatedInterface::Words MeterWords{7, 300, 8100, 2500, 64, 2, 3000, 2900, 0x4242,
-                                           10050, 11000, 10100, 11500, 10700, 10800, 1};
 
 struct Rig {
     ManualClock clock;
     SimulatedInterface port{clock};
     LineControl lines{port};
     TransferCycle cycle{port, lines, clock};
-    Holder holder;
+    TestMainWindow holder;
     ProgrammingRun run{holder, lines, cycle, clock};
     QList<RunOutcome> outcomes;
     int transfers = 0;
