@@ -122,8 +122,7 @@ void ProgrammingRun::judge(const TransferResult& result)
                 c.focus = Focus::Fertig;
             }
             setControls(c);
-            end(verdict.ok ? RunStep::Done : RunStep::Failed,
-                verdict.ok ? RunOutcome::Succeeded : RunOutcome::TransferFailed);
+            endAfterTransfer(verdict.ok);
             return;
         }
         setControls(c);
@@ -160,8 +159,7 @@ void ProgrammingRun::judge(const TransferResult& result)
         c.nochmal = c.fertig = true;
         c.focus = Focus::Fertig;
         setControls(c);
-        end(verdict.ok ? RunStep::Done : RunStep::Failed,
-            verdict.ok ? RunOutcome::Succeeded : RunOutcome::TransferFailed);
+        endAfterTransfer(verdict.ok);
         return;
     }
 
@@ -208,6 +206,11 @@ void ProgrammingRun::promptReading(RunStep step, const QString& title, const QSt
     step_ = step;
     readingTaken_ = false;
     emit readingPrompted(step);
+}
+
+void ProgrammingRun::endAfterTransfer(bool ok)
+{
+    end(ok ? RunStep::Done : RunStep::Failed, ok ? RunOutcome::Succeeded : RunOutcome::TransferFailed);
 }
 
 void ProgrammingRun::end(RunStep step, RunOutcome outcome)

@@ -147,6 +147,8 @@ private:
     void startTransfer(int expectedCount);
     void promptReading(RunStep step, const QString& title, const QString& activity);
     void end(RunStep step, RunOutcome outcome);
+    // Ends the task after its last transfer, as that transfer went.
+    void endAfterTransfer(bool ok);
     void settleIfIdle();
 
     void clearInfo();
