@@ -23,6 +23,7 @@
 #include "gui/tqmzcom.h"
 #include "gui/user_notice.h"
 #include "link/clock.h"
+#include "link/forwarding_serial_port.h"
 #include "link/line_control.h"
 #include "link/port_devices.h"
 #include "link/real_serial_port.h"
@@ -44,40 +45,33 @@ constexpr double ByteMs = 10 * 1000.0 / 9600.0;
 // The port as the program has it, with the moments of the first write and of
 // the last receive notification taken down; optionally leaves DTR and RTS
 // alone (reporting success).
-class BenchPort final : public SerialPort {
+class BenchPort final : public ForwardingSerialPort {
 public:
-    BenchPort(SerialPort& inner, bool leaveLinesAlone) : inner_(inner), leaveLines_(leaveLinesAlone)
+    BenchPort(SerialPort& inner, bool leaveLinesAlone) : ForwardingSerialPort(inner), leaveLines_(leaveLinesAlone)
     {
         timer_.start();
-        connect(&inner_, &SerialPort::bytesReceived, this, [this](int n) {
+        // The receive notification, timed before it is passed on.
+        disconnect(&inner, &SerialPort::bytesReceived, this, &SerialPort::bytesReceived);
+        connect(&inner, &SerialPort::bytesReceived, this, [this](int n) {
             lastReceiveNs = timer_.nsecsElapsed();
             emit bytesReceived(n);
         });
     }
     void resetMarks() { firstWriteNs = lastReceiveNs = -1; }
 
-    bool setDeviceName(const QString& name) override { return inner_.setDeviceName(name); }
-    QString deviceName() const override { return inner_.deviceName(); }
-    bool open() override { return inner_.open(); }
-    void close() override { inner_.close(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    bool clearReceiveQueue() override { return inner_.clearReceiveQueue(); }
-    bool setDtr(bool on) override { return leaveLines_ ? isOpen() : inner_.setDtr(on); }
-    bool setRts(bool on) override { return leaveLines_ ? isOpen() : inner_.setRts(on); }
+    bool setDtr(bool on) override { return leaveLines_ ? isOpen() : ForwardingSerialPort::setDtr(on); }
+    bool setRts(bool on) override { return leaveLines_ ? isOpen() : ForwardingSerialPort::setRts(on); }
     bool writeByte(quint8 byte) override
     {
         if (firstWriteNs < 0)
             firstWriteNs = timer_.nsecsElapsed();
-        return inner_.writeByte(byte);
+        return ForwardingSerialPort::writeByte(byte);
     }
-    int bytesWaiting() const override { return inner_.bytesWaiting(); }
-    QByteArray readBytes(int maxBytes) override { return inner_.readBytes(maxBytes); }
 
     qint64 firstWriteNs = -1;
     qint64 lastReceiveNs = -1;
 
 private:
-    SerialPort& inner_;
     bool leaveLines_;
     QElapsedTimer timer_;
 };
