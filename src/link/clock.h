@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     virtual ~Clock() = default;
     // The timer belongs to parent (Qt ownership); it starts stopped.
     virtual OneShotTimer* createTimer(int intervalMs, QObject* parent) = 0;
+    OneShotTimer* createTimer(std::chrono::milliseconds interval, QObject* parent)
+    {
+        return createTimer(int(interval.count()), parent);
+    }
     virtual qint64 now() const = 0;
     // The same time in microseconds (for pacing finer than the timers).
     virtual qint64 nowUs() const { return now() * 1000; }
@@ -40,6 +45,7 @@ public:
 class RealClock final : public Clock {
 public:
     RealClock();
+    using Clock::createTimer;
     OneShotTimer* createTimer(int intervalMs, QObject* parent) override;
     qint64 now() const override;
     qint64 nowUs() const override;
@@ -57,6 +63,7 @@ public:
     ManualClock();
     ~ManualClock() override;
 
+    using Clock::createTimer;
     OneShotTimer* createTimer(int intervalMs, QObject* parent) override;
     qint64 now() const override { return now_; }
 

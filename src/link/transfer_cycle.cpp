@@ -172,6 +172,8 @@ void TransferCycle::report(TransferOutcome outcome)
     result.reply = received_.cells();
     result.receivedCount = received_.count();
     result.expectedCount = expectedCount_;
+    if (outcome == TransferOutcome::PortFailure)
+        result.portFailure = port_.lastFailure();
     emit finished(result);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/port_failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -68,12 +70,15 @@ enum class TransferOutcome {
 };
 
 // The end of one transfer cycle: how it ended, the receive cells as they
-// stand then, the number of bytes received and the number expected.
+// stand then, the number of bytes received and the number expected; after a
+// PortFailure, why the port could not be used as far as the port can tell
+// (Kind::None when it cannot).
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Silence;
     TransferCells reply{};
     int receivedCount = 0;
     int expectedCount = 0;
+    PortFailure portFailure;
 };
 
 // The verdict of a reply check: its status lines, in order, and whether the
