@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/cli_ports.h"
+#include "cli/logging.h"
 #include "cli/reading_input.h"
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
@@ -13,7 +14,8 @@
 #include "link/tracing_serial_port.h"
 #include "link/transfer_cycle.h"
 #include "programming/device_parameter_block.h"
-#include "programming/programming_run.h"
+#include "programming/programming_sequence.h"
+#include "programming/wizard_presenter.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -64,19 +66,19 @@ CliSession::~CliSession() = default;
 
 void CliSession::start()
 {
+    qCInfo(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
     if (!prepareFiles() || !buildPort())
         return;
-    phase_ = Phase::Main;
     switch (options_.command) {
     case CliCommand::Read:
     case CliCommand::Verify:
-        startRun(int(ProgrammingTask::ReadOnly));
+        startRun(ProgrammingTask::ReadOnly);
         break;
     case CliCommand::Write:
-        startRun(int(ProgrammingTask::Parametrize));
+        startRun(ProgrammingTask::Parametrize, {.readBack = !options_.noVerify});
         break;
     case CliCommand::Calibrate:
-        startRun(int(ProgrammingTask::Calibrate));
+        startRun(ProgrammingTask::Calibrate);
         break;
     case CliCommand::Ports:
         fail(CliOutcome::UsageError, QStringLiteral("ports braucht keine Schnittstelle"));
@@ -115,6 +117,7 @@ bool CliSession::prepareFiles()
     if (settingsFile.isEmpty()) {
         Feedback fb;
         settings_ = firstStartSettings(settingsPortName(options_.port), fb);
+        config_.held = settings_.configuration;
         return true;
     }
 
@@ -141,6 +144,7 @@ bool CliSession::prepareFiles()
         return false;
     }
     haveFileSettings_ = true;
+    config_.held = settings_.configuration;
     return true;
 }
 
@@ -201,25 +205,21 @@ bool CliSession::buildPort()
                                .arg(device.path);
     }
     port_ = base;
+    qCInfo(lcCli) << "port" << name << "leads to"
+                  << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
     lines_ = std::make_unique<LineControl>(*port_);
     lines_->portName = name;
-    connect(lines_.get(), &LineControl::message, this, [this](const QString& line) { portMessages_ << line; });
     cycle_ = std::make_unique<TransferCycle>(*port_, *lines_, *env_.clock);
-    connect(cycle_.get(), &TransferCycle::uncaughtFailure, this,
-            [this](const QString& message) { uncaughtFailure_ = message; });
-    MainWindowAccess& access = *this;
-    run_ = std::make_unique<ProgrammingRun>(access, *lines_, *cycle_, *env_.clock);
-    connect(run_.get(), &ProgrammingRun::infoAppended, this, [this](const QString& line) {
-        result_.details << line;
-    });
-    connect(run_.get(), &ProgrammingRun::errorRaised, this, [this](const QString& message) {
-        fail(CliOutcome::FileError, message, fileHint());
-    });
-    connect(run_.get(), &ProgrammingRun::finished, this, [this](RunOutcome outcome) { runFinished(int(outcome)); });
-    connect(run_.get(), &ProgrammingRun::readingPrompted, this,
-            [this](RunStep step) { calibrationPrompted(int(step)); });
-    connect(run_.get(), &ProgrammingRun::settled, this, [this] {
+    run_ = std::make_unique<ProgrammingSequence>(config_, *lines_, *cycle_, *env_.clock);
+    connect(run_.get(), &ProgrammingSequence::phaseChanged, this,
+            [this](RunPhase, RunPhase phase) { phaseEntered(phase); });
+    connect(run_.get(), &ProgrammingSequence::transferJudged, this,
+            [this](TransferKind, const ReplyVerdict& verdict) { result_.details << verdict.lines; });
+    connect(run_.get(), &ProgrammingSequence::conversionFailed, this,
+            [this](const QString& message) { fail(CliOutcome::FileError, message, fileHint()); });
+    connect(run_.get(), &ProgrammingSequence::finished, this, &CliSession::runFinished);
+    connect(run_.get(), &ProgrammingSequence::settled, this, [this] {
         if (afterTimers_) {
             auto next = std::move(afterTimers_);
             afterTimers_ = {};
@@ -243,12 +243,10 @@ bool CliSession::buildPort()
 
 // --- the run ---------------------------------------------------------------
 
-void CliSession::startRun(int task)
+void CliSession::startRun(ProgrammingTask task, ProgrammingSequence::Options options)
 {
-    uncaughtFailure_.clear();
-    portMessages_.clear();
-    run_->start(ProgrammingTask(task));
-    run_->weiter();
+    run_->start(task, options);
+    run_->proceed();
 }
 
 void CliSession::afterTimers(std::function<void()> next)
@@ -259,58 +257,81 @@ void CliSession::afterTimers(std::function<void()> next)
         next();
 }
 
-void CliSession::runFinished(int outcomeValue)
+void CliSession::phaseEntered(RunPhase phase)
+{
+    const QString name = lines_->portName;
+    switch (phase) {
+    case RunPhase::Reading:
+    case RunPhase::ReadingBack:
+        result_.details << QStringLiteral("Lese Daten von ") + name;
+        break;
+    case RunPhase::Writing:
+    case RunPhase::OffsetWriting:
+    case RunPhase::GainWriting:
+        result_.details << QStringLiteral("Schreibe Daten auf ") + name;
+        break;
+    case RunPhase::OffsetReading:
+    case RunPhase::GainReading:
+        calibrationPrompted(phase);
+        break;
+    default:
+        break;
+    }
+}
+
+void CliSession::runFinished(const RunReport& report)
 {
     if (finished_)
         return;
-    const auto outcome = RunOutcome(outcomeValue);
-    if (outcome == RunOutcome::Abandoned)
-        return; // errorRaised has reported it
-    const bool wasWrite = cycle_->expectedCount() == WriteExpectedCount;
-
-    if (phase_ == Phase::VerifyRead) {
-        if (outcome != RunOutcome::Succeeded) {
-            failFromVerdict(QString::fromUtf8("beim Zurücklesen nach dem Schreiben"));
+    switch (report.outcome) {
+    case RunOutcome::Running:
+    case RunOutcome::Abandoned: // conversionFailed has reported it
+    case RunOutcome::Cancelled:
+        return;
+    case RunOutcome::TransferFailed:
+        if (report.lastTransfer == TransferKind::Write || report.lastTransfer == TransferKind::ReadBack) {
+            result_.words = report.wordsRead;
+            result_.written = report.wordsWritten;
+            result_.writeBroken = report.writeBroken();
+            result_.configuration = config_.held;
+        }
+        switch (report.lastTransfer) {
+        case TransferKind::ReadBack:
+            failFromReport(report, QString::fromUtf8("beim Zurücklesen nach dem Schreiben"));
+            return;
+        case TransferKind::Write:
+            failFromReport(report, QStringLiteral("beim Schreiben"));
+            return;
+        default:
+            failFromReport(report, QStringLiteral("beim Lesen"));
             return;
         }
-        verifyReadDone();
-        return;
-    }
-
-    if (outcome != RunOutcome::Succeeded) {
-        if (wasWrite) {
-            result_.words = run_->wordsRead();
-            result_.written = run_->block().words;
-            result_.writeBroken = true;
-            if (haveFileSettings_ || options_.command == CliCommand::Write)
-                result_.configuration = settings_.configuration;
-        }
-        failFromVerdict(wasWrite ? QStringLiteral("beim Schreiben") : QStringLiteral("beim Lesen"));
-        return;
+    case RunOutcome::Succeeded:
+        break;
     }
 
     switch (options_.command) {
     case CliCommand::Read:
     case CliCommand::Verify:
-        readDone();
+        readDone(report);
         break;
     case CliCommand::Write:
     case CliCommand::Calibrate:
-        writeDone();
+        writeDone(report);
         break;
     case CliCommand::Ports:
         break;
     }
 }
 
-void CliSession::readDone()
+void CliSession::readDone(const RunReport& report)
 {
-    const ParameterWords words = run_->wordsRead();
+    const ParameterWords words = *report.wordsRead;
     result_.words = words;
-    result_.message = result_.details.isEmpty() ? QString() : result_.details.last();
+    result_.message = report.lastVerdict.lines.isEmpty() ? QString() : report.lastVerdict.lines.last();
 
     // The device's configuration on what the device does not hold.
-    MeterConfiguration device = settings_.configuration;
+    MeterConfiguration device = config_.held;
     Feedback fb;
     try {
         DecodeParameterBlock(words, device, fb);
@@ -326,7 +347,7 @@ void CliSession::readDone()
         DeviceParameterBlock expected;
         expected.words = words;
         try {
-            expected.EncodeParameterBlock(settings_.configuration);
+            expected.EncodeParameterBlock(config_.held);
         } catch (const ConversionError& e) {
             fail(CliOutcome::FileError, e.message(), fileHint());
             return;
@@ -359,29 +380,21 @@ void CliSession::readDone()
     finish();
 }
 
-void CliSession::writeDone()
+void CliSession::writeDone(const RunReport& report)
 {
-    result_.words = run_->wordsRead();
-    result_.written = run_->block().words;
-    result_.configuration = settings_.configuration;
-    result_.message = result_.details.isEmpty() ? QString() : result_.details.last();
-    const bool verify = options_.command == CliCommand::Write && !options_.noVerify;
-    // The run switches the meter off and on again so that it restarts with
-    // what was written; only then is it read back (or the program ends).
-    afterTimers([this, verify] {
-        if (!verify) {
-            finish();
-            return;
-        }
-        phase_ = Phase::VerifyRead;
-        startRun(int(ProgrammingTask::ReadOnly));
-    });
-}
-
-void CliSession::verifyReadDone()
-{
-    result_.readBack = run_->wordsRead();
-    result_.differences = wordDifferences(*result_.readBack, *result_.written);
+    result_.words = report.wordsRead;
+    result_.written = report.wordsWritten;
+    result_.configuration = config_.held;
+    result_.message = WizardPresenter::successLine(report.task);
+    result_.details << result_.message;
+    if (!report.wordsReadBack) {
+        // The run switches the meter off and on again so that it restarts
+        // with what was written; the program ends after that.
+        afterTimers([this] { finish(); });
+        return;
+    }
+    result_.readBack = report.wordsReadBack;
+    result_.differences = wordDifferences(*report.wordsReadBack, *report.wordsWritten);
     if (!result_.differences.isEmpty()) {
         fail(CliOutcome::Differences,
              QString::fromUtf8("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben")
@@ -396,22 +409,22 @@ void CliSession::verifyReadDone()
 
 // --- calibration readings --------------------------------------------------
 
-void CliSession::calibrationPrompted(int stepValue)
+void CliSession::calibrationPrompted(RunPhase step)
 {
-    const auto step = RunStep(stepValue);
-    const bool offset = step == RunStep::OffsetReading;
+    const bool offset = step == RunPhase::OffsetReading;
     if (offset && !haveFileSettings_) {
         // No file: the configuration the gain step encodes is the device's.
         Feedback fb;
         try {
-            DecodeParameterBlock(run_->wordsRead(), settings_.configuration, fb);
+            DecodeParameterBlock(*run_->report().wordsRead, config_.held, fb);
         } catch (const ConversionError& e) {
             fail(CliOutcome::FileError, e.message(), fileHint());
             return;
         }
     }
+    const QStringList instructions = WizardPresenter::readingInstructions(step);
     const QString given = offset ? options_.offsetReading : options_.gainReading;
-    const QString title = offset ? QStringLiteral("Offset-Abgleich") : QString::fromUtf8("Verstärkungs-Abgleich");
+    const QString& title = instructions.first();
     if (!given.isEmpty()) {
         result_.details << QStringLiteral("%1: Anzeigewert %2").arg(title, given);
         afterTimers([this, given] { giveReading(given); });
@@ -423,9 +436,7 @@ void CliSession::calibrationPrompted(int stepValue)
         return;
     }
     if (env_.prompt) {
-        // The wizard's instructions, as the run wrote them.
-        const QStringList info = run_->infoLines();
-        for (const QString& line : info)
+        for (const QString& line : instructions)
             *env_.prompt << line << '\n';
         env_.prompt->flush();
     }
@@ -464,7 +475,7 @@ void CliSession::readingLine(const QString& line)
     if (!waitingForLine_ || finished_)
         return;
     waitingForLine_ = false;
-    if (!parseReal(line)) {
+    if (!ProgrammingSequence::parseReading(line)) {
         // Enter takes and confirms at once here, so a typing error is asked
         // again instead of counting as 0.
         if (env_.prompt) {
@@ -483,33 +494,30 @@ void CliSession::giveReading(const QString& text)
 {
     if (finished_)
         return;
-    run_->takeReading(text);
+    // A reading given as an option that is no number counts as 0, as in the
+    // window.
+    run_->supplyReading(ProgrammingSequence::parseReading(text).value_or(0));
     run_->confirmReading();
 }
 
 // --- results ---------------------------------------------------------------
 
-void CliSession::failFromVerdict(const QString& context)
+void CliSession::failFromReport(const RunReport& report, const QString& context)
 {
     const QString name = lines_->portName;
-    if (!uncaughtFailure_.isEmpty()) {
-        // The line control's lines: "<port> kann nicht geöffnet werden",
-        // "(eventuell bereits belegt)" and, when the port knows it, the cause
-        // with its remedy.
-        QStringList message = portMessages_;
-        QString hint;
-        if (!message.isEmpty() && message.last().startsWith(QStringLiteral("Ursache:")))
-            hint = message.takeLast();
-        if (message.isEmpty())
-            message << uncaughtFailure_;
+    if (report.portFailure) {
+        // The port could not be used: the cause with its remedy, when the
+        // port knows it.
+        QString hint = portFailureLine(*report.portFailure);
         if (hint.isEmpty())
             hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
                                      "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
                        .arg(name);
-        fail(CliOutcome::PortUnavailable, message.join(QLatin1Char(' ')), hint);
+        fail(CliOutcome::PortUnavailable,
+             QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
         return;
     }
-    const ReplyVerdict& verdict = run_->lastVerdict();
+    const ReplyVerdict& verdict = report.lastVerdict;
     const QString line = verdict.lines.isEmpty() ? QString() : verdict.lines.last();
     switch (verdict.fault) {
     case ReplyFault::NoInterface:
@@ -529,10 +537,10 @@ void CliSession::failFromVerdict(const QString& context)
     }
     QString message = QString::fromUtf8("%1 (%2: %3 von %4 Bytes empfangen)")
                           .arg(line, context)
-                          .arg(cycle_->receiveBuffer().count())
-                          .arg(cycle_->expectedCount());
+                          .arg(report.bytesReceived)
+                          .arg(report.bytesExpected);
     QString hint = QString::fromUtf8("Bitte Kabel und Stecker prüfen und den Befehl wiederholen.");
-    if (result_.writeBroken) {
+    if (report.writeBroken()) {
         message = QString::fromUtf8("Übertragung beim Schreiben abgebrochen: ") + message;
         hint = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter vor dem "
                                  "Schreiben stehen in der Ausgabe (words) und im Protokoll (--log); bitte "
@@ -556,6 +564,7 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    qCInfo(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
     emit finished();
 }
 

@@ -3,7 +3,8 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 #include "config/settings_check.h"
-#include "programming/main_window_access.h"
+#include "programming/configuration_access.h"
+#include "programming/programming_sequence.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +14,6 @@
 
 class Clock;
 class LineControl;
-class ProgrammingRun;
 class QIODevice;
 class QTextStream;
 class ReadingInput;
@@ -23,23 +23,23 @@ class TracingSerialPort;
 class TransferCycle;
 
 // One command of the command line on the programming engine: the same
-// transfer cycle, frames, reply check, parameter block, programming run and
-// timeline as the window's wizard, with the configuration from a settings
+// transfer cycle, frames, reply check, parameter block, programming sequence
+// and timeline as the window's wizard, with the configuration from a settings
 // file instead of the main window. Runs in the event loop; finished() tells
 // when the result is complete (the meter has been switched as the run's
-// timers leave it).
+// timers leave it). The result is built from the sequence's report.
 //
 // read:      the run's read alone (nothing is written; the wizard's read task
 //            would write the words back), then the words decoded onto the
 //            configuration of --base or the first-start settings.
-// write:     the parametrize task; then, unless --no-verify, a read and the
-//            comparison of all 16 words with those written.
+// write:     the parametrize task; then, unless --no-verify, the sequence's
+//            read-back and the comparison of all 16 words with those written.
 // verify:    the read alone; the file's configuration encoded onto the words
 //            read as the parametrize task encodes it; every differing word.
 // calibrate: the calibrate task; readings from the options or from `input`.
 //
 // The ports command lists without a session (see listPortsResult).
-class CliSession : public QObject, private MainWindowAccess {
+class CliSession : public QObject {
     Q_OBJECT
 public:
     struct Environment {
@@ -65,24 +65,19 @@ signals:
     void finished();
 
 private:
-    // MainWindowAccess: the configuration the run programs.
-    MeterConfiguration& configuration() override { return settings_.configuration; }
-    void configurationChanged(const Feedback&) override {}
-    void checkSwitches() override {}
-
     bool prepareFiles();
     bool buildPort();
-    void startRun(int task);
-    void runFinished(int outcome);
-    void readDone();
-    void writeDone();
-    void verifyReadDone();
-    void calibrationPrompted(int step);
+    void startRun(ProgrammingTask task, ProgrammingSequence::Options options = {});
+    void phaseEntered(RunPhase phase);
+    void runFinished(const RunReport& report);
+    void readDone(const RunReport& report);
+    void writeDone(const RunReport& report);
+    void calibrationPrompted(RunPhase step);
     void askForReading();
     void readingLine(const QString& line);
     void giveReading(const QString& text);
     void afterTimers(std::function<void()> next);
-    void failFromVerdict(const QString& context);
+    void failFromReport(const RunReport& report, const QString& context);
     void fail(CliOutcome outcome, const QString& message, const QString& hint = {});
     void finish();
 
@@ -90,6 +85,9 @@ private:
     Environment env_;
     CliResult result_;
     LoadedSettings settings_;
+    // The configuration the run encodes: the file's, or the first-start
+    // settings' (a calibration without a file takes the device's).
+    HeldConfiguration config_;
     bool haveFileSettings_ = false;
     bool finished_ = false;
 
@@ -101,11 +99,8 @@ private:
     SerialPort* port_ = nullptr;
     std::unique_ptr<LineControl> lines_;
     std::unique_ptr<TransferCycle> cycle_;
-    std::unique_ptr<ProgrammingRun> run_;
+    std::unique_ptr<ProgrammingSequence> run_;
 
-    enum class Phase { Idle, Main, VerifyRead, Settling } phase_ = Phase::Idle;
-    QStringList portMessages_;
-    QString uncaughtFailure_;
     QString pendingReading_; // a reading waiting for the run's timers
     bool waitingForLine_ = false;
     std::function<void()> afterTimers_;

@@ -47,7 +47,9 @@ Application::Application(Clock& clock, SerialPort& port)
     QApplication::setFont(windowFont());
     mainWindow_ = new TForm1(lines_, clock_);
     creationOrder_.append(mainWindow_.data());
-    run_ = std::make_unique<ProgrammingRun>(*mainWindow_, lines_, cycle_, clock_);
+    sequence_ = std::make_unique<ProgrammingSequence>(*mainWindow_, lines_, cycle_, clock_);
+    presenter_ = std::make_unique<WizardPresenter>(*sequence_);
+    QObject::connect(presenter_.get(), &WizardPresenter::closed, mainWindow_, &TForm1::checkSwitches);
     mainWindow_->setHelpWindow([this] { return &helpWindow(); });
     mainWindow_->setAboutWindow([this] { return &aboutWindow(); });
     mainWindow_->setPortSelection([this] { return &portSelection(); });
@@ -121,7 +123,7 @@ TProgramForm& Application::programForm()
     if (programForm_)
         return *programForm_;
     TQMZCom& transfer = transferWindow();
-    TProgramForm& wizard = created(programForm_, new TProgramForm(*run_, cycle_, mainWindow_));
+    TProgramForm& wizard = created(programForm_, new TProgramForm(*presenter_, cycle_, mainWindow_));
     // The transfer window stays above the wizard that starts the transfers
     // (and belongs to it from now on).
     transfer.setStarter(&wizard);

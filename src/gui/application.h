@@ -2,7 +2,8 @@
 
 #include "link/line_control.h"
 #include "link/transfer_cycle.h"
-#include "programming/programming_run.h"
+#include "programming/programming_sequence.h"
+#include "programming/wizard_presenter.h"
 
 #include <QList>
 #include <QPointer>
@@ -58,7 +59,8 @@ public:
     void showPortAssignment(bool reopen);
     LineControl& lines() { return lines_; }
     TransferCycle& transferCycle() { return cycle_; }
-    ProgrammingRun& programmingRun() { return *run_; }
+    ProgrammingSequence& programmingSequence() { return *sequence_; }
+    WizardPresenter& wizardPresenter() { return *presenter_; }
 
 private:
     template <class Window>
@@ -68,7 +70,8 @@ private:
     SerialPort& port_;
     LineControl lines_;
     TransferCycle cycle_;
-    std::unique_ptr<ProgrammingRun> run_;
+    std::unique_ptr<ProgrammingSequence> sequence_;
+    std::unique_ptr<WizardPresenter> presenter_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.
     QList<QPointer<QWidget>> creationOrder_;

@@ -345,8 +345,9 @@ void TForm1::runRule(const Rule& rule, bool deviceTypeApplied)
     showModel(fb, deviceTypeApplied);
 }
 
-void TForm1::configurationChanged(const Feedback& fb)
+void TForm1::configurationDecoded(const MeterConfiguration& decoded, const Feedback& fb)
 {
+    model_ = decoded;
     showModel(fb, false);
 }
 

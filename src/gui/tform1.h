@@ -2,7 +2,7 @@
 
 #include "config/meter_configuration.h"
 #include "gui/settings_session.h"
-#include "programming/main_window_access.h"
+#include "programming/configuration_access.h"
 
 #include <QHash>
 #include <QIcon>
@@ -34,7 +34,7 @@ class TForm1;
 // and binds its controls to the rules of the configuration, to the switch
 // control, to the settings session (start-up, shutdown, Load, Save) and to
 // the other windows.
-class TForm1 : public QMainWindow, public MainWindowAccess, private SettingsSession::View {
+class TForm1 : public QMainWindow, public ConfigurationAccess, private SettingsSession::View {
     Q_OBJECT
 public:
     // Restores initdig.txt from the current directory or arms the first-start
@@ -54,10 +54,15 @@ public:
     void setProgramForm(WindowSource<TProgramForm> source) { programForm_ = std::move(source); }
     void setSettingsDialogs(std::unique_ptr<SettingsDialogs> dialogs);
 
-    // MainWindowAccess
+    // ConfigurationAccess: the configuration the window shows, and the one
+    // decoded from a read, shown with its feedback.
+    const MeterConfiguration& configuration() const override { return model_; }
+    // SettingsSession::View: the configuration that Load and the start-up fill.
     MeterConfiguration& configuration() override { return model_; }
-    void configurationChanged(const Feedback& fb) override;
-    void checkSwitches() override;
+    void configurationDecoded(const MeterConfiguration& decoded, const Feedback& fb) override;
+    // The wizard has closed: check switchsignal, then switchpower; a box that
+    // changes runs its click rule.
+    void checkSwitches();
 
     const MeterConfiguration& model() const { return model_; }
     void appendMemo(const QString& line) override;

@@ -3,7 +3,7 @@
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
-#include "programming/programming_run.h"
+#include "programming/wizard_presenter.h"
 #include "ui_tprogramform.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ QColor infoColour(InfoColour colour)
 
 } // namespace
 
-TProgramForm::TProgramForm(ProgrammingRun& run, TransferCycle& cycle, QWidget* parent)
+TProgramForm::TProgramForm(WizardPresenter& run, TransferCycle& cycle, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::ProgramForm>()), run_(run)
 {
     ui->setupUi(this);
@@ -44,15 +44,15 @@ TProgramForm::TProgramForm(ProgrammingRun& run, TransferCycle& cycle, QWidget* p
     ui->Anzeige->setFont(courierFont(19));
     ui->Anzeige->installEventFilter(this);
 
-    connect(ui->weiterbutton, &QPushButton::clicked, &run_, &ProgrammingRun::weiter);
+    connect(ui->weiterbutton, &QPushButton::clicked, &run_, &WizardPresenter::weiter);
     connect(ui->Abbruchbutton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Fertigbutton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->nochmalbutton, &QPushButton::clicked, this, &TProgramForm::initform);
-    connect(ui->OKButton, &QPushButton::clicked, &run_, &ProgrammingRun::confirmReading);
+    connect(ui->OKButton, &QPushButton::clicked, &run_, &WizardPresenter::confirmReading);
 
-    connect(&run_, &ProgrammingRun::infoCleared, ui->Info, &QPlainTextEdit::clear);
-    connect(&run_, &ProgrammingRun::infoAppended, ui->Info, &QPlainTextEdit::appendPlainText);
-    connect(&run_, &ProgrammingRun::infoColourChanged, this,
+    connect(&run_, &WizardPresenter::infoCleared, ui->Info, &QPlainTextEdit::clear);
+    connect(&run_, &WizardPresenter::infoAppended, ui->Info, &QPlainTextEdit::appendPlainText);
+    connect(&run_, &WizardPresenter::infoColourChanged, this,
             [this](InfoColour c) { setInfoColour(infoColour(c)); });
     // A screen reader hears the label's role and its changing text together.
     const auto showWithName = [](QLabel* label, const QString& role) {
@@ -61,13 +61,13 @@ TProgramForm::TProgramForm(ProgrammingRun& run, TransferCycle& cycle, QWidget* p
             label->setAccessibleName(text.isEmpty() ? role : role + QLatin1Char(' ') + text);
         };
     };
-    connect(&run_, &ProgrammingRun::activityChanged, ui->Label1, showWithName(ui->Label1, ui->Label1->accessibleName()));
-    connect(&run_, &ProgrammingRun::taskTextChanged, ui->tasklabel,
+    connect(&run_, &WizardPresenter::activityChanged, ui->Label1, showWithName(ui->Label1, ui->Label1->accessibleName()));
+    connect(&run_, &WizardPresenter::taskTextChanged, ui->tasklabel,
             showWithName(ui->tasklabel, ui->tasklabel->accessibleName()));
-    connect(&run_, &ProgrammingRun::controlsChanged, this, &TProgramForm::applyControls);
-    connect(&run_, &ProgrammingRun::readingShown, ui->Anzeige, &MaskedField::setFieldText);
-    connect(&run_, &ProgrammingRun::beep, this, [] { Beep(); });
-    connect(&run_, &ProgrammingRun::errorRaised, this, [this](const QString& m) { ShowErrorBox(this, m); });
+    connect(&run_, &WizardPresenter::controlsChanged, this, &TProgramForm::applyControls);
+    connect(&run_, &WizardPresenter::readingShown, ui->Anzeige, &MaskedField::setFieldText);
+    connect(&run_, &WizardPresenter::beep, this, [] { Beep(); });
+    connect(&run_, &WizardPresenter::errorRaised, this, [this](const QString& m) { ShowErrorBox(this, m); });
     // The transfer window has gone: this window is the active one again.
     connect(&cycle, &TransferCycle::finished, this, [this] {
         if (isVisible())

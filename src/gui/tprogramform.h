@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ProgrammingRun;
+class WizardPresenter;
 class TransferCycle;
 struct RunControls;
 
@@ -12,15 +12,15 @@ namespace Ui {
 class ProgramForm;
 }
 
-// The programming wizard window: shows a ProgrammingRun and passes the user's
-// actions to it. Showing the window (and "nochmal") starts a run of the task
+// The programming wizard window: shows a WizardPresenter and passes the
+// user's actions to it. Showing the window (and "nochmal") starts a run of the task
 // the flags name; "Weiter", the reading field (Enter or leaving it), "OK",
 // "fertig" and "Abbruch" go to the run; closing the window, also by Escape,
 // closes the run.
 class TProgramForm : public QDialog {
     Q_OBJECT
 public:
-    TProgramForm(ProgrammingRun& run, TransferCycle& cycle, QWidget* parent = nullptr);
+    TProgramForm(WizardPresenter& run, TransferCycle& cycle, QWidget* parent = nullptr);
     ~TProgramForm() override;
 
     // Task flags, set by the main window's launch commands before it shows
@@ -28,7 +28,7 @@ public:
     bool CalibrateRequested = false;
     bool ParametrizeRequested = false;
 
-    ProgrammingRun& run() { return run_; }
+    WizardPresenter& run() { return run_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,7 +42,7 @@ private:
     void setInfoColour(const QColor& colour);
 
     std::unique_ptr<Ui::ProgramForm> ui;
-    ProgrammingRun& run_;
+    WizardPresenter& run_;
     bool takingReading_ = false;
     bool destroying_ = false;
 };

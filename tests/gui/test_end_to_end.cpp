@@ -123,7 +123,7 @@ void TestEndToEnd::programThenReadBack()
     p.clickMain("Skalbutt");
     QVERIFY(p.wizard().isVisible());
     QVERIFY(p.readAndWrite());
-    QCOMPARE(p.app->programmingRun().infoLines(),
+    QCOMPARE(p.app->wizardPresenter().infoLines(),
              QStringList{QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!")});
 
     // The meter holds the encoded configuration and kept its words 0, 2, 8.
@@ -145,7 +145,7 @@ void TestEndToEnd::programThenReadBack()
     QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 3000"));
     p.clock.advance(1500);
     QVERIFY(p.runTransfer());
-    QCOMPARE(p.app->programmingRun().infoLines(), (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
+    QCOMPARE(p.app->wizardPresenter().infoLines(), (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
                                                   QString::fromUtf8("Rundungsfehler möglich!")}));
     QCOMPARE(p.field("Skalin1")->text(), QStringLiteral("    4"));
     QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 1000"));
@@ -167,20 +167,20 @@ void TestEndToEnd::calibrateByTypingTheShownReadings()
     QVERIFY(p.readAndWrite());
     // Initialisation values are in; the offset step asks for the zero reading.
     QCOMPARE(p.meter.words()[2], quint16(8192));
-    QCOMPARE(p.app->programmingRun().infoLines().first(), QStringLiteral("Offset-Abgleich"));
+    QCOMPARE(p.app->wizardPresenter().infoLines().first(), QStringLiteral("Offset-Abgleich"));
     p.clock.advance(2500); // supply back on, signal off after 2000 ms
     QVERIFY(p.meter.powered() && !p.meter.rts());
     QCOMPARE(p.meter.displayValue(), SimulatedInterface::DefaultTrueOffset);
     p.enterShownReading();
     QVERIFY(p.runTransfer());
 
-    QCOMPARE(p.app->programmingRun().infoLines().first(), QString::fromUtf8("Verstärkungs-Abgleich"));
+    QCOMPARE(p.app->wizardPresenter().infoLines().first(), QString::fromUtf8("Verstärkungs-Abgleich"));
     p.clock.advance(2000); // restarted with the signal connected
     QVERIFY(p.meter.powered() && p.meter.rts());
     QCOMPARE(p.meter.displayValue(), SimulatedInterface::DefaultSignalCounts);
     p.enterShownReading();
     QVERIFY(p.runTransfer());
-    QCOMPARE(p.app->programmingRun().infoLines(),
+    QCOMPARE(p.app->wizardPresenter().infoLines(),
              QStringList{QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert")});
 
     // The calibrated meter shows the configured full scale for the signal.

@@ -381,15 +381,16 @@ void TestMainWindow::wizardAccess()
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     h.type("Skalout2", "1000");
-    MainWindowAccess& access = w;
+    ConfigurationAccess& access = w;
     QCOMPARE(access.configuration().skalout2, QStringLiteral(" 1000"));
 
-    access.configuration().testin1 = alignField("5");
+    MeterConfiguration decoded = access.configuration();
+    decoded.testin1 = alignField("5");
     Feedback fb;
-    RecomputePreview(access.configuration(), fb);
+    RecomputePreview(decoded, fb);
     fb.append("Zeile");
     fb.beep();
-    access.configurationChanged(fb);
+    access.configurationDecoded(decoded, fb);
     QCOMPARE(h.text("Testin1"), QStringLiteral("    5"));
     QCOMPARE(h.text("Testout1"), QStringLiteral("   250"));
     QCOMPARE(memoLines(w).constLast(), QStringLiteral("Zeile"));
@@ -398,7 +399,7 @@ void TestMainWindow::wizardAccess()
     child<QCheckBox>(w, "switchpower")->setChecked(false);
     h.clock.advance(1000);
     h.port.calls.clear();
-    access.checkSwitches();
+    w.checkSwitches();
     QVERIFY(child<QCheckBox>(w, "switchpower")->isChecked());
     QCOMPARE(h.port.calls.filter("dtr"), QStringList({"t=1200 dtr 1"}));
 }

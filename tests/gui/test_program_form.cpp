@@ -10,7 +10,8 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/programming_run.h"
+#include "programming/programming_sequence.h"
+#include "programming/wizard_presenter.h"
 
 #include "programming_fixture.h"
 
@@ -27,13 +28,15 @@ struct Rig {
     LineControl lines{port};
     TransferCycle cycle{port, lines, clock};
     TestMainWindow main;
-    ProgrammingRun run{main, lines, cycle, clock};
+    ProgrammingSequence seq{main, lines, cycle, clock};
+    WizardPresenter run{seq};
     TProgramForm wizard{run, cycle};
     TQMZCom* transfer = new TQMZCom(cycle); // the wizard owns it
 
     Rig()
     {
         transfer->setStarter(&wizard);
+        QObject::connect(&run, &WizardPresenter::closed, &run, [this] { ++main.switchChecks; });
         lines.portName = QStringLiteral("COM1");
         main.config = workedExample();
     }
@@ -129,7 +132,7 @@ private slots:
         QVERIFY(rig.click("Abbruchbutton"));
         QVERIFY(!rig.wizard.isVisible());
         QCOMPARE(rig.main.switchChecks, 1);
-        QCOMPARE(rig.run.step(), RunStep::Closed);
+        QCOMPARE(rig.run.phase(), RunPhase::Closed);
     }
 
     // Fixed geometry of the window's controls.

@@ -4,7 +4,8 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/programming_run.h"
+#include "programming/programming_sequence.h"
+#include "programming/wizard_presenter.h"
 
 #include "programming_fixture.h"
 
@@ -18,7 +19,8 @@ struct Rig {
     LineControl lines{port};
     TransferCycle cycle{port, lines, clock};
     TestMainWindow holder;
-    ProgrammingRun run{holder, lines, cycle, clock};
+    ProgrammingSequence seq{holder, lines, cycle, clock};
+    WizardPresenter run{seq};
     QList<RunOutcome> outcomes;
     int transfers = 0;
     int settled = 0;
@@ -33,8 +35,8 @@ struct Rig {
         Feedback fb;
         RecomputePreview(holder.config, fb);
         QObject::connect(&cycle, &TransferCycle::started, &cycle, [this] { ++transfers; });
-        QObject::connect(&run, &ProgrammingRun::finished, &run, [this](RunOutcome o) { outcomes << o; });
-        QObject::connect(&run, &ProgrammingRun::settled, &run, [this] {
+        QObject::connect(&run, &WizardPresenter::finished, &run, [this](RunOutcome o) { outcomes << o; });
+        QObject::connect(&run, &WizardPresenter::settled, &run, [this] {
             ++settled;
             settledAt = clock.now();
         });
@@ -64,12 +66,12 @@ private slots:
         r.runToEnd();
         QCOMPARE(r.outcomes, QList<RunOutcome>{RunOutcome::Succeeded});
         QCOMPARE(r.transfers, 1);
-        QCOMPARE(r.run.step(), RunStep::Done);
-        QCOMPARE(ParameterWords(r.run.wordsRead()), ParameterWords(MeterWords));
+        QCOMPARE(r.run.phase(), RunPhase::Done);
+        QCOMPARE(ParameterWords(*r.seq.report().wordsRead), ParameterWords(MeterWords));
         QCOMPARE(r.holder.changes, 0);
-        QVERIFY(r.run.lastVerdict().ok);
-        QCOMPARE(r.run.lastVerdict().fault, ReplyFault::None);
-        QVERIFY(!r.run.timersPending());
+        QVERIFY(r.seq.report().lastVerdict.ok);
+        QCOMPARE(r.seq.report().lastVerdict.fault, ReplyFault::None);
+        QVERIFY(!r.seq.timersPending());
         QCOMPARE(r.settled, 0);
         QVERIFY(r.port.dtr());
         QVERIFY(!r.port.rts());
@@ -97,9 +99,9 @@ private slots:
         r.run.weiter();
         r.runToEnd();
         QCOMPARE(r.outcomes, QList<RunOutcome>{RunOutcome::TransferFailed});
-        QCOMPARE(int(r.run.lastVerdict().fault), expected);
+        QCOMPARE(int(r.seq.report().lastVerdict.fault), expected);
         QCOMPARE(r.transfers, 1);
-        QCOMPARE(r.run.step(), RunStep::Failed);
+        QCOMPARE(r.run.phase(), RunPhase::Failed);
     }
 
     // After a good write the run switches the meter off and on again; settled
@@ -111,9 +113,9 @@ private slots:
         r.run.start(ProgrammingTask::Parametrize);
         r.run.weiter();
         qint64 finishedAt = -1;
-        QObject::connect(&r.run, &ProgrammingRun::finished, &r.run, [&] {
+        QObject::connect(&r.run, &WizardPresenter::finished, &r.run, [&] {
             finishedAt = r.clock.now();
-            QVERIFY(r.run.timersPending());
+            QVERIFY(r.seq.timersPending());
         });
         r.runToEnd();
         QCOMPARE(r.outcomes, QList<RunOutcome>{RunOutcome::Succeeded});
@@ -126,7 +128,7 @@ private slots:
         c.run.start(ProgrammingTask::Calibrate);
         c.run.weiter();
         qint64 promptedAt = -1;
-        QObject::connect(&c.run, &ProgrammingRun::readingPrompted, &c.run, [&] { promptedAt = c.clock.now(); });
+        QObject::connect(&c.run, &WizardPresenter::readingPrompted, &c.run, [&] { promptedAt = c.clock.now(); });
         c.runToEnd();
         QVERIFY(c.run.readingRequested());
         QCOMPARE(c.settled, 1);

@@ -1,12 +1,14 @@
-// End-to-end runs of the three programming tasks on the manual clock, without
-// any window: the programming run, the transfer cycle and the line control
-// against the simulated interface.
+// The wizard's texts, colours and controls through the three programming
+// tasks on the manual clock, without any window: the presenter on the
+// programming sequence, the transfer cycle and the line control against the
+// simulated interface.
 #include "config/number_syntax.h"
 #include "link/clock.h"
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
-#include "programming/programming_run.h"
+#include "programming/programming_sequence.h"
+#include "programming/wizard_presenter.h"
 
 #include "programming_fixture.h"
 
@@ -22,7 +24,8 @@ struct Rig {
     LineControl lines{port};
     TransferCycle cycle{port, lines, clock};
     TestMainWindow main;
-    ProgrammingRun run{main, lines, cycle, clock};
+    ProgrammingSequence seq{main, lines, cycle, clock};
+    WizardPresenter run{seq};
     QStringList lineMessages;
     QStringList errors;
     QList<RunOutcome> outcomes;
@@ -36,11 +39,12 @@ struct Rig {
         lines.portName = QStringLiteral("COM1");
         QObject::connect(&lines, &LineControl::message, &lines, [this](const QString& l) { lineMessages << l; });
         QObject::connect(&cycle, &TransferCycle::started, &cycle, [this] { ++transfers; });
-        QObject::connect(&run, &ProgrammingRun::beep, &run, [this] { ++beeps; });
-        QObject::connect(&run, &ProgrammingRun::errorRaised, &run, [this](const QString& m) { errors << m; });
-        QObject::connect(&run, &ProgrammingRun::finished, &run, [this](RunOutcome o) { outcomes << o; });
-        QObject::connect(&run, &ProgrammingRun::readingPrompted, &run, [this] { ++prompts; });
-        QObject::connect(&run, &ProgrammingRun::readingShown, &run, [this](const QString& t) { shownReading = t; });
+        QObject::connect(&run, &WizardPresenter::closed, &run, [this] { ++main.switchChecks; });
+        QObject::connect(&run, &WizardPresenter::beep, &run, [this] { ++beeps; });
+        QObject::connect(&run, &WizardPresenter::errorRaised, &run, [this](const QString& m) { errors << m; });
+        QObject::connect(&run, &WizardPresenter::finished, &run, [this](RunOutcome o) { outcomes << o; });
+        QObject::connect(&run, &WizardPresenter::readingPrompted, &run, [this] { ++prompts; });
+        QObject::connect(&run, &WizardPresenter::readingShown, &run, [this](const QString& t) { shownReading = t; });
         port.setWords(MeterWords);
         main.config = workedExample();
         main.shown = main.config;
@@ -79,7 +83,7 @@ struct Rig {
 
 } // namespace
 
-class TestProgrammingRun : public QObject {
+class TestWizardPresenter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -103,7 +107,7 @@ private slots:
         Rig rig;
         rig.open(task);
         QCOMPARE(rig.run.taskText(), question);
-        QCOMPARE(rig.run.step(), RunStep::Ready);
+        QCOMPARE(rig.run.phase(), RunPhase::Ready);
         RunControls ready;
         ready.weiter = ready.abbruch = ready.fertig = true;
         ready.focus = RunControls::Focus::Weiter;
@@ -119,7 +123,7 @@ private slots:
         // Closing sets the main window's switches.
         rig.run.close();
         QCOMPARE(rig.main.switchChecks, 1);
-        QCOMPARE(rig.run.step(), RunStep::Closed);
+        QCOMPARE(rig.run.phase(), RunPhase::Closed);
     }
 
     // Read task: the meter's words are written back unchanged, and the main
@@ -139,8 +143,8 @@ private slots:
         QCOMPARE(rig.info(), (QStringList{"Lese Daten von COM1", "Interface... O.K.",
                                           QString::fromUtf8("Übertragungsstrecke... O.K."), "Daten... O.K."}));
         QCOMPARE(rig.run.infoColour(), InfoColour::Lime);
-        QCOMPARE(rig.run.block().words, MeterWords);
-        QCOMPARE(rig.run.step(), RunStep::WaitingToWrite);
+        QCOMPARE(rig.seq.block().words, MeterWords);
+        QCOMPARE(rig.run.phase(), RunPhase::WaitingToWrite);
         QCOMPARE(rig.main.changes, 0);
 
         rig.clock.advance(1000); // supply off, signal on
@@ -166,7 +170,7 @@ private slots:
         QCOMPARE(rig.controls().focus, RunControls::Focus::Fertig);
         QCOMPARE(rig.port.words(), MeterWords);
         QCOMPARE(rig.outcomes, QList<RunOutcome>{RunOutcome::Succeeded});
-        QCOMPARE(rig.run.step(), RunStep::Done);
+        QCOMPARE(rig.run.phase(), RunPhase::Done);
 
         // The meter restarts: off with the signal on, then on again.
         rig.clock.advance(1000);
@@ -229,7 +233,7 @@ private slots:
         // Offset step: the signal goes off 2000 ms later; the user reads the meter.
         QCOMPARE(rig.info().first(), QStringLiteral("Offset-Abgleich"));
         QCOMPARE(rig.run.activityText(), QStringLiteral("Offset-Abgleich"));
-        QCOMPARE(rig.run.step(), RunStep::OffsetReading);
+        QCOMPARE(rig.run.phase(), RunPhase::OffsetReading);
         QCOMPARE(rig.prompts, 1);
         QVERIFY(rig.controls().kalPan && rig.controls().anzeige && !rig.controls().ok);
         QCOMPARE(rig.controls().focus, RunControls::Focus::Anzeige);
@@ -239,7 +243,7 @@ private slots:
         rig.run.takeReading(QStringLiteral("3"));
         QCOMPARE(rig.shownReading, QStringLiteral("3"));
         QVERIFY(rig.controls().ok && !rig.controls().fertig);
-        QCOMPARE(rig.run.block().LastOffsetReading, quint16(3));
+        QCOMPARE(rig.seq.block().LastOffsetReading, quint16(3));
         rig.run.confirmReading();
         QVERIFY(!rig.controls().anzeige && !rig.controls().ok && rig.controls().kalPan);
         QCOMPARE(rig.info().mid(rig.info().size() - 2),
@@ -251,12 +255,12 @@ private slots:
         // Gain step: the signal stays connected.
         QCOMPARE(rig.info().first(), QString::fromUtf8("Verstärkungs-Abgleich"));
         QCOMPARE(rig.run.activityText(), QStringLiteral("Skalier-Abgleich"));
-        QCOMPARE(rig.run.step(), RunStep::GainReading);
+        QCOMPARE(rig.run.phase(), RunPhase::GainReading);
         rig.clock.advance(3000);
         QVERIFY(rig.port.dtr() && rig.port.rts());
         QCOMPARE(rig.port.displayValue(), 1984);
         rig.run.takeReading(QStringLiteral("1984"));
-        QCOMPARE(rig.run.block().LastGain, 8258);
+        QCOMPARE(rig.seq.block().LastGain, 8258);
         rig.run.confirmReading();
         QVERIFY(rig.runTransfer());
         QCOMPARE(rig.info(), QStringList{QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert")});
@@ -302,7 +306,7 @@ private slots:
         rig.open(ProgrammingTask::Calibrate);
         QVERIFY(rig.readAndWrite());
         int errorsSeen = 0;
-        QObject::connect(&rig.run, &ProgrammingRun::infoAppended, &rig.run,
+        QObject::connect(&rig.run, &WizardPresenter::infoAppended, &rig.run,
                          [&](const QString& l) { errorsSeen += l == Eingabefehler; });
         QVERIFY(rig.confirm(offsetText));
         QVERIFY(rig.confirm(gainText));
@@ -321,11 +325,11 @@ private slots:
         rig.run.takeReading(QStringLiteral("     "));
         QCOMPARE(rig.info().last(), Eingabefehler);
         QCOMPARE(rig.shownReading, QStringLiteral("0"));
-        QCOMPARE(rig.run.block()[OffsetWord], quint16(0));
+        QCOMPARE(rig.seq.block()[OffsetWord], quint16(0));
         QVERIFY(rig.controls().ok);
         // The reading can be taken again; the last one counts.
         rig.run.takeReading(QStringLiteral("   12"));
-        QCOMPARE(rig.run.block()[OffsetWord], quint16(12));
+        QCOMPARE(rig.seq.block()[OffsetWord], quint16(12));
         QCOMPARE(rig.info().count(Eingabefehler), 1);
         rig.run.confirmReading();
         QVERIFY(rig.runTransfer());
@@ -333,7 +337,7 @@ private slots:
         // Outside a calibration step a reading is not taken.
         rig.run.close();
         rig.run.takeReading(QStringLiteral("   99"));
-        QCOMPARE(rig.run.block()[OffsetWord], quint16(12));
+        QCOMPARE(rig.seq.block()[OffsetWord], quint16(12));
     }
 
     // Failed transfers: red info with the verdict, a beep, "nochmal", no write.
@@ -397,7 +401,7 @@ private slots:
         c.kalPan = c.nochmal = true;
         c.focus = RunControls::Focus::Nochmal;
         QCOMPARE(rig.controls(), c);
-        QCOMPARE(rig.run.step(), RunStep::Failed);
+        QCOMPARE(rig.run.phase(), RunPhase::Failed);
         QCOMPARE(rig.run.activityText(), QString());
         const int transfers = rig.transfers;
         rig.clock.advance(5000);
@@ -440,7 +444,7 @@ private slots:
         rig.clock.advance(5000);
         QCOMPARE(rig.transfers, 1);
         QCOMPARE(rig.port.words(), MeterWords);
-        QCOMPARE(rig.run.step(), RunStep::Abandoned);
+        QCOMPARE(rig.run.phase(), RunPhase::Abandoned);
         QCOMPARE(rig.outcomes, QList<RunOutcome>{RunOutcome::Abandoned});
         QCOMPARE(rig.controls(), RunControls{});
     }
@@ -539,5 +543,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgrammingRun)
-#include "test_programming_run.moc"
+QTEST_GUILESS_MAIN(TestWizardPresenter)
+#include "test_wizard_presenter.moc"

@@ -2,24 +2,26 @@
 
 #include "config/meter_configuration.h"
 #include "link/simulated_interface.h"
-#include "programming/main_window_access.h"
+#include "programming/configuration_access.h"
 
 // The configuration as the programming run sees it. `shown` is what a window
-// would display: it follows the configuration only when told it changed.
-class TestMainWindow : public MainWindowAccess {
+// would display: it follows the configuration only when a decoded one
+// arrives. `switchChecks` counts the wizard's closings, where a test connects
+// them.
+class TestMainWindow : public ConfigurationAccess {
 public:
     MeterConfiguration config;
     MeterConfiguration shown;
     int changes = 0;
     int switchChecks = 0;
 
-    MeterConfiguration& configuration() override { return config; }
-    void configurationChanged(const Feedback&) override
+    const MeterConfiguration& configuration() const override { return config; }
+    void configurationDecoded(const MeterConfiguration& decoded, const Feedback&) override
     {
         ++changes;
+        config = decoded;
         shown = config;
     }
-    void checkSwitches() override { ++switchChecks; }
 };
 
 // Device "20 mA", 4 mA shown as 0, 20 mA as 2000, ON 1000, OFF 900.

@@ -1,0 +1,3 @@
+#include "programming/logging.h"
+
+Q_LOGGING_CATEGORY(lcProgramming, "qmz.programming", QtWarningMsg)

@@ -1,0 +1,317 @@
+#include "programming/wizard_presenter.h"
+
+#include "config/number_syntax.h"
+
+using Focus = RunControls::Focus;
+
+namespace {
+
+QString writeLine(const QString& port) { return QStringLiteral("Schreibe Daten auf ") + port; }
+
+} // namespace
+
+QString WizardPresenter::taskQuestion(ProgrammingTask task)
+{
+    switch (task) {
+    case ProgrammingTask::Calibrate:
+        return QStringLiteral("Kalibrier- und Parametrierdaten neu programmieren?");
+    case ProgrammingTask::Parametrize:
+        return QStringLiteral("Parametrierdaten neu programmieren?");
+    case ProgrammingTask::Read:
+    case ProgrammingTask::ReadOnly:
+        break;
+    }
+    return QString::fromUtf8("Gerät auslesen?");
+}
+
+QStringList WizardPresenter::readingInstructions(RunPhase step)
+{
+    return {step == RunPhase::GainReading ? QString::fromUtf8("Verstärkungs-Abgleich") : QStringLiteral("Offset-Abgleich"),
+            QString::fromUtf8("Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!"),
+            QString::fromUtf8("Danach mit Eingabetaste (ENTER) bestätigen!")};
+}
+
+QString WizardPresenter::successLine(ProgrammingTask task)
+{
+    switch (task) {
+    case ProgrammingTask::Calibrate:
+        return QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert");
+    case ProgrammingTask::Parametrize:
+        return QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!");
+    case ProgrammingTask::Read:
+        return QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen");
+    case ProgrammingTask::ReadOnly:
+        break;
+    }
+    return QStringLiteral("Daten... O.K.");
+}
+
+WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent)
+    : QObject(parent), sequence_(sequence)
+{
+    connect(&sequence_, &ProgrammingSequence::phaseChanged, this, &WizardPresenter::onPhase);
+    connect(&sequence_, &ProgrammingSequence::transferJudged, this, &WizardPresenter::onJudged);
+    connect(&sequence_, &ProgrammingSequence::readingAccepted, this, &WizardPresenter::onReadingAccepted);
+    connect(&sequence_, &ProgrammingSequence::conversionFailed, this, &WizardPresenter::errorRaised);
+    connect(&sequence_, &ProgrammingSequence::settled, this, &WizardPresenter::settled);
+    connect(&sequence_, &ProgrammingSequence::finished, this, [this](const RunReport& report) {
+        if (report.outcome != RunOutcome::Cancelled)
+            emit finished(report.outcome);
+    });
+}
+
+// --- the user's actions ------------------------------------------------------
+
+void WizardPresenter::start(ProgrammingTask task) { sequence_.start(task); }
+
+void WizardPresenter::weiter() { sequence_.proceed(); }
+
+void WizardPresenter::takeReading(const QString& text)
+{
+    if (!sequence_.readingRequested())
+        return;
+    std::optional<qint64> reading = ProgrammingSequence::parseReading(text);
+    if (!reading) {
+        appendInfo(QStringLiteral("Eingabefehler"));
+        reading = 0;
+    }
+    sequence_.supplyReading(*reading);
+}
+
+void WizardPresenter::confirmReading() { sequence_.confirmReading(); }
+
+void WizardPresenter::close()
+{
+    sequence_.cancel();
+    emit closed();
+}
+
+// --- what the sequence tells -------------------------------------------------
+
+void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
+{
+    switch (phase) {
+    case RunPhase::Ready: {
+        setActivity({});
+        clearInfo();
+        setInfoColour(InfoColour::White);
+        setTaskText(taskQuestion(task()));
+        RunControls c;
+        c.weiter = c.abbruch = c.fertig = true;
+        c.focus = Focus::Weiter;
+        judged_ = c;
+        setControls(c);
+        break;
+    }
+    case RunPhase::Reading: {
+        clearInfo();
+        appendInfo(QStringLiteral("Lese Daten von ") + sequence_.portName());
+        setActivity(QString::fromUtf8("Gerät auslesen"));
+        QString text = taskQuestion(task());
+        text.chop(1); // without the question mark
+        setTaskText(text);
+        RunControls c = controls_;
+        c.weiter = c.abbruch = c.fertig = c.nochmal = false;
+        c.focus = Focus::None;
+        setControls(c);
+        break;
+    }
+    case RunPhase::WaitingToWrite:
+        setControls(judged_);
+        break;
+    case RunPhase::Writing:
+        showWriteStart();
+        break;
+    case RunPhase::OffsetReading:
+        setActivity({});
+        setControls(judged_);
+        promptReading(phase, QStringLiteral("Offset-Abgleich"));
+        break;
+    case RunPhase::GainReading:
+        setActivity({});
+        setControls(judged_);
+        promptReading(phase, QStringLiteral("Skalier-Abgleich"));
+        break;
+    case RunPhase::OffsetWriting:
+    case RunPhase::GainWriting: {
+        RunControls c = controls_;
+        c.ok = c.anzeige = false; // the prompt stays
+        c.focus = Focus::None;
+        setControls(c);
+        if (phase == RunPhase::OffsetWriting) {
+            appendInfo(QStringLiteral("Offset wird kalibriert..."));
+        } else {
+            appendInfo(QString::fromUtf8("Verstärkung wird kalibriert..."));
+            appendInfo(QString::fromUtf8("Vorgabeparameter werden übernommen"));
+        }
+        appendInfo(writeLine(sequence_.portName()));
+        break;
+    }
+    case RunPhase::WaitingToReadBack:
+        setActivity({});
+        setControls(judged_);
+        break;
+    case RunPhase::ReadingBack:
+        appendInfo(QStringLiteral("Lese Daten von ") + sequence_.portName());
+        break;
+    case RunPhase::Done:
+        showEnd(from);
+        break;
+    case RunPhase::Failed:
+        showFailure(from);
+        break;
+    case RunPhase::Abandoned:
+        if (from != RunPhase::WaitingToWrite) {
+            // The words read could not be shown; the controls stay as the
+            // check left them.
+            setActivity({});
+            setControls(judged_);
+        }
+        break;
+    case RunPhase::Closed:
+        break;
+    }
+}
+
+void WizardPresenter::showWriteStart()
+{
+    setInfoColour(InfoColour::White);
+    clearInfo();
+    switch (task()) {
+    case ProgrammingTask::Read:
+    case ProgrammingTask::ReadOnly:
+        appendInfo(QString::fromUtf8("Gerät reprogrammieren..."));
+        setActivity(QString::fromUtf8("Gerät reprogrammieren"));
+        break;
+    case ProgrammingTask::Calibrate:
+        appendInfo(QString::fromUtf8("Gerät initialisieren..."));
+        setActivity(QString::fromUtf8("Gerät initialisieren"));
+        break;
+    case ProgrammingTask::Parametrize:
+        appendInfo(QString::fromUtf8("Gerät parametrieren..."));
+        setActivity(QString::fromUtf8("Gerät parametrieren"));
+        break;
+    }
+    appendInfo(writeLine(sequence_.portName()));
+}
+
+void WizardPresenter::showEnd(RunPhase from)
+{
+    setActivity({});
+    RunControls c = judged_;
+    switch (from) {
+    case RunPhase::Writing:
+        clearInfo();
+        appendInfo(successLine(task()));
+        if (task() == ProgrammingTask::Read)
+            appendInfo(QString::fromUtf8("Rundungsfehler möglich!"));
+        break;
+    case RunPhase::GainWriting:
+        setControls(c);
+        clearInfo();
+        appendInfo(successLine(task()));
+        setActivity({});
+        c.kalPan = c.anzeige = false;
+        break;
+    default: // the read alone, or the read-back
+        break;
+    }
+    c.nochmal = c.fertig = true;
+    c.focus = Focus::Fertig;
+    setControls(c);
+}
+
+void WizardPresenter::showFailure(RunPhase from)
+{
+    RunControls c = judged_;
+    if (from == RunPhase::Reading && task() != ProgrammingTask::ReadOnly) {
+        // The first read failed: only "nochmal"; the activity stays.
+        setControls(c);
+        return;
+    }
+    setActivity({});
+    if (from == RunPhase::Writing && task() != ProgrammingTask::Calibrate) {
+        // After the write of the read or parametrize task "fertig" is offered
+        // as well.
+        c.nochmal = c.fertig = true;
+        c.focus = Focus::Fertig;
+    }
+    setControls(c);
+}
+
+void WizardPresenter::promptReading(RunPhase step, const QString& activity)
+{
+    clearInfo();
+    for (const QString& line : readingInstructions(step))
+        appendInfo(line);
+    setActivity(activity);
+    RunControls c = controls_;
+    c.kalPan = c.anzeige = true;
+    c.focus = Focus::Anzeige;
+    setControls(c);
+    emit readingPrompted(step);
+}
+
+void WizardPresenter::onJudged(TransferKind, const ReplyVerdict& verdict)
+{
+    for (const QString& line : verdict.lines)
+        appendInfo(line);
+    RunControls c = controls_;
+    if (verdict.ok) {
+        setInfoColour(InfoColour::Lime);
+    } else {
+        setInfoColour(InfoColour::Red);
+        emit beep();
+        c.nochmal = true;
+        c.focus = Focus::Nochmal;
+    }
+    judged_ = c;
+}
+
+void WizardPresenter::onReadingAccepted(qint64 reading)
+{
+    emit readingShown(canonicalInteger(reading));
+    RunControls c = controls_;
+    c.fertig = false;
+    c.ok = true;
+    c.focus = Focus::Ok;
+    setControls(c);
+}
+
+// --- what the window shows ---------------------------------------------------
+
+void WizardPresenter::clearInfo()
+{
+    info_.clear();
+    emit infoCleared();
+}
+
+void WizardPresenter::appendInfo(const QString& line)
+{
+    info_ << line;
+    emit infoAppended(line);
+}
+
+void WizardPresenter::setInfoColour(InfoColour colour)
+{
+    infoColour_ = colour;
+    emit infoColourChanged(colour);
+}
+
+void WizardPresenter::setActivity(const QString& text)
+{
+    activity_ = text;
+    emit activityChanged(text);
+}
+
+void WizardPresenter::setTaskText(const QString& text)
+{
+    taskText_ = text;
+    emit taskTextChanged(text);
+}
+
+void WizardPresenter::setControls(const RunControls& controls)
+{
+    controls_ = controls;
+    emit controlsChanged(controls);
+}
