@@ -66,7 +66,7 @@ CliSession::~CliSession() = default;
 
 void CliSession::start()
 {
-    qCInfo(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
+    qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
     if (!prepareFiles() || !buildPort())
         return;
     switch (options_.command) {
@@ -205,7 +205,7 @@ bool CliSession::buildPort()
                                .arg(device.path);
     }
     port_ = base;
-    qCInfo(lcCli) << "port" << name << "leads to"
+    qCDebug(lcCli) << "port" << name << "leads to"
                   << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
     lines_ = std::make_unique<LineControl>(*port_);
@@ -564,7 +564,7 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
-    qCInfo(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
+    qCDebug(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
     emit finished();
 }
 

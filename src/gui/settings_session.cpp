@@ -20,7 +20,7 @@ SettingsSession::SettingsSession(View& view, LineControl& lines, SwitchControl& 
     , lines_(lines)
     , switches_(switches)
     , dialogs_(std::make_unique<FileSettingsDialogs>())
-    , starttimer_(clock.createTimer(200, this))
+    , starttimer_(clock.createTimer(StartTime, this))
 {
     connect(starttimer_, &OneShotTimer::timeout, this, &SettingsSession::starttimerTimer);
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,9 @@ class QWidget;
 class SettingsSession : public QObject {
     Q_OBJECT
 public:
+    // From the window's first showing to the start-up's port opening.
+    static constexpr std::chrono::milliseconds StartTime{200};
+
     using Rule = std::function<void(MeterConfiguration&, Feedback&)>;
 
     // What the session needs from the main window.

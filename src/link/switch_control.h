@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 class Clock;
 class LineControl;
 class OneShotTimer;
@@ -19,6 +21,11 @@ class OneShotTimer;
 class SwitchControl : public QObject {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds ReopenTime{200};       // Timer1
+    static constexpr std::chrono::milliseconds SignalFollowTime{500}; // powerontimer
+    static constexpr std::chrono::milliseconds Timer2Time{400};       // signal switch enabled again
+    static constexpr std::chrono::milliseconds Timer3Time{600};       // supply switch enabled again
+
     SwitchControl(LineControl& lines, Clock& clock, QObject* parent = nullptr);
 
     bool supplyChecked() const { return supplyChecked_; }

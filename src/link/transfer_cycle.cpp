@@ -11,12 +11,12 @@
 TransferCycle::TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, QObject* parent)
     : QObject(parent), port_(port), lines_(lines)
 {
-    veryfirsttimer_ = clock.createTimer(200, this);
-    firsttimer_ = clock.createTimer(300, this);
-    inittimer_ = clock.createTimer(400, this);
-    inittimer1_ = clock.createTimer(500, this);
-    inittimer2_ = clock.createTimer(1000, this);
-    Timer1_ = clock.createTimer(500, this);
+    veryfirsttimer_ = clock.createTimer(VeryFirstTime, this);
+    firsttimer_ = clock.createTimer(FirstTime, this);
+    inittimer_ = clock.createTimer(InitTime, this);
+    inittimer1_ = clock.createTimer(Init1Time, this);
+    inittimer2_ = clock.createTimer(Init2Time, this);
+    Timer1_ = clock.createTimer(SilenceTime, this);
     connect(veryfirsttimer_, &OneShotTimer::timeout, this, &TransferCycle::veryfirsttimerTimer);
     connect(firsttimer_, &OneShotTimer::timeout, this, &TransferCycle::firsttimerTimer);
     connect(inittimer_, &OneShotTimer::timeout, this, &TransferCycle::inittimerTimer);

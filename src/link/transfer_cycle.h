@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class Clock;
 class LineControl;
 class OneShotTimer;
@@ -27,6 +29,15 @@ class SerialPort;
 class TransferCycle : public QObject {
     Q_OBJECT
 public:
+    // The reset chain's steps, each after the one before, and the silence
+    // that ends the exchange.
+    static constexpr std::chrono::milliseconds VeryFirstTime{200}; // reopen, both lines off
+    static constexpr std::chrono::milliseconds FirstTime{300};     // supply off
+    static constexpr std::chrono::milliseconds InitTime{400};      // signal off
+    static constexpr std::chrono::milliseconds Init1Time{500};     // supply on
+    static constexpr std::chrono::milliseconds Init2Time{1000};    // the first byte
+    static constexpr std::chrono::milliseconds SilenceTime{500};
+
     TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, QObject* parent = nullptr);
 
     // Starts a new cycle for `frame`, expecting `expectedCount` bytes back

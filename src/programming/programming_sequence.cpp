@@ -87,7 +87,7 @@ void ProgrammingSequence::start(ProgrammingTask task, Options options)
     report_.readBackRequested = options.readBack && (task == ProgrammingTask::Parametrize
                                                      || task == ProgrammingTask::Calibrate
                                                      || task == ProgrammingTask::Read);
-    qCInfo(lcProgramming) << "run of" << programmingTaskName(task) << "on" << lines_.portName
+    qCDebug(lcProgramming) << "run of" << programmingTaskName(task) << "on" << lines_.portName
                           << (report_.readBackRequested ? "with read-back" : "");
     enter(RunPhase::Ready);
 }
@@ -114,13 +114,13 @@ void ProgrammingSequence::supplyReading(qint64 reading)
             block_.ApplyGainReading(reading, config_.configuration());
         } catch (const ConversionError& e) {
             // The reading is not taken; the step waits for another.
-            qCInfo(lcProgramming) << "gain reading" << reading << "not taken:" << e.message();
+            qCDebug(lcProgramming) << "gain reading" << reading << "not taken:" << e.message();
             emit conversionFailed(e.message());
             return;
         }
         report_.gainReading = reading;
     }
-    qCInfo(lcProgramming) << "reading" << reading << "taken in" << runPhaseName(phase_);
+    qCDebug(lcProgramming) << "reading" << reading << "taken in" << runPhaseName(phase_);
     readingTaken_ = true;
     emit readingAccepted(reading);
 }
@@ -140,7 +140,7 @@ void ProgrammingSequence::cancel()
     transferKind_ = TransferKind::None;
     readingTaken_ = false;
     if (underWay()) {
-        qCInfo(lcProgramming) << "run cancelled in" << runPhaseName(phase_);
+        qCDebug(lcProgramming) << "run cancelled in" << runPhaseName(phase_);
         report_.outcome = RunOutcome::Cancelled;
         report_.ended = now();
         enter(RunPhase::Closed);
@@ -173,7 +173,7 @@ void ProgrammingSequence::onTransferFinished(const TransferResult& result)
         report_.portFailure.reset();
     if (kind != TransferKind::Write)
         (kind == TransferKind::Read ? report_.wordsRead : report_.wordsReadBack) = DecodeReply(result.reply);
-    qCInfo(lcProgramming) << "transfer judged in" << runPhaseName(phase_) << (verdict.ok ? "passed" : "failed")
+    qCDebug(lcProgramming) << "transfer judged in" << runPhaseName(phase_) << (verdict.ok ? "passed" : "failed")
                           << "fault" << int(verdict.fault) << result.receivedCount << "of" << result.expectedCount
                           << "bytes";
     emit transferJudged(kind, verdict);
@@ -348,7 +348,7 @@ void ProgrammingSequence::end(RunPhase phase, RunOutcome outcome)
     report_.outcome = outcome;
     report_.ended = now();
     enter(phase);
-    qCInfo(lcProgramming) << "run of" << programmingTaskName(report_.task) << "ended:" << runOutcomeName(outcome);
+    qCDebug(lcProgramming) << "run of" << programmingTaskName(report_.task) << "ended:" << runOutcomeName(outcome);
     emit finished(report_);
 }
 
@@ -359,7 +359,7 @@ void ProgrammingSequence::abandon(const QString& message)
     report_.ended = now();
     enter(RunPhase::Abandoned);
     emit conversionFailed(message);
-    qCInfo(lcProgramming) << "run of" << programmingTaskName(report_.task) << "abandoned:" << message;
+    qCDebug(lcProgramming) << "run of" << programmingTaskName(report_.task) << "abandoned:" << message;
     emit finished(report_);
 }
 
