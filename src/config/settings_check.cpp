@@ -1,5 +1,6 @@
 #include "config/settings_check.h"
 
+#include "config/logging.h"
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
 
@@ -75,7 +76,9 @@ LoadedSettings firstStartSettings(const QString& portName, Feedback& fb)
     return s;
 }
 
-std::optional<SettingsProblem> checkSettingsForProgramming(const QStringList& lines)
+namespace {
+
+std::optional<SettingsProblem> firstProblem(const QStringList& lines)
 {
     const QString codeText = lineOf(lines, 4);
     const std::optional<qint32> code = parseInteger(codeText);
@@ -122,4 +125,15 @@ std::optional<SettingsProblem> checkSettingsForProgramming(const QStringList& li
                                                     "jedes Bereichs – keine Berechnung möglich")};
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<SettingsProblem> checkSettingsForProgramming(const QStringList& lines)
+{
+    std::optional<SettingsProblem> found = firstProblem(lines);
+    if (found)
+        qCDebug(lcConfig).nospace() << "settings refused for programming at line " << found->line << ": "
+                                    << found->message;
+    return found;
 }

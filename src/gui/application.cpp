@@ -2,6 +2,7 @@
 
 #include "link/clock.h"
 #include "link/serial_port.h"
+#include "gui/logging.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
 #include "gui/tprogramform.h"
@@ -73,6 +74,7 @@ void Application::showPortAssignment(bool reopen)
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    logWindowOpened(dialog);
 }
 
 Application::~Application()

@@ -3,6 +3,7 @@
 #include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
+#include "gui/logging.h"
 #include "gui/user_notice.h"
 #include "link/clock.h"
 #include "link/line_control.h"
@@ -52,7 +53,9 @@ void SettingsSession::collectDocument()
 
 void SettingsSession::start()
 {
+    const QString initFile = QFileInfo(initFileName()).absoluteFilePath();
     if (!QFileInfo::exists(initFileName())) {
+        qCDebug(lcGui) << "start-up: no" << initFile << "- the port selection follows";
         starttimer_->start();
         return;
     }
@@ -62,8 +65,13 @@ void SettingsSession::start()
         view_.showComMenu();
         applyDeviceTypeKeepingInput2(fb);
     });
-    if (restored)
+    if (restored) {
+        qCDebug(lcGui).nospace() << "start-up: " << initFile << " restored: port " << lines_.portName << ", supply "
+                                  << lines_.supplyOn << ", signal " << lines_.signalOn;
         switches_.openPortSoon();
+    } else {
+        qCDebug(lcGui) << "start-up:" << initFile << "not restored (see the error box), the port stays closed";
+    }
 }
 
 void SettingsSession::starttimerTimer()
@@ -75,6 +83,7 @@ void SettingsSession::starttimerTimer()
 
 void SettingsSession::portChosen(const QString& portName)
 {
+    qCDebug(lcGui) << "port selection:" << portName << "chosen";
     lines_.portName = portName;
     view_.showComMenu();
     view_.runRule(&applyFirstStartDefaults, true);
@@ -86,9 +95,12 @@ void SettingsSession::portChosen(const QString& portName)
 void SettingsSession::saveOnClose()
 {
     collectDocument();
+    const QString initFile = QFileInfo(initFileName()).absoluteFilePath();
     try {
         document_.write(initFileName());
-    } catch (const SettingsFileError&) {
+        qCDebug(lcGui) << "shutdown: settings saved to" << initFile;
+    } catch (const SettingsFileError& e) {
+        qCDebug(lcGui).nospace() << "shutdown: settings not saved to " << initFile << ": " << e.message();
         Beep();
     }
     lines_.port().close();
@@ -163,6 +175,7 @@ void SettingsSession::save()
         ShowErrorBox(view_.dialogParent(), e.message());
         return;
     }
+    qCDebug(lcGui) << "Save: settings saved to" << file << "and" << QFileInfo(initFileName()).absoluteFilePath();
     openProposal_ = file;
     view_.showFileName(QDir::toNativeSeparators(file));
     view_.appendMemo(QStringLiteral("Einstellungen wurden gespeichert"));
@@ -186,6 +199,7 @@ void SettingsSession::load()
         switches_.takeLoadedStates();
         applyDeviceTypeKeepingInput2(fb);
     });
+    qCDebug(lcGui) << "Load:" << file << (loaded ? "applied" : "stopped (see the error box)");
     if (!loaded)
         return;
     view_.showFileName(loadedFileName_);

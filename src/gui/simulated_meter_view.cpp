@@ -1,5 +1,6 @@
 #include "gui/simulated_meter_view.h"
 
+#include "gui/logging.h"
 #include "link/simulated_interface.h"
 
 #include <QGuiApplication>
@@ -67,6 +68,8 @@ void SimulatedMeterView::showBeside(const QWidget& window)
     pos.setX(std::max(area.left(), std::min(pos.x(), area.right() + 1 - frame.width())));
     pos.setY(std::max(area.top(), std::min(pos.y(), area.bottom() + 1 - frame.height())));
     move(pos);
-    if (!isVisible())
+    if (!isVisible()) {
         show();
+        logWindowOpened(*this);
+    }
 }

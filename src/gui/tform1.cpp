@@ -4,6 +4,7 @@
 #include "config/number_syntax.h"
 #include "gui/context_help.h"
 #include "gui/keyboard_activation.h"
+#include "gui/logging.h"
 #include "gui/masked_field.h"
 #include "gui/pictures.h"
 #include "gui/settings_dialogs.h"
@@ -380,6 +381,7 @@ void TForm1::focusConfigurationPanel()
 
 void TForm1::selectPort(const QString& portName)
 {
+    qCDebug(lcGui) << "port menu:" << portName << "chosen";
     switches_->selectPort(portName);
     showComMenu();
     runRule([](MeterConfiguration& c, Feedback&) { ApplyDeviceType(c); }, true);
@@ -390,6 +392,7 @@ void TForm1::showModal(QWidget* w)
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
     w->activateWindow();
+    logWindowOpened(*w);
 }
 
 void TForm1::showPortSelection()
@@ -437,6 +440,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e)
 void TForm1::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        logWindowOpened(*this);
     // The first control of the tab order takes the focus when the window
     // becomes active (its focus help is the first help text shown).
     if (!focusWidget())

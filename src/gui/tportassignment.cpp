@@ -1,6 +1,7 @@
 #include "gui/tportassignment.h"
 
 #include "gui/keyboard_activation.h"
+#include "gui/logging.h"
 #include "link/port_assignment.h"
 #include "link/port_failure.h"
 #include "ui_tportassignment.h"
@@ -191,6 +192,7 @@ void TPortAssignment::accept()
         backend_.store(1, choice(1));
         backend_.store(2, choice(2));
     }
+    qCDebug(lcGui) << "adapter assignment: COM1" << choice(1) << "COM2" << choice(2);
     emit assignmentsChanged();
     QDialog::accept();
 }

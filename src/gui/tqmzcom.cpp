@@ -1,5 +1,6 @@
 #include "gui/tqmzcom.h"
 
+#include "gui/logging.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
@@ -62,9 +63,12 @@ void TQMZCom::setStarter(QWidget* starter)
 
 void TQMZCom::cycleStarted()
 {
+    const bool hidden = !isVisible();
     show();
     raise();
     activateWindow();
+    if (hidden)
+        logWindowOpened(*this);
     // FormPaint: the memo takes the standard text-box background again.
     QPalette memoPal = ui->TransferMemo->palette();
     memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));

@@ -1,5 +1,7 @@
 #include "gui/user_notice.h"
 
+#include "gui/logging.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -26,6 +28,7 @@ void Beep()
 
 void ShowErrorBox(QWidget* parent, const QString& message)
 {
+    qCDebug(lcGui) << "error box:" << message;
     if (errorBoxHandler())
         errorBoxHandler()(parent, message);
     else

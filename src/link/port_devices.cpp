@@ -1,5 +1,6 @@
 #include "link/port_devices.h"
 
+#include "link/logging.h"
 #include "link/port_assignment.h"
 
 #include <QFileInfo>
@@ -36,8 +37,11 @@ PortDevice assignedDevice(const QString& value, PortPlatform platform)
     const QFileInfo info(value);
     if (info.isSymLink()) {
         const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
+        if (!target.isEmpty()) {
+            qCDebug(lcLink) << "assigned link" << value << "points at" << target;
             return {PortKind::Device, target};
+        }
+        qCDebug(lcLink) << "assigned link" << value << "points nowhere (adapter unplugged?)";
     }
     return {PortKind::Device, value};
 }
@@ -52,26 +56,36 @@ PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& envir
     // Only the two ports of the programming interface lead anywhere: a
     // settings file must not be able to make the program open another device
     // or file (on Windows "\\.\PhysicalDrive0" would open as it stands).
-    if (number == 0)
+    if (number == 0) {
+        qCDebug(lcLink) << "port name" << name << "leads to no device";
         return {};
+    }
 
     if (environment) {
-        const QString value = environment(QStringLiteral("QMZ4824_COM%1").arg(number)).trimmed();
-        if (isSimulation(value))
-            return {PortKind::Simulated, QString()};
-        if (!value.isEmpty())
-            return {PortKind::Device, value};
+        const QString variable = QStringLiteral("QMZ4824_COM%1").arg(number);
+        const QString value = environment(variable).trimmed();
+        if (!value.isEmpty()) {
+            const PortDevice device = isSimulation(value) ? PortDevice{PortKind::Simulated, QString()}
+                                                          : PortDevice{PortKind::Device, value};
+            qCDebug(lcLink) << name << "->" << device << "from" << variable;
+            return device;
+        }
     }
 
     if (assignment) {
         const QString value = assignment(number).trimmed();
-        if (!value.isEmpty())
-            return assignedDevice(value, platform);
+        if (!value.isEmpty()) {
+            const PortDevice device = assignedDevice(value, platform);
+            qCDebug(lcLink) << name << "->" << device << "from the adapter assignment" << value;
+            return device;
+        }
     }
 
-    if (platform == PortPlatform::Windows)
-        return {PortKind::Device, QStringLiteral("COM%1").arg(number)};
-    return {PortKind::Device, QStringLiteral("/dev/ttyUSB%1").arg(number - 1)};
+    const PortDevice device = platform == PortPlatform::Windows
+                                  ? PortDevice{PortKind::Device, QStringLiteral("COM%1").arg(number)}
+                                  : PortDevice{PortKind::Device, QStringLiteral("/dev/ttyUSB%1").arg(number - 1)};
+    qCDebug(lcLink) << name << "->" << device << "by default";
+    return device;
 }
 
 PortDevice resolvePortDevice(const QString& name, const EnvironmentLookup& environment, PortPlatform platform)

@@ -1,5 +1,6 @@
 #include "link/real_serial_port.h"
 
+#include "link/logging.h"
 #include "link/port_devices.h"
 
 #include <QFileInfo>
@@ -36,8 +37,10 @@ RealSerialPort::RealSerialPort(QObject* parent) : SerialPort(parent), serial_(th
 RealSerialPort::~RealSerialPort()
 {
     QObject::disconnect(errorConnection_);
-    if (serial_.isOpen())
+    if (serial_.isOpen()) {
         serial_.close();
+        qCDebug(lcLink) << "closed" << name_ << "on" << openedPath_ << "at the port's end";
+    }
 }
 
 bool RealSerialPort::setDeviceName(const QString& name)
@@ -97,12 +100,15 @@ bool RealSerialPort::open()
     openedPath_ = path;
     if (path.isEmpty()) {
         failure_ = PortFailure::noPortChosen(name_);
+        qCDebug(lcLink).nospace() << "open of " << name_ << " failed: " << failure_;
         return false;
     }
     // A file, a folder or a missing node is never handed to the serial layer.
     failure_ = checkBeforeOpen(path, inspectDevice(path));
-    if (failure_.isFailure())
+    if (failure_.isFailure()) {
+        qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_;
         return false;
+    }
 
     serial_.setPortName(path);
     serial_.setBaudRate(QSerialPort::Baud9600);
@@ -122,28 +128,38 @@ bool RealSerialPort::open()
         ok = serial_.open(QIODevice::ReadWrite);
     }
     if (!ok) {
-        failure_ = classifyOpenFailure(path, inspectDevice(path), serial_.error(), serial_.errorString(),
+        const QSerialPort::SerialPortError error = serial_.error();
+        failure_ = classifyOpenFailure(path, inspectDevice(path), error, serial_.errorString(),
                                        [&path] { return findPortHolder(path); });
-    } else if (isUsbSerialDevice(path)) {
-        // A refusal leaves the adapter as it is, silently.
-        lowLatency_ = requestLowLatency(int(serial_.handle()));
+        qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_ << " ("
+                                  << error << ' ' << serial_.errorString() << ')';
+    } else {
+        const bool usb = isUsbSerialDevice(path);
+        // A refusal leaves the adapter as it is (only this message tells).
+        if (usb)
+            lowLatency_ = requestLowLatency(int(serial_.handle()));
+        qCDebug(lcLink).nospace() << "opened " << name_ << " on " << path
+                                  << (usb ? (lowLatency_ ? ", low latency" : ", low latency refused") : "");
     }
     serial_.clearError();
     return ok;
 }
 
-void RealSerialPort::lineFailed()
+void RealSerialPort::lineFailed(const char* line, bool on)
 {
     // The adapter may have gone away under the call.
     const DeviceFacts facts = inspectDevice(openedPath_);
     failure_ = facts.exists ? PortFailure::modemLinesUnsupported(openedPath_) : PortFailure::missing(openedPath_);
+    qCDebug(lcLink).nospace() << line << (on ? " on" : " off") << " failed on " << name_ << ": " << failure_;
 }
 
 void RealSerialPort::close()
 {
     hangUpPending_ = false;
-    if (serial_.isOpen())
+    if (serial_.isOpen()) {
         serial_.close();
+        qCDebug(lcLink) << "closed" << name_ << "on" << openedPath_;
+    }
     serial_.clearError();
 }
 
@@ -158,6 +174,7 @@ bool RealSerialPort::clearReceiveQueue()
         return true;
     failure_ = inspectDevice(openedPath_).exists ? PortFailure::other(openedPath_, serial_.errorString())
                                                  : PortFailure::missing(openedPath_);
+    qCDebug(lcLink).nospace() << "clearing the receive queue failed on " << name_ << ": " << failure_;
     return false;
 }
 
@@ -168,7 +185,7 @@ bool RealSerialPort::setDtr(bool on)
     const OwnCall own(ownCall_);
     if (serial_.setDataTerminalReady(on))
         return true;
-    lineFailed();
+    lineFailed("DTR", on);
     return false;
 }
 
@@ -179,7 +196,7 @@ bool RealSerialPort::setRts(bool on)
     const OwnCall own(ownCall_);
     if (serial_.setRequestToSend(on))
         return true;
-    lineFailed();
+    lineFailed("RTS", on);
     return false;
 }
 
@@ -236,7 +253,7 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
     const quint64 session = session_;
     QMetaObject::invokeMethod(
         this,
-        [this, session] {
+        [this, session, error] {
             if (session != session_ || !hangUpPending_)
                 return;
             hangUpPending_ = false;
@@ -246,6 +263,8 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
             failure_ = inspectDevice(openedPath_).exists
                            ? PortFailure::other(openedPath_, QString::fromUtf8("Verbindung unterbrochen"))
                            : PortFailure::missing(openedPath_);
+            qCDebug(lcLink).nospace() << "connection lost on " << name_ << " (" << error << "), port closed: "
+                                      << failure_;
             emit connectionLost();
         },
         Qt::QueuedConnection);

@@ -67,7 +67,8 @@ private:
     void onError(QSerialPort::SerialPortError error);
     void onReadyRead();
     QString pathToOpen() const;
-    void lineFailed();
+    // A DTR or RTS call failed: records and logs why.
+    void lineFailed(const char* line, bool on);
 
     QSerialPort serial_;
     QString name_;

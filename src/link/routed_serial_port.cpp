@@ -1,5 +1,6 @@
 #include "link/routed_serial_port.h"
 
+#include "link/logging.h"
 #include "link/real_serial_port.h"
 
 RoutedSerialPort::RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver,
@@ -47,6 +48,7 @@ bool RoutedSerialPort::open()
     case PortKind::None:
         active_ = nullptr;
         failure_ = PortFailure::noPortChosen(name_);
+        qCDebug(lcLink).nospace() << "open of " << name_ << " failed: " << failure_;
         return false;
     }
     emit routed(device.kind, name_);

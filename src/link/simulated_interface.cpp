@@ -1,6 +1,7 @@
 #include "link/simulated_interface.h"
 
 #include "link/clock.h"
+#include "link/logging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,11 @@ SimulatedInterface::SimulatedInterface(Clock& clock, QObject* parent)
     });
 }
 
-SimulatedInterface::~SimulatedInterface() = default;
+SimulatedInterface::~SimulatedInterface()
+{
+    if (open_)
+        qCDebug(lcLink) << "closed" << name_ << "on the simulated interface at its end";
+}
 
 qint64 SimulatedInterface::nowUs() const
 {
@@ -48,8 +53,13 @@ bool SimulatedInterface::setDeviceName(const QString& name)
 
 bool SimulatedInterface::open()
 {
-    if (open_ || failOpen || vanished_ || name_.isEmpty())
+    if (open_)
         return false;
+    if (failOpen || vanished_ || name_.isEmpty()) {
+        qCDebug(lcLink).nospace() << "open of " << name_ << " on the simulated interface failed"
+                                  << (vanished_ ? " (vanished)" : failOpen ? " (made to fail)" : "");
+        return false;
+    }
     const bool was = powered();
     open_ = true;
     dtr_ = false;
@@ -59,6 +69,7 @@ bool SimulatedInterface::open()
     writesCounted_ = 0;
     lineFreeUs_ = nowUs();
     powerChanged(was);
+    qCDebug(lcLink) << "opened" << name_ << "on the simulated interface";
     return true;
 }
 
@@ -74,10 +85,12 @@ void SimulatedInterface::close()
     deliveries_.clear();
     deliveryTimer_->stop();
     powerChanged(was);
+    qCDebug(lcLink) << "closed" << name_ << "on the simulated interface";
 }
 
 void SimulatedInterface::vanish()
 {
+    qCDebug(lcLink) << "the simulated interface vanishes under" << name_;
     close();
     vanished_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include "link/clock.h"
 #include "link/line_control.h"
+#include "link/logging.h"
 #include "link/port_failure.h"
 #include "link/serial_port.h"
 
@@ -50,8 +51,12 @@ void TransferCycle::start(const Frame& frame, int expectedCount)
 {
     // Two cycles must never interleave: the steps of an earlier one are dropped.
     stopAll();
+    if (awaitingReport_)
+        qCDebug(lcLink) << "transfer cycle restarted before its report";
     frame_ = frame;
     expectedCount_ = expectedCount;
+    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " starts: " << expectedCount / 2
+                              << " frame bytes to send, " << expectedCount << " bytes expected back";
     received_.clearEchoCells();
     awaitingReport_ = true;
     emit started();
@@ -159,6 +164,7 @@ void TransferCycle::CommRxChar(int count)
 
 void TransferCycle::fail(const QString& message)
 {
+    qCDebug(lcLink) << "transfer cycle stops in the meter reset:" << message;
     emit uncaughtFailure(message);
     if (awaitingReport_)
         report(TransferOutcome::PortFailure);
@@ -174,6 +180,8 @@ void TransferCycle::report(TransferOutcome outcome)
     result.expectedCount = expectedCount_;
     if (outcome == TransferOutcome::PortFailure)
         result.portFailure = port_.lastFailure();
+    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " ends: " << outcome << ", "
+                              << result.receivedCount << " of " << result.expectedCount << " bytes received";
     emit finished(result);
 }
 
