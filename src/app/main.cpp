@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
+#include "cli/signal_watcher.h"
 #include "gui/application.h"
 #include "gui/qt_translations.h"
 #include "link/clock.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -101,6 +103,10 @@ int runWindow(int argc, char** argv)
     });
 
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Logging out or a service manager's stop (SIGHUP, SIGTERM) closes the
+    // program as its close box does: the settings file is saved.
+    SignalWatcher signalWatcher({SIGTERM, SIGHUP});
+    QObject::connect(&signalWatcher, &SignalWatcher::signalled, &mainWindow, [&mainWindow] { mainWindow.close(); });
     ExitAfterFirstPaint exitAfterPaint;
     if (qEnvironmentVariableIsSet("QMZ4824_BENCH_EXIT_AFTER_PAINT"))
         mainWindow.installEventFilter(&exitAfterPaint);

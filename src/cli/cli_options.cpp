@@ -11,15 +11,16 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 5> Commands{{
+constexpr std::array<CommandEntry, 6> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
     {CliCommand::Verify, "verify"},
     {CliCommand::Calibrate, "calibrate"},
+    {CliCommand::Restore, "restore"},
 }};
 
-enum class Opt { Port, Base, Out, Json, NoVerify, Trace, Log, OffsetReading, GainReading };
+enum class Opt { Port, Base, Out, Json, NoVerify, Trace, Log, OffsetReading, GainReading, WordsOut, Words, FromLog, Entry };
 
 struct OptionEntry {
     Opt opt;
@@ -27,7 +28,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 9> Options{{
+constexpr std::array<OptionEntry, 13> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -37,6 +38,10 @@ constexpr std::array<OptionEntry, 9> Options{{
     {Opt::Log, "--log", true},
     {Opt::OffsetReading, "--offset-reading", true},
     {Opt::GainReading, "--gain-reading", true},
+    {Opt::WordsOut, "--words-out", true},
+    {Opt::Words, "--words", true},
+    {Opt::FromLog, "--from-log", true},
+    {Opt::Entry, "--entry", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -65,6 +70,12 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::OffsetReading:
     case Opt::GainReading:
         return command == CliCommand::Calibrate;
+    case Opt::WordsOut:
+        return command == CliCommand::Read;
+    case Opt::Words:
+    case Opt::FromLog:
+    case Opt::Entry:
+        return command == CliCommand::Restore;
     }
     return false;
 }
@@ -176,7 +187,29 @@ CliParse parseCommand(const QStringList& args)
                 return failure(QString::fromUtf8("%1 ist kein Anzeigewert (%2)").arg(quoted(value), optionName));
             (entry->opt == Opt::OffsetReading ? o.offsetReading : o.gainReading) = value;
             break;
+        case Opt::WordsOut:
+            o.wordsOut = value;
+            break;
+        case Opt::Words:
+            o.words = value;
+            break;
+        case Opt::FromLog:
+            o.fromLog = value;
+            break;
+        case Opt::Entry: {
+            bool ok = false;
+            o.entry = value.toInt(&ok);
+            if (!ok || o.entry < 1)
+                return failure(QString::fromUtf8("%1 ist keine Zeilennummer (--entry)").arg(quoted(value)));
+            break;
         }
+        }
+    }
+    if (o.command == CliCommand::Restore) {
+        if (o.words.isEmpty() == o.fromLog.isEmpty())
+            return failure(QString::fromUtf8("„restore“ braucht entweder --words DATEI oder --from-log PROTOKOLL"));
+        if (o.entry > 0 && o.fromLog.isEmpty())
+            return failure(QString::fromUtf8("--entry gibt es nur mit --from-log"));
     }
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify;
@@ -205,11 +238,12 @@ QString usageText()
         "Befehle:\n"
         "  ports [--json]\n"
         "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
-        "  read --port P [--base F.dig] [--out F.dig] [--json]\n"
+        "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
         "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
         "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
         "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
         "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
+        "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n"
         "  write F.dig --port P [--no-verify] [--json]\n"
         "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
         "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
@@ -221,7 +255,15 @@ QString usageText()
         "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
         "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
         "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
-        "      Anzeigewerte werden im Terminal abgefragt.\n"
+        "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
+        "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
+        "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
+        "      zurückgeschrieben und geprüft.\n"
+        "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N]) [--json]\n"
+        "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
+        "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out\n"
+        "      oder die Wörter vorher des letzten Eintrags im Protokoll (oder der\n"
+        "      Zeile N)\n"
         "\n"
         "Optionen:\n"
         "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
@@ -245,9 +287,19 @@ QString usageText()
         "     geöffnet werden\n"
         "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
         "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
-        "  5  eine Einstellungsdatei kann nicht gelesen oder geschrieben werden, oder\n"
-        "     ihre Skalierung oder Grenzwerte sind nicht programmierbar (die Zeile\n"
-        "     wird genannt)\n"
+        "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
+        "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
+        "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
+        "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
+        "     129 SIGHUP)\n"
+        "\n"
+        "Abbruch:\n"
+        "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
+        "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
+        "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
+        "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
+        "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
+        "  trotzdem geschrieben).\n"
         "\n"
         "Umgebung:\n"
         "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"

@@ -6,7 +6,7 @@
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
@@ -26,6 +26,10 @@ struct CliOptions {
     QString log;           // --log FILE
     QString offsetReading; // calibrate --offset-reading (a number as typed)
     QString gainReading;   // calibrate --gain-reading
+    QString wordsOut;      // read --words-out FILE: the 16 words as a backup
+    QString words;         // restore --words FILE: a backup written by read --words-out
+    QString fromLog;       // restore --from-log LOG: the words before of a record of LOG
+    int entry = 0;         // restore --entry N: line N (1-based) of LOG; 0: the last record
 };
 
 // Either the options or a German message that says what is wrong with them.

@@ -1,11 +1,17 @@
 #include "cli/cli_result.h"
 
+#include "cli/logging.h"
 #include "programming/device_parameter_block.h"
 
 #include <QFile>
 #include <QJsonDocument>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +21,7 @@ struct OutcomeEntry {
     int exitCode;
 };
 
-constexpr std::array<OutcomeEntry, 9> Outcomes{{
+constexpr std::array<OutcomeEntry, 10> Outcomes{{
     {CliOutcome::Ok, "ok", 0},
     {CliOutcome::UsageError, "usage_error", 1},
     {CliOutcome::ReadingMissing, "reading_missing", 1},
@@ -25,6 +31,7 @@ constexpr std::array<OutcomeEntry, 9> Outcomes{{
     {CliOutcome::TransferFailed, "transfer_failed", 3},
     {CliOutcome::Differences, "differences", 4},
     {CliOutcome::FileError, "file_error", 5},
+    {CliOutcome::Interrupted, "interrupted", 128},
 }};
 
 struct WordEntry {
@@ -92,6 +99,8 @@ QString configurationLine(const MeterConfiguration& c)
 // What the device holds after the run, as far as it is known.
 std::optional<ParameterWords> wordsAfter(const CliResult& r)
 {
+    if (r.after)
+        return r.after;
     if (r.writeBroken)
         return std::nullopt;
     if (r.readBack)
@@ -117,6 +126,13 @@ int exitCode(CliOutcome outcome)
         if (e.outcome == outcome)
             return e.exitCode;
     return 1;
+}
+
+int exitCode(const CliResult& result)
+{
+    if (result.outcome == CliOutcome::Interrupted)
+        return 128 + result.signal;
+    return exitCode(result.outcome);
 }
 
 QString parameterWordName(int word)
@@ -189,6 +205,8 @@ QJsonObject resultJson(const CliResult& r)
     }
     if (r.ports)
         o.insert(QStringLiteral("ports"), *r.ports);
+    if (r.signal)
+        o.insert(QStringLiteral("signal"), r.signal);
     return o;
 }
 
@@ -263,24 +281,49 @@ QJsonObject logRecord(const CliResult& r, const QDateTime& time)
         {QStringLiteral("after"), optionalWords(wordsAfter(r))},
         {QStringLiteral("written"), optionalWords(r.written)},
         {QStringLiteral("writeBroken"), r.writeBroken},
+        {QStringLiteral("signal"), r.signal ? QJsonValue(r.signal) : QJsonValue(QJsonValue::Null)},
     };
 }
 
 bool appendLogRecord(const QString& path, const QJsonObject& record, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const auto fail = [&](const QString& what, int number) {
         if (error)
-            *error = QString::fromUtf8("Die Protokolldatei %1 kann nicht geöffnet werden: %2")
-                         .arg(path, file.errorString());
+            *error = what.arg(path, QString::fromLocal8Bit(std::strerror(number)));
         return false;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return fail(QString::fromUtf8("Die Protokolldatei %1 kann nicht geöffnet werden: %2"), errno);
+    struct stat st = {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t sizeBefore = regular ? st.st_size : 0;
+
+    QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
+    char last = '\n';
+    if (sizeBefore > 0 && ::pread(fd, &last, 1, sizeBefore - 1) == 1 && last != '\n')
+        line.prepend('\n'); // the end of a line an earlier run could not finish
+
+    ssize_t written;
+    do
+        written = ::write(fd, line.constData(), size_t(line.size()));
+    while (written < 0 && errno == EINTR);
+    int number = errno;
+    bool ok = written == ssize_t(line.size());
+    if (!ok && written >= 0) {
+        // A short write: the rest tells why (a full disk, a size limit).
+        const ssize_t rest = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        number = rest < 0 ? errno : ENOSPC;
     }
-    const QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
-    if (file.write(line) != line.size() || !file.flush()) {
-        if (error)
-            *error = QString::fromUtf8("In die Protokolldatei %1 kann nicht geschrieben werden: %2")
-                         .arg(path, file.errorString());
-        return false;
+    if (ok && regular && ::fdatasync(fd) != 0) {
+        number = errno;
+        ok = false;
     }
+    if (!ok && regular && ::ftruncate(fd, sizeBefore) != 0)
+        qCWarning(lcCli) << "the log" << path << "could not be cut back:" << std::strerror(errno);
+    ::close(fd);
+    if (!ok)
+        return fail(QString::fromUtf8("In die Protokolldatei %1 kann nicht geschrieben werden: %2"), number);
     return true;
 }

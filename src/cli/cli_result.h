@@ -24,9 +24,11 @@ enum class CliOutcome {
     TransferFailed,  // 3 "transfer_failed": too few or too many bytes came back
     Differences,     // 4 "differences": the device differs from the file / from what was written
     FileError,       // 5 "file_error": a settings or log file cannot be read or written, or is not programmable
+    Interrupted,     // 128 + the signal's number, "interrupted": stopped by SIGINT, SIGTERM or SIGHUP
 };
 
 QString outcomeName(CliOutcome outcome);
+// The exit code of an outcome; Interrupted without its signal gives 128.
 int exitCode(CliOutcome outcome);
 
 // One parameter word in which the device and the file (or what was written)
@@ -65,7 +67,16 @@ struct CliResult {
     std::optional<MeterConfiguration> configuration;
     QList<WordDifference> differences;
     std::optional<QJsonArray> ports; // the ports command's list
+    // Interrupted: the signal's number (SIGINT 2, SIGHUP 1, SIGTERM 15).
+    int signal = 0;
+    // What the device holds at the end when it is known otherwise than from
+    // the words written or read back (after a calibration was undone).
+    std::optional<ParameterWords> after;
 };
+
+// The exit code of a result: its outcome's, 128 + the signal for an
+// interrupted one.
+int exitCode(const CliResult& result);
 
 // The one JSON object of --json.
 QJsonObject resultJson(const CliResult& result);
@@ -79,8 +90,12 @@ QString errorText(const CliResult& result);
 // words before and after (after: what the device holds now as far as known,
 // null when a write broke off), and the words written.
 QJsonObject logRecord(const CliResult& result, const QDateTime& time);
-// Appends the record as one line to the file (created when missing). Returns
-// false with a German reason in `error` when it cannot.
+// Appends the record as one line to the file (created when missing) with a
+// single write on a descriptor opened for appending, so records of several
+// processes never mix; a line cut short by an earlier crash is ended first.
+// A short or failed write is undone (the file is cut back to its size
+// before), so every line of the log always parses. Returns false with a
+// German reason naming the system's error in `error` when it cannot.
 bool appendLogRecord(const QString& path, const QJsonObject& record, QString* error);
 
 // The configuration's field texts and state as JSON.

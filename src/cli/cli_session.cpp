@@ -3,6 +3,8 @@
 #include "cli/cli_ports.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
+#include "cli/signal_watcher.h"
+#include "cli/words_backup.h"
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
+
+#include <csignal>
 
 namespace {
 
@@ -80,6 +84,9 @@ void CliSession::start()
     case CliCommand::Calibrate:
         startRun(ProgrammingTask::Calibrate);
         break;
+    case CliCommand::Restore:
+        startRun(ProgrammingTask::Restore, {.readBack = true, .words = restoreWords_});
+        break;
     case CliCommand::Ports:
         fail(CliOutcome::UsageError, QStringLiteral("ports braucht keine Schnittstelle"));
         break;
@@ -112,6 +119,8 @@ bool CliSession::prepareFiles()
         }
     }
 
+    if (options_.command == CliCommand::Restore && !loadRestoreWords())
+        return false;
     const bool programs = options_.command == CliCommand::Write || options_.command == CliCommand::Calibrate;
     const QString settingsFile = options_.command == CliCommand::Read ? options_.base : options_.file;
     if (settingsFile.isEmpty()) {
@@ -205,6 +214,7 @@ bool CliSession::buildPort()
                                .arg(device.path);
     }
     port_ = base;
+    device_ = device.kind == PortKind::Simulated ? QStringLiteral("sim") : device.path;
     qCDebug(lcCli) << "port" << name << "leads to"
                   << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
@@ -232,10 +242,9 @@ bool CliSession::buildPort()
             if (!waitingForLine_)
                 return;
             waitingForLine_ = false;
-            fail(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert eingegeben"),
-                 QString::fromUtf8("Das Gerät hält jetzt die Initialisierungswerte der Kalibrierung. Bitte "
-                                   "calibrate wiederholen und den Anzeigewert eingeben oder mit --offset-reading "
-                                   "und --gain-reading angeben."));
+            undoCalibration(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert eingegeben"),
+                            QString::fromUtf8("Bitte calibrate wiederholen und den Anzeigewert eingeben oder mit "
+                                              "--offset-reading und --gain-reading angeben."));
         });
     }
     return true;
@@ -279,20 +288,43 @@ void CliSession::phaseEntered(RunPhase phase)
     }
 }
 
+void CliSession::takeWords(const RunReport& report)
+{
+    if (report.wordsRead)
+        result_.words = report.wordsRead;
+    if (report.wordsWritten)
+        result_.written = report.wordsWritten;
+    if (report.wordsReadBack)
+        result_.readBack = report.wordsReadBack;
+    result_.writeBroken = report.lastTransfer == TransferKind::Write && !report.lastVerdict.ok;
+}
+
 void CliSession::runFinished(const RunReport& report)
 {
     if (finished_)
         return;
+    if (undoing_ && report.task == ProgrammingTask::Restore) {
+        undoDone(report);
+        return;
+    }
     switch (report.outcome) {
     case RunOutcome::Running:
     case RunOutcome::Abandoned: // conversionFailed has reported it
     case RunOutcome::Cancelled:
         return;
+    case RunOutcome::Interrupted:
+        takeWords(report);
+        if (report.task == ProgrammingTask::Calibrate && report.wordsWritten) {
+            undoCalibration(CliOutcome::Interrupted,
+                            QString::fromUtf8("Kalibrierung durch %1 abgebrochen").arg(signalName(signal_)),
+                            QString::fromUtf8("Bitte calibrate wiederholen."));
+            return;
+        }
+        afterTimers([this, report] { finishInterrupted(report); });
+        return;
     case RunOutcome::TransferFailed:
         if (report.lastTransfer == TransferKind::Write || report.lastTransfer == TransferKind::ReadBack) {
-            result_.words = report.wordsRead;
-            result_.written = report.wordsWritten;
-            result_.writeBroken = report.writeBroken();
+            takeWords(report);
             result_.configuration = config_.held;
         }
         switch (report.lastTransfer) {
@@ -317,6 +349,7 @@ void CliSession::runFinished(const RunReport& report)
         break;
     case CliCommand::Write:
     case CliCommand::Calibrate:
+    case CliCommand::Restore:
         writeDone(report);
         break;
     case CliCommand::Ports:
@@ -367,6 +400,8 @@ void CliSession::readDone(const RunReport& report)
         return;
     }
 
+    if (!options_.wordsOut.isEmpty() && !writeWordsBackup(words))
+        return;
     if (!options_.out.isEmpty()) {
         try {
             writeSettingsFile(options_.out, CollectSettingsLines(device, settings_.port));
@@ -384,7 +419,8 @@ void CliSession::writeDone(const RunReport& report)
 {
     result_.words = report.wordsRead;
     result_.written = report.wordsWritten;
-    result_.configuration = config_.held;
+    if (report.task != ProgrammingTask::Restore)
+        result_.configuration = config_.held;
     result_.message = WizardPresenter::successLine(report.task);
     result_.details << result_.message;
     if (!report.wordsReadBack) {
@@ -399,8 +435,9 @@ void CliSession::writeDone(const RunReport& report)
         fail(CliOutcome::Differences,
              QString::fromUtf8("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben")
                  .arg(result_.differences.size()),
-             QString::fromUtf8("Das Gerät hat die Parameter nicht übernommen: bitte write wiederholen; bleibt der "
-                               "Unterschied, ist das Gerät auszusortieren."));
+             QString::fromUtf8("Das Gerät hat die Parameter nicht übernommen: bitte %1 wiederholen; bleibt der "
+                               "Unterschied, ist das Gerät auszusortieren.")
+                 .arg(result_.command));
         return;
     }
     result_.details << QString::fromUtf8("Zurückgelesen: alle 16 Wörter wie geschrieben");
@@ -431,8 +468,8 @@ void CliSession::calibrationPrompted(RunPhase step)
         return;
     }
     if (!env_.input) {
-        fail(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert für den %1").arg(title),
-             QString::fromUtf8("Bitte --offset-reading und --gain-reading angeben."));
+        undoCalibration(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert für den %1").arg(title),
+                        QString::fromUtf8("Bitte --offset-reading und --gain-reading angeben."));
         return;
     }
     if (env_.prompt) {
@@ -498,6 +535,157 @@ void CliSession::giveReading(const QString& text)
     // window.
     run_->supplyReading(ProgrammingSequence::parseReading(text).value_or(0));
     run_->confirmReading();
+}
+
+// --- interruption and undoing -------------------------------------------------
+
+void CliSession::interrupt(int signalNumber)
+{
+    if (finished_)
+        return;
+    if (signal_) {
+        // A second signal: at once. What the unit holds is told as far as it
+        // is known.
+        bool writing = false;
+        if (run_) {
+            takeWords(run_->report());
+            const RunPhase phase = run_->phase();
+            writing = run_->transferUnderWay()
+                      && (phase == RunPhase::Writing || phase == RunPhase::OffsetWriting
+                          || phase == RunPhase::GainWriting);
+        }
+        if (writing)
+            result_.writeBroken = true;
+        QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
+        if (writing)
+            holds = QString::fromUtf8("das Schreiben wurde unterbrochen, das Gerät hält möglicherweise "
+                                      "unvollständige Parameter");
+        else if (result_.written)
+            holds = undoing_ ? QString::fromUtf8("das Zurückschreiben der Wörter von vorher wurde unterbrochen")
+                             : QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written)");
+        result_.signal = signal_;
+        fail(CliOutcome::Interrupted,
+             QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2").arg(signalName(signalNumber),
+                                                                                      holds),
+             result_.written ? QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words) und im "
+                                                 "Protokoll (--log); „qmz4824 restore --port %1 --from-log "
+                                                 "PROTOKOLL“ schreibt sie zurück.")
+                                   .arg(options_.port)
+                             : QString::fromUtf8("Den Befehl wiederholen."));
+        return;
+    }
+    signal_ = signalNumber;
+    result_.signal = signalNumber;
+    qCDebug(lcCli) << "signal" << signalNumber << "received";
+    result_.details << QString::fromUtf8("%1: der Lauf wird an der nächsten sicheren Stelle angehalten")
+                           .arg(signalName(signalNumber));
+    waitingForLine_ = false;
+    if (undoing_ || !run_)
+        return; // the words before are being written back; that goes on
+    if (run_->interrupt())
+        return; // the run ends when its transfer has been judged
+    // The run has ended; only its timers are left to switch the meter.
+    const RunReport report = run_->report();
+    afterTimers([this, report] { finishInterrupted(report); });
+}
+
+void CliSession::finishInterrupted(const RunReport& report)
+{
+    QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
+    if (report.wordsWritten) {
+        if (report.lastTransfer == TransferKind::Write && !report.lastVerdict.ok)
+            holds = QString::fromUtf8("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige "
+                                      "Parameter");
+        else if (report.wordsReadBack)
+            holds = QString::fromUtf8("das Gerät hält die geschriebenen Wörter (zurückgelesen)");
+        else
+            holds = QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
+    }
+    result_.signal = signal_;
+    fail(CliOutcome::Interrupted, QString::fromUtf8("Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
+         report.wordsWritten ? QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words) und im "
+                                                 "Protokoll (--log); „qmz4824 restore --port %1 --from-log "
+                                                 "PROTOKOLL“ schreibt sie zurück.")
+                                   .arg(options_.port)
+                             : QString::fromUtf8("Den Befehl wiederholen."));
+}
+
+void CliSession::undoCalibration(CliOutcome outcome, const QString& message, const QString& hint)
+{
+    const RunReport report = run_->report();
+    if (!report.wordsWritten || !report.wordsRead) {
+        // Nothing was written yet: the unit holds its words.
+        fail(outcome, message, hint);
+        return;
+    }
+    takeWords(report);
+    abort_ = {outcome, message, hint};
+    undoing_ = true;
+    const ParameterWords before = *report.wordsRead;
+    result_.details << QString::fromUtf8("Kalibrierung abgebrochen: die Wörter von vorher werden zurückgeschrieben");
+    if (run_->underWay())
+        run_->cancel();
+    // Once the meter has been switched as the run leaves it.
+    afterTimers([this, before] {
+        if (!finished_)
+            startRun(ProgrammingTask::Restore, {.readBack = true, .words = before});
+    });
+}
+
+void CliSession::undoDone(const RunReport& report)
+{
+    undoing_ = false;
+    if (report.outcome == RunOutcome::Succeeded && report.wordsReadBack && !report.readBackDiffers()) {
+        result_.after = report.wordsReadBack;
+        result_.details << QString::fromUtf8("Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter "
+                                             "wie vorher");
+        fail(abort_.outcome, abort_.message,
+             abort_.hint + QString::fromUtf8(" Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben "
+                                             "und geprüft)."));
+        return;
+    }
+    if (report.wordsReadBack)
+        result_.readBack = report.wordsReadBack;
+    result_.writeBroken = true;
+    fail(report.outcome == RunOutcome::Interrupted ? CliOutcome::Interrupted : CliOutcome::TransferFailed,
+         abort_.message + QString::fromUtf8("; das Zurückschreiben der Wörter von vorher ist fehlgeschlagen"),
+         QString::fromUtf8("Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. Die Wörter "
+                           "von vorher stehen in der Ausgabe (words) und im Protokoll (--log); „qmz4824 restore "
+                           "--port %1 --from-log PROTOKOLL“ schreibt sie zurück.")
+             .arg(options_.port));
+}
+
+// --- backup and restore ----------------------------------------------------
+
+bool CliSession::loadRestoreWords()
+{
+    QString error;
+    std::optional<ParameterWords> words = options_.words.isEmpty()
+                                              ? wordsFromLog(options_.fromLog, options_.entry, &error)
+                                              : wordsFromBackup(options_.words, &error);
+    if (!words) {
+        fail(CliOutcome::FileError, error,
+             QString::fromUtf8("Bitte eine Sicherung von „qmz4824 read --words-out“ oder ein Protokoll von --log "
+                               "angeben; das Gerät wurde nicht verändert."));
+        return false;
+    }
+    restoreWords_ = words;
+    result_.file = options_.words.isEmpty() ? options_.fromLog : options_.words;
+    return true;
+}
+
+bool CliSession::writeWordsBackup(const ParameterWords& words)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString error;
+    if (!saveWordsBackup(options_.wordsOut,
+                         wordsBackup(words, now.toOffsetFromUtc(now.offsetFromUtc()), options_.port, device_),
+                         &error)) {
+        fail(CliOutcome::FileError, error, QString::fromUtf8("Bitte einen beschreibbaren Pfad für --words-out angeben."));
+        return false;
+    }
+    result_.details << QString::fromUtf8("Wörter gesichert in %1").arg(options_.wordsOut);
+    return true;
 }
 
 // --- results ---------------------------------------------------------------
@@ -579,6 +767,10 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
         RealClock clock;
         DescriptorReadingInput input(0);
         CliSession session(options, {&clock, nullptr, &input, &err});
+        // A termination signal stops the run at its next safe point; the
+        // record below is written in every case.
+        SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+        QObject::connect(&signalWatcher, &SignalWatcher::signalled, &session, &CliSession::interrupt);
         QEventLoop loop;
         QObject::connect(&session, &CliSession::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         session.start();
@@ -589,12 +781,27 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
 
     if (!options.log.isEmpty()) {
         const QDateTime now = QDateTime::currentDateTime();
+        const QJsonObject record = logRecord(result, now.toOffsetFromUtc(now.offsetFromUtc()));
         QString error;
-        if (!appendLogRecord(options.log, logRecord(result, now.toOffsetFromUtc(now.offsetFromUtc())), &error)
-            && result.outcome == CliOutcome::Ok) {
+        if (!appendLogRecord(options.log, record, &error)) {
+            // The words before must not be lost with the log: they go to
+            // standard error as the record's line.
+            result.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2").arg(outcomeName(result.outcome),
+                                                                                   result.message);
             result.outcome = CliOutcome::FileError;
             result.message = error;
-            result.hint = QString::fromUtf8("Der Lauf selbst war erfolgreich; nur sein Protokoll fehlt.");
+            result.hint = QString::fromUtf8("Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile "
+                                            "(JSON); bitte aufbewahren und Platz oder Schreibrecht für das "
+                                            "Protokoll schaffen.");
+            err << errorText(result);
+            err << QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) << '\n';
+            err.flush();
+            if (options.json)
+                out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
+            else
+                out << resultText(result);
+            out.flush();
+            return exitCode(result);
         }
     }
 
@@ -605,5 +812,5 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
     out.flush();
     err << errorText(result);
     err.flush();
-    return exitCode(result.outcome);
+    return exitCode(result);
 }

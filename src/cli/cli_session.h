@@ -37,6 +37,12 @@ class TransferCycle;
 // verify:    the read alone; the file's configuration encoded onto the words
 //            read as the parametrize task encodes it; every differing word.
 // calibrate: the calibrate task; readings from the options or from `input`.
+//            Ended without its readings (end of input, an interrupt) after the
+//            initial values were written, it writes the words read at the
+//            start back, reads them back and compares them.
+// restore:   the restore task: exactly the 16 words of a backup (read
+//            --words-out) or of a log record's words before, then the
+//            read-back and the comparison.
 //
 // The ports command lists without a session (see listPortsResult).
 class CliSession : public QObject {
@@ -58,7 +64,14 @@ public:
 
     // Checks the files, builds the port and starts the command.
     void start();
+    // A termination signal (its number): the first stops the run at its next
+    // safe point (a transfer under way is finished, no new one starts, the
+    // lines end as after a normal end); a second ends at once. The result
+    // then tells what the unit holds.
+    void interrupt(int signalNumber);
     bool isFinished() const { return finished_; }
+    // The run under way (null before the port is built), for its phase.
+    const ProgrammingSequence* sequence() const { return run_.get(); }
     const CliResult& result() const { return result_; }
 
 signals:
@@ -77,6 +90,12 @@ private:
     void readingLine(const QString& line);
     void giveReading(const QString& text);
     void afterTimers(std::function<void()> next);
+    void takeWords(const RunReport& report);
+    void finishInterrupted(const RunReport& report);
+    void undoCalibration(CliOutcome outcome, const QString& message, const QString& hint);
+    void undoDone(const RunReport& report);
+    bool loadRestoreWords();
+    bool writeWordsBackup(const ParameterWords& words);
     void failFromReport(const RunReport& report, const QString& context);
     void fail(CliOutcome outcome, const QString& message, const QString& hint = {});
     void finish();
@@ -102,6 +121,15 @@ private:
     std::unique_ptr<ProgrammingSequence> run_;
 
     QString pendingReading_; // a reading waiting for the run's timers
+    QString device_;         // the device behind the port, for the backup
+    std::optional<ParameterWords> restoreWords_;
+    int signal_ = 0;         // the first termination signal
+    bool undoing_ = false;   // an aborted calibration's words are being written back
+    struct Abort {
+        CliOutcome outcome = CliOutcome::Ok;
+        QString message;
+        QString hint;
+    } abort_;
     bool waitingForLine_ = false;
     std::function<void()> afterTimers_;
     QMetaObject::Connection displayWait_;

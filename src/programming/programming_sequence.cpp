@@ -38,6 +38,7 @@ bool ProgrammingSequence::underWay() const
     case RunPhase::Done:
     case RunPhase::Failed:
     case RunPhase::Abandoned:
+    case RunPhase::Interrupted:
     case RunPhase::Closed:
         return false;
     default:
@@ -67,7 +68,8 @@ bool ProgrammingSequence::timersPending() const
 // ReadingBack      -        -        -             Done                       Failed           -
 //
 // "Done" after the last write is WaitingToReadBack when a read-back is asked
-// for. cancel() leads from every phase to Closed.
+// for. cancel() leads from every phase to Closed; interrupt() from a phase
+// under way to Interrupted (after the transfer under way has been judged).
 
 void ProgrammingSequence::start(ProgrammingTask task, Options options)
 {
@@ -80,13 +82,12 @@ void ProgrammingSequence::start(ProgrammingTask task, Options options)
     offsettimer_->stop();
     transferKind_ = TransferKind::None;
     readingTaken_ = false;
+    interruptRequested_ = false;
     options_ = options;
     report_ = RunReport{};
     report_.task = task;
     report_.portName = lines_.portName;
-    report_.readBackRequested = options.readBack && (task == ProgrammingTask::Parametrize
-                                                     || task == ProgrammingTask::Calibrate
-                                                     || task == ProgrammingTask::Read);
+    report_.readBackRequested = options.readBack && task != ProgrammingTask::ReadOnly;
     qCDebug(lcProgramming) << "run of" << programmingTaskName(task) << "on" << lines_.portName
                           << (report_.readBackRequested ? "with read-back" : "");
     enter(RunPhase::Ready);
@@ -150,6 +151,19 @@ void ProgrammingSequence::cancel()
     enter(RunPhase::Closed);
 }
 
+bool ProgrammingSequence::interrupt()
+{
+    if (!underWay())
+        return false;
+    if (transferUnderWay()) {
+        qCDebug(lcProgramming) << "interrupt requested in" << runPhaseName(phase_) << ": the transfer is finished first";
+        interruptRequested_ = true;
+        return true;
+    }
+    end(RunPhase::Interrupted, RunOutcome::Interrupted);
+    return true;
+}
+
 void ProgrammingSequence::onTransferFinished(const TransferResult& result)
 {
     const TransferKind kind = transferKind_;
@@ -177,6 +191,14 @@ void ProgrammingSequence::onTransferFinished(const TransferResult& result)
                           << "fault" << int(verdict.fault) << result.receivedCount << "of" << result.expectedCount
                           << "bytes";
     emit transferJudged(kind, verdict);
+
+    if (interruptRequested_) {
+        // Nothing follows the transfer; the block keeps what the read brought.
+        if (kind == TransferKind::Read)
+            block_.words = *report_.wordsRead;
+        end(RunPhase::Interrupted, RunOutcome::Interrupted);
+        return;
+    }
 
     switch (phase_) {
     case RunPhase::Reading:
@@ -271,6 +293,11 @@ void ProgrammingSequence::startWrite()
     case ProgrammingTask::Parametrize:
         // May throw; the meter's calibration words 0 and 2 stay from the read.
         block_.EncodeParameterBlock(config_.configuration());
+        break;
+    case ProgrammingTask::Restore:
+        // Exactly the words given, calibration included.
+        if (options_.words)
+            block_.words = *options_.words;
         break;
     }
     enter(RunPhase::Writing);
@@ -394,6 +421,8 @@ const char* runPhaseName(RunPhase phase)
         return "failed";
     case RunPhase::Abandoned:
         return "abandoned";
+    case RunPhase::Interrupted:
+        return "interrupted";
     case RunPhase::Closed:
         return "closed";
     }
@@ -411,6 +440,8 @@ const char* programmingTaskName(ProgrammingTask task)
         return "calibrate";
     case ProgrammingTask::ReadOnly:
         return "read_only";
+    case ProgrammingTask::Restore:
+        return "restore";
     }
     return "?";
 }
@@ -428,6 +459,8 @@ const char* runOutcomeName(RunOutcome outcome)
         return "abandoned";
     case RunOutcome::Cancelled:
         return "cancelled";
+    case RunOutcome::Interrupted:
+        return "interrupted";
     }
     return "?";
 }

@@ -23,6 +23,7 @@ enum class ProgrammingTask {
     Parametrize, // read the meter, write the encoded configuration
     Calibrate,   // read, write the initial values, offset and gain step, write all
     ReadOnly,    // read the meter and nothing else: no write, no switching afterwards
+    Restore,     // read the meter, then write the sixteen words given (Options::words) exactly
 };
 
 // Where a run stands.
@@ -40,6 +41,7 @@ enum class RunPhase {
     Done,             // the run reached its end
     Failed,           // a transfer failed its check; nothing goes on by itself
     Abandoned,        // a conversion error ended the step; nothing goes on
+    Interrupted,      // interrupted at a safe point; nothing goes on
     Closed,           // cancelled, or closed after its end
 };
 
@@ -58,6 +60,7 @@ enum class RunOutcome {
     TransferFailed, // a transfer failed its check (the port may have been unusable)
     Abandoned,      // a conversion error stopped it (see RunReport::conversionError)
     Cancelled,      // cancelled before its end
+    Interrupted,    // interrupted at a safe point (see ProgrammingSequence::interrupt)
 };
 
 // Everything a run did, as a value: what the clients show, log and record.
@@ -122,6 +125,8 @@ public:
         // After the last write has passed and the meter has restarted, read
         // it again (RunReport::wordsReadBack). Write tasks only.
         bool readBack = false;
+        // The words the Restore task writes.
+        std::optional<ParameterWords> words = std::nullopt;
     };
 
     ProgrammingSequence(ConfigurationAccess& config, LineControl& lines, TransferCycle& cycle, Clock& clock,
@@ -145,6 +150,15 @@ public:
     // write does not start; the timers run on (the meter gets its supply
     // back). A run under way ends as cancelled.
     void cancel();
+    // Stops the run at the next safe point: a transfer under way is finished
+    // and judged (stopping inside a write frame would leave the meter in an
+    // unknown state), then the run ends as interrupted; without a transfer
+    // under way it ends at once. No transfer starts afterwards; the timers
+    // run on, so the lines end as after a normal end. Returns whether a run
+    // was under way.
+    bool interrupt();
+    // Whether a transfer of the run is under way.
+    bool transferUnderWay() const { return transferKind_ != TransferKind::None; }
 
     ProgrammingTask task() const { return report_.task; }
     RunPhase phase() const { return phase_; }
@@ -209,6 +223,7 @@ private:
     RunPhase phase_ = RunPhase::Closed;
     Options options_;
     bool readingTaken_ = false;
+    bool interruptRequested_ = false;
     RunReport report_;
 };
 

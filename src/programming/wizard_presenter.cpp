@@ -19,6 +19,7 @@ QString WizardPresenter::taskQuestion(ProgrammingTask task)
         return QStringLiteral("Parametrierdaten neu programmieren?");
     case ProgrammingTask::Read:
     case ProgrammingTask::ReadOnly:
+    case ProgrammingTask::Restore:
         break;
     }
     return QString::fromUtf8("Gerät auslesen?");
@@ -40,6 +41,8 @@ QString WizardPresenter::successLine(ProgrammingTask task)
         return QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!");
     case ProgrammingTask::Read:
         return QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen");
+    case ProgrammingTask::Restore:
+        return QString::fromUtf8("Das Gerät wurde mit den gesicherten Wörtern beschrieben");
     case ProgrammingTask::ReadOnly:
         break;
     }
@@ -168,6 +171,7 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
             setControls(judged_);
         }
         break;
+    case RunPhase::Interrupted:
     case RunPhase::Closed:
         break;
     }
@@ -180,6 +184,7 @@ void WizardPresenter::showWriteStart()
     switch (task()) {
     case ProgrammingTask::Read:
     case ProgrammingTask::ReadOnly:
+    case ProgrammingTask::Restore:
         appendInfo(QString::fromUtf8("Gerät reprogrammieren..."));
         setActivity(QString::fromUtf8("Gerät reprogrammieren"));
         break;

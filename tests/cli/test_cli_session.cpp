@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
+#include "programming_fixture.h"
 #include "config/settings_check.h"
+#include "cli/words_backup.h"
 #include "link/simulated_interface.h"
 #include "programming/device_parameter_block.h"
 
@@ -7,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -192,14 +196,276 @@ private slots:
         // Without a file the configuration is the device's.
         QCOMPARE(sim.words()[StoredDisplay2Word], SimulatedInterface::factoryWords()[StoredDisplay2Word]);
 
-        // The end of input before a reading: the run stops, exit 1.
+    }
+
+    // A calibration that ends without its readings after the initial values
+    // were written leaves the unit with its words before: they are written
+    // back and read back; the result and the log keep them.
+    void calibrationWithoutReadingsIsUndone_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("input ends before the offset") << QStringList{} << QStringList{};
+        QTest::newRow("input ends before the gain") << QStringList{"3"} << QStringList{};
+        QTest::newRow("offset given, gain not") << QStringList{} << QStringList{"--offset-reading", "3"};
+    }
+    void calibrationWithoutReadingsIsUndone()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, options);
         CliFixture g;
-        SimulatedInterface sim2(g.clock);
-        g.input.lines = {"3"};
-        const CliResult missing = g.run({"calibrate", "--port", "sim"}, &sim2);
+        SimulatedInterface sim(g.clock);
+        sim.setWords(MeterWords);
+        g.input.lines = typed;
+        const CliResult missing = g.run(QStringList{"calibrate", "--port", "sim"} + options, &sim);
         QCOMPARE(missing.outcome, CliOutcome::ReadingMissing);
-        QCOMPARE(exitCode(missing.outcome), 1);
-        QVERIFY(missing.hint.contains(QStringLiteral("Initialisierungswerte")));
+        QCOMPARE(exitCode(missing), 1);
+        QVERIFY2(missing.hint.contains(QStringLiteral("Wörter von vorher")), qPrintable(missing.hint));
+        QCOMPARE(sim.words(), MeterWords);
+        QCOMPARE(*missing.words, ParameterWords(MeterWords));
+        QCOMPARE(*missing.after, ParameterWords(MeterWords));
+        QVERIFY(!missing.writeBroken);
+
+        QString error;
+        QVERIFY(appendLogRecord(g.path("run.log"), logRecord(missing, QDateTime::currentDateTimeUtc()), &error));
+        const QJsonObject record = QJsonDocument::fromJson(g.readText("run.log").toUtf8()).object();
+        QCOMPARE(record.value("result").toString(), QStringLiteral("reading_missing"));
+        QCOMPARE(record.value("before").toArray().at(StoredDisplay2Word).toInt(), int(MeterWords[StoredDisplay2Word]));
+        QCOMPARE(record.value("after"), record.value("before"));
+    }
+
+    // A termination signal at every stage of a write: the run stops at the
+    // next safe point, the transfer under way is finished, nothing starts
+    // after it, and the result tells what the unit holds, with the words
+    // before, the exit code 128 + the signal and a record.
+    void interruptedWrite_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("unitWritten");
+        for (const int sig : {SIGINT, SIGTERM}) {
+            const char* name = sig == SIGINT ? "SIGINT" : "SIGTERM";
+            QTest::addRow("%s during the read", name) << sig << "read" << false;
+            QTest::addRow("%s between read and write", name) << sig << "wait" << false;
+            QTest::addRow("%s inside the write frame", name) << sig << "frame" << true;
+            QTest::addRow("%s during the restart after the write", name) << sig << "restart" << true;
+            QTest::addRow("%s during the read-back", name) << sig << "readBack" << true;
+        }
+    }
+    void interruptedWrite()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, stage);
+        QFETCH(bool, unitWritten);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const auto base = f.step;
+        qint64 writingSince = -1;
+        bool sent = false;
+        f.step = [&] {
+            const ProgrammingSequence* seq = f.session->sequence();
+            if (!sent && seq) {
+                const RunPhase phase = seq->phase();
+                if (phase == RunPhase::Writing && writingSince < 0)
+                    writingSince = f.clock.now();
+                const bool now = (stage == "read" && phase == RunPhase::Reading && f.clock.now() > 2450)
+                                 || (stage == "wait" && phase == RunPhase::WaitingToWrite)
+                                 || (stage == "frame" && writingSince >= 0 && f.clock.now() >= writingSince + 2450)
+                                 || (stage == "restart" && phase == RunPhase::WaitingToReadBack)
+                                 || (stage == "readBack" && phase == RunPhase::ReadingBack);
+                if (now) {
+                    sent = true;
+                    f.session->interrupt(signal);
+                }
+            }
+            if (stage == "frame" && writingSince >= 0 && !sent)
+                f.clock.advance(std::min<qint64>(10, std::max<qint64>(1, writingSince + 2450 - f.clock.now())));
+            else
+                base();
+        };
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const CliResult r = f.run({"write", file, "--port", "sim"}, &sim);
+        QVERIFY(sent);
+        QCOMPARE(r.outcome, CliOutcome::Interrupted);
+        QCOMPARE(r.signal, signal);
+        QCOMPARE(exitCode(r), 128 + signal);
+        QCOMPARE(*r.words, ParameterWords(MeterWords));
+        QVERIFY(!r.writeBroken);
+        if (unitWritten) {
+            QCOMPARE(ParameterWords(sim.words()), *r.written);
+            QVERIFY2(r.message.contains(QString::fromUtf8("hält die geschriebenen Wörter")), qPrintable(r.message));
+            QVERIFY(r.hint.contains(QStringLiteral("restore")));
+        } else {
+            QCOMPARE(sim.words(), MeterWords);
+            QVERIFY(!r.written);
+            QVERIFY2(r.message.contains(QString::fromUtf8("nicht verändert")), qPrintable(r.message));
+        }
+        QVERIFY(!r.readBack || stage == "readBack");
+        // The meter is left supplied, as after a normal end.
+        QVERIFY(sim.dtr());
+
+        const QJsonObject record = logRecord(r, QDateTime::currentDateTimeUtc());
+        QCOMPARE(record.value("result").toString(), QStringLiteral("interrupted"));
+        QCOMPARE(record.value("signal").toInt(), signal);
+        QCOMPARE(wordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
+        QCOMPARE(wordsFromJson(record.value("after")), std::optional(ParameterWords(sim.words())));
+    }
+
+    // A second signal ends at once, in the middle of a write frame: the
+    // result says the write broke off and keeps the words before.
+    void secondSignalEndsAtOnce()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const auto base = f.step;
+        qint64 writingSince = -1;
+        int sent = 0;
+        f.step = [&] {
+            const ProgrammingSequence* seq = f.session->sequence();
+            if (seq && seq->phase() == RunPhase::Writing && writingSince < 0)
+                writingSince = f.clock.now();
+            if (writingSince >= 0 && sent < 2 && f.clock.now() >= writingSince + 2450) {
+                f.session->interrupt(SIGINT);
+                ++sent;
+                return;
+            }
+            if (writingSince >= 0)
+                f.clock.advance(1);
+            else
+                base();
+        };
+        const CliResult r = f.run({"write", f.writeFile("unit.dig", unitFile()), "--port", "sim"}, &sim);
+        QCOMPARE(sent, 2);
+        QCOMPARE(r.outcome, CliOutcome::Interrupted);
+        QCOMPARE(exitCode(r), 130);
+        QVERIFY(r.writeBroken);
+        QCOMPARE(*r.words, ParameterWords(MeterWords));
+        const QJsonObject record = logRecord(r, QDateTime::currentDateTimeUtc());
+        QVERIFY(record.value("after").isNull());
+        QCOMPARE(wordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
+    }
+
+    // An interrupted calibration writes the words before back, as one ended
+    // without its readings does.
+    void interruptedCalibrationIsUndone()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const auto base = f.step;
+        bool sent = false;
+        f.step = [&] {
+            const ProgrammingSequence* seq = f.session->sequence();
+            if (!sent && seq && seq->phase() == RunPhase::OffsetReading) {
+                sent = true;
+                f.session->interrupt(SIGTERM);
+            }
+            base();
+        };
+        f.input.lines = {"3", "1984"};
+        const CliResult r = f.run({"calibrate", "--port", "sim"}, &sim);
+        QVERIFY(sent);
+        QCOMPARE(r.outcome, CliOutcome::Interrupted);
+        QCOMPARE(exitCode(r), 143);
+        QCOMPARE(sim.words(), MeterWords);
+        QCOMPARE(*r.after, ParameterWords(MeterWords));
+        QVERIFY2(r.hint.contains(QStringLiteral("Wörter von vorher")), qPrintable(r.hint));
+    }
+
+    // Backup and restore: read --words-out keeps the words with time and
+    // port; restore writes exactly those words (calibration included) from
+    // the backup or from a log record's words before, reads them back and
+    // compares.
+    void backupAndRestore_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("last log record") << "log";
+        QTest::newRow("log record by line") << "logEntry";
+    }
+    void backupAndRestore()
+    {
+        QFETCH(QString, source);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const CliResult backup = f.run({"read", "--port", "sim", "--words-out", f.path("unit.words")}, &sim);
+        QCOMPARE(backup.outcome, CliOutcome::Ok);
+        QString error;
+        QCOMPARE(wordsFromBackup(f.path("unit.words"), &error), std::optional(ParameterWords(MeterWords)));
+        const QJsonObject doc = QJsonDocument::fromJson(f.readText("unit.words").toUtf8()).object();
+        QCOMPARE(doc.value("port").toString(), QStringLiteral("sim"));
+        QVERIFY(QDateTime::fromString(doc.value("time").toString(), Qt::ISODateWithMs).isValid());
+
+        // A write changes the unit, and a calibration its calibration words;
+        // the log keeps the words before of each.
+        const CliResult write = f.run({"write", f.writeFile("unit.dig", unitFile()), "--port", "sim"}, &sim);
+        QCOMPARE(write.outcome, CliOutcome::Ok);
+        QVERIFY(appendLogRecord(f.path("run.log"), logRecord(write, QDateTime::currentDateTimeUtc()), &error));
+        const CliResult cal =
+            f.run({"calibrate", "--port", "sim", "--offset-reading", "5", "--gain-reading", "1990"}, &sim);
+        QCOMPARE(cal.outcome, CliOutcome::Ok);
+        QVERIFY(appendLogRecord(f.path("run.log"), logRecord(cal, QDateTime::currentDateTimeUtc()), &error));
+        QVERIFY(sim.words() != MeterWords);
+
+        QStringList args{"restore", "--port", "sim"};
+        ParameterWords expected = ParameterWords(MeterWords);
+        if (source == "backup") {
+            args << "--words" << f.path("unit.words");
+        } else if (source == "log") {
+            args << "--from-log" << f.path("run.log"); // the last record: before the calibration
+            expected = *cal.words;
+        } else {
+            args << "--from-log" << f.path("run.log") << "--entry" << "1";
+        }
+        const CliResult r = f.run(args, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        QCOMPARE(ParameterWords(sim.words()), expected);
+        QCOMPARE(*r.written, expected);
+        QCOMPARE(*r.readBack, expected);
+        QCOMPARE(exitCode(r), 0);
+    }
+
+    void restoreRefusesWhatIsNoBackup_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("missing file") << QStringList{"--words", "DIR/none.words"} << QString() << "none.words";
+        QTest::newRow("15 words") << QStringList{"--words", "DIR/x"}
+                                  << R"({"schema":"qmz4824-words/1","words":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]})"
+                                  << "keine Sicherung";
+        QTest::newRow("word out of range")
+            << QStringList{"--words", "DIR/x"}
+            << R"({"schema":"qmz4824-words/1","words":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,65536]})"
+            << "keine Sicherung";
+        QTest::newRow("log without words before")
+            << QStringList{"--from-log", "DIR/x"} << R"({"result":"port_unavailable","before":null})"
+            << "keinen Eintrag";
+        QTest::newRow("log line that is not there")
+            << QStringList{"--from-log", "DIR/x", "--entry", "3"}
+            << R"({"before":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]})" << "keine Zeile 3";
+    }
+    void restoreRefusesWhatIsNoBackup()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, content);
+        QFETCH(QString, fragment);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        if (!content.isNull()) {
+            QFile file(f.path("x"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.toUtf8() + "\n");
+        }
+        args.replaceInStrings("DIR", f.dir.path());
+        const CliResult r = f.run(QStringList{"restore", "--port", "sim"} + args, &sim);
+        QCOMPARE(r.outcome, CliOutcome::FileError);
+        QVERIFY2(r.message.contains(fragment), qPrintable(r.message));
+        QCOMPARE(sim.words(), MeterWords);
     }
 
     void transferFailures_data()

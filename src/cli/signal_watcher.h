@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <initializer_list>
+#include <vector>
+
+class QSocketNotifier;
+
+// Turns the process's termination signals (SIGINT, SIGTERM, SIGHUP) into a
+// Qt signal on the event loop: the handler only writes the signal's number
+// into a pipe, and the loop reads it. While a watcher lives, the signals it
+// watches no longer end the process by themselves; when it goes, their
+// former handling returns. One watcher at a time.
+class SignalWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit SignalWatcher(std::initializer_list<int> watched, QObject* parent = nullptr);
+    ~SignalWatcher() override;
+
+    // Whether the handlers are in place (the pipe could be made).
+    bool isActive() const { return notifier_ != nullptr; }
+
+signals:
+    // One of the watched signals arrived (its number), once per arrival.
+    void signalled(int number);
+
+private:
+    void readPipe();
+
+    struct Previous;
+    std::vector<Previous> previous_;
+    QSocketNotifier* notifier_ = nullptr;
+};

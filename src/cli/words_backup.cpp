@@ -1,0 +1,131 @@
+#include "cli/words_backup.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <csignal>
+
+namespace {
+
+// A backup is a few hundred bytes; a log line no more than a few KiB.
+constexpr qint64 BackupReadLimit = 64 * 1024;
+constexpr qint64 LogLineLimit = 64 * 1024;
+
+} // namespace
+
+QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port,
+                        const QString& device)
+{
+    QJsonArray list;
+    for (const quint16 w : words)
+        list.append(int(w));
+    return QJsonObject{
+        {QStringLiteral("schema"), QLatin1String(WordsBackupSchema)},
+        {QStringLiteral("time"), time.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("port"), port},
+        {QStringLiteral("device"), device},
+        {QStringLiteral("words"), list},
+    };
+}
+
+bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QJsonDocument(backup).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        if (error)
+            *error = QString::fromUtf8("Die Sicherung %1 kann nicht geschrieben werden: %2")
+                         .arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<ParameterWords> wordsFromJson(const QJsonValue& value)
+{
+    const QJsonArray list = value.toArray();
+    if (!value.isArray() || list.size() != int(ParameterWords().size()))
+        return std::nullopt;
+    ParameterWords words{};
+    for (int i = 0; i < list.size(); ++i) {
+        const QJsonValue v = list.at(i);
+        const double d = v.toDouble(-1);
+        if (!v.isDouble() || d < 0 || d > 65535 || d != double(qint64(d)))
+            return std::nullopt;
+        words[size_t(i)] = quint16(d);
+    }
+    return words;
+}
+
+std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QString::fromUtf8("Die Sicherung %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    const QJsonObject doc = QJsonDocument::fromJson(file.read(BackupReadLimit)).object();
+    std::optional<ParameterWords> words;
+    if (doc.value(QStringLiteral("schema")).toString() == QLatin1String(WordsBackupSchema))
+        words = wordsFromJson(doc.value(QStringLiteral("words")));
+    if (!words && error)
+        *error = QString::fromUtf8("%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)")
+                     .arg(path);
+    return words;
+}
+
+std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QString::fromUtf8("Das Protokoll %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    std::optional<ParameterWords> last;
+    int number = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(LogLineLimit);
+        if (!line.endsWith('\n') && !file.atEnd()) {
+            // An overlong line: skip the rest of it.
+            while (!file.atEnd() && !file.readLine(LogLineLimit).endsWith('\n')) {
+            }
+        }
+        ++number;
+        const std::optional<ParameterWords> words =
+            wordsFromJson(QJsonDocument::fromJson(line).object().value(QStringLiteral("before")));
+        if (entry == number) {
+            if (!words && error)
+                *error = QString::fromUtf8("Zeile %1 von %2 enthält keine Wörter vorher").arg(number).arg(path);
+            return words;
+        }
+        if (words)
+            last = words;
+    }
+    if (entry > 0) {
+        if (error)
+            *error = QString::fromUtf8("%1 hat keine Zeile %2").arg(path).arg(entry);
+        return std::nullopt;
+    }
+    if (!last && error)
+        *error = QString::fromUtf8("%1 enthält keinen Eintrag mit Wörtern vorher").arg(path);
+    return last;
+}
+
+QString signalName(int number)
+{
+    switch (number) {
+    case SIGINT:
+        return QStringLiteral("SIGINT (Strg+C)");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    default:
+        break;
+    }
+    return QStringLiteral("Signal %1").arg(number);
+}
