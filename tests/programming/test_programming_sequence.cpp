@@ -325,6 +325,55 @@ private slots:
         QCOMPARE(rig.port.dtr(), phase != QLatin1String("ready")); // a run not begun touched nothing
     }
 
+    // Interrupted in any phase under way: a transfer under way is finished
+    // and judged, then the run ends as interrupted; no transfer starts after
+    // it, and the timers leave the meter supplied.
+    void interruptInEveryPhase_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("transferUnderWay");
+        QTest::newRow("reading") << "reading" << true;
+        QTest::newRow("waiting to write") << "waiting_to_write" << false;
+        QTest::newRow("writing") << "writing" << true;
+        QTest::newRow("offset reading") << "offset_reading" << false;
+        QTest::newRow("offset writing") << "offset_writing" << true;
+        QTest::newRow("gain reading") << "gain_reading" << false;
+        QTest::newRow("gain writing") << "gain_writing" << true;
+        QTest::newRow("waiting to read back") << "waiting_to_read_back" << false;
+        QTest::newRow("reading back") << "reading_back" << true;
+    }
+    void interruptInEveryPhase()
+    {
+        QFETCH(QString, phase);
+        QFETCH(bool, transferUnderWay);
+        Rig rig;
+        rig.seq.start(ProgrammingTask::Calibrate, {.readBack = true});
+        rig.seq.proceed();
+        for (int i = 0; i < 100000 && rig.phases.last() != phase; ++i) {
+            if (rig.seq.readingRequested() && !rig.seq.timersPending()) {
+                rig.seq.supplyReading(3);
+                rig.seq.confirmReading();
+            } else {
+                rig.clock.advance(1);
+            }
+        }
+        QCOMPARE(rig.phases.last(), phase);
+        QCOMPARE(rig.seq.transferUnderWay(), transferUnderWay);
+        const int transfers = rig.transfers;
+        const int judged = int(rig.judged.size());
+        QVERIFY(rig.seq.interrupt());
+        QCOMPARE(rig.reports.isEmpty(), transferUnderWay);
+        rig.runToEnd();
+        QCOMPARE(rig.phases.last(), QStringLiteral("interrupted"));
+        QCOMPARE(rig.reports.size(), 1);
+        QCOMPARE(rig.reports.first().outcome, RunOutcome::Interrupted);
+        QCOMPARE(rig.transfers, transfers);
+        QCOMPARE(int(rig.judged.size()), judged + (transferUnderWay ? 1 : 0));
+        QVERIFY(!rig.seq.interrupt()); // nothing under way any more
+        QCOMPARE(rig.clock.activeTimers(), 0);
+        QVERIFY(rig.port.dtr());
+    }
+
     // A reading is taken only while asked for, may be taken again until it
     // is confirmed (the last counts), and a conversion error in the gain
     // step leaves the step waiting.

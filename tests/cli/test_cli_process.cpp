@@ -1,0 +1,209 @@
+// The built program as a process that is stopped from outside or runs out of
+// disk: termination signals at several points of a write against the meter
+// stand-in on a pseudo-terminal, the log on a tiny file system that is full,
+// and the window closed by SIGTERM.
+#include "cli/words_backup.h"
+#include "link/clock.h"
+#include "meter_stand_in.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+
+namespace {
+
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2",
+                             "QMZ4824_TRACE", "QT_LOGGING_RULES"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+// Every line of a log parses as one JSON object.
+QList<QJsonObject> logLines(const QString& path, bool* allParse)
+{
+    QList<QJsonObject> lines;
+    *allParse = true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    while (!f.atEnd()) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readLine(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            *allParse = false;
+        lines << doc.object();
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestCliProcess : public QObject {
+    Q_OBJECT
+private slots:
+    // SIGINT or SIGTERM sent to the process while it writes a unit: one
+    // parseable record with the words before, the documented exit code, and
+    // the unit written exactly once or not at all.
+    void signalDuringAWrite_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("atByte"); // bytes the stand-in has taken when the signal is sent
+        QTest::addColumn<int>("frames"); // frames the unit has stored at the end
+        QTest::newRow("SIGTERM before the write frame") << SIGTERM << 20 << 0;
+        QTest::newRow("SIGINT inside the write frame") << SIGINT << 33 + 40 << 1;
+        QTest::newRow("SIGTERM after the write frame") << SIGTERM << 33 + 65 << 1;
+    }
+    void signalDuringAWrite()
+    {
+        QFETCH(int, signal);
+        QFETCH(int, atByte);
+        QFETCH(int, frames);
+        QTemporaryDir dir;
+        RealClock clock;
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        pty.holdSlave();
+        MeterStandIn meter(pty, clock);
+        const MeterStandIn::Words before = meter.words;
+        QFile unit(dir.filePath("unit.dig"));
+        QVERIFY(unit.open(QIODevice::WriteOnly));
+        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
+                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
+        unit.close();
+
+        QProcess p;
+        p.setProcessEnvironment(programEnvironment());
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QMZ4824_PROGRAM),
+                {"write", "unit.dig", "--port", pty.slavePath(), "--json", "--log", "run.log"});
+        QVERIFY(p.waitForStarted());
+        p.closeWriteChannel();
+        bool sent = false;
+        for (int i = 0; i < 60000 && p.state() != QProcess::NotRunning; ++i) {
+            QTest::qWait(1);
+            if (!sent && meter.bytesTaken() >= atByte) {
+                sent = true;
+                ::kill(pid_t(p.processId()), signal);
+            }
+        }
+        QVERIFY(sent);
+        QCOMPARE(p.state(), QProcess::NotRunning);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 128 + signal);
+        QCOMPARE(meter.framesStored(), frames);
+        const QJsonObject json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QCOMPARE(json.value("result").toString(), QStringLiteral("interrupted"));
+
+        bool allParse = false;
+        const QList<QJsonObject> records = logLines(dir.filePath("run.log"), &allParse);
+        QVERIFY(allParse);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().value("result").toString(), QStringLiteral("interrupted"));
+        QCOMPARE(records.first().value("signal").toInt(), signal);
+        QCOMPARE(wordsFromJson(records.first().value("before")), std::optional(ParameterWords(before)));
+        QCOMPARE(wordsFromJson(records.first().value("after")), std::optional(ParameterWords(meter.words)));
+    }
+
+    // A log on a file system that is full: the record is not half written,
+    // the failure is exit 5 with the system's message, and the record with
+    // the words before goes to standard error. With room again the next
+    // record follows on a line of its own.
+    void logOnAFullFileSystem()
+    {
+        QTemporaryDir dir;
+        const QString tiny = dir.filePath("tiny");
+        QVERIFY(QDir().mkdir(tiny));
+        if (::mount("tmpfs", QFile::encodeName(tiny).constData(), "tmpfs", 0, "size=8k,mode=0777") != 0)
+            QSKIP("a tmpfs cannot be mounted here (needs root)");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(tiny).constData(), MNT_DETACH); });
+        const QString log = tiny + QStringLiteral("/run.log");
+        {
+            // One page of earlier records, the other page taken by a filler:
+            // the next record does not fit.
+            QFile f(log);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray line = "{\"pad\":\"" + QByteArray(90, 'x') + "\"}\n";
+            while (f.size() + line.size() <= 4000)
+                f.write(line);
+            QFile filler(tiny + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            QCOMPARE(filler.write(QByteArray(4096, 'f')), qint64(4096));
+        }
+        const qint64 sizeBefore = QFileInfo(log).size();
+
+        QProcess p;
+        p.setProcessEnvironment(programEnvironment());
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", "sim", "--log", log});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 5);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("No space left on device")), qPrintable(err));
+        QJsonObject record;
+        for (const QString& line : err.split('\n'))
+            if (line.startsWith('{'))
+                record = QJsonDocument::fromJson(line.toUtf8()).object();
+        QVERIFY(wordsFromJson(record.value("before")).has_value());
+        QCOMPARE(QFileInfo(log).size(), sizeBefore);
+        bool allParse = false;
+        logLines(log, &allParse);
+        QVERIFY(allParse);
+
+        QVERIFY(QFile::remove(tiny + QStringLiteral("/filler")));
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", "sim", "--log", log});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QJsonObject> lines = logLines(log, &allParse);
+        QVERIFY(allParse);
+        QCOMPARE(lines.last().value("result").toString(), QStringLiteral("ok"));
+    }
+
+    // SIGTERM closes the window as its close box does: the settings file is
+    // saved.
+    void windowClosesOnSigterm()
+    {
+        QTemporaryDir dir;
+        QFile settings(dir.filePath("initdig.txt"));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("4824-1\r\nV0.3\r\nCOM1\r\n4\r\n1\r\n    0\r\n    0\r\n   20\r\n 2000\r\n   10\r\ndevice on\r\n"
+                       "signal on\r\n 2000\r\n 2000\r\ngwnorm\r\n+ / -\r\n\r\n\r\n\r\n");
+        settings.close();
+        const QDateTime written = QFileInfo(settings).lastModified();
+        QTest::qWait(20);
+
+        QProcess p;
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QMZ4824_COM1"), QStringLiteral("sim"));
+        env.insert(QStringLiteral("QMZ4824_TRACE"), dir.filePath("trace.txt"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QMZ4824_PROGRAM), QStringList{});
+        QVERIFY(p.waitForStarted());
+        // The port is opened once the window is up.
+        for (int i = 0; i < 20000 && QFileInfo(dir.filePath("trace.txt")).size() == 0; ++i)
+            QTest::qWait(1);
+        QVERIFY(QFileInfo(dir.filePath("trace.txt")).size() > 0);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFileInfo(dir.filePath("initdig.txt")).lastModified() > written);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProcess)
+#include "test_cli_process.moc"
