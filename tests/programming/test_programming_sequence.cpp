@@ -60,6 +60,28 @@ struct Rig {
         });
     }
 
+    // Steps the clock a millisecond at a time until `done`, supplying and
+    // confirming a reading whenever one is asked for and the meter shows it.
+    template <typename Done>
+    bool stepUntil(Done done, qint64 reading = 3)
+    {
+        for (int i = 0; i < 100000; ++i) {
+            if (done())
+                return true;
+            if (seq.readingRequested() && !seq.timersPending()) {
+                seq.supplyReading(reading);
+                seq.confirmReading();
+            } else {
+                clock.advance(1);
+            }
+        }
+        return done();
+    }
+    bool stepUntilPhase(const QString& phase)
+    {
+        return stepUntil([&] { return phases.last() == phase; });
+    }
+
     // Runs everything that is due; a reading asked for is supplied once the
     // run's timers have switched the meter, and confirmed.
     void runToEnd(qint64 offsetReading = 3, qint64 gainReading = 1984)
@@ -243,15 +265,7 @@ private slots:
         });
         rig.seq.start(task);
         rig.seq.proceed();
-        for (int i = 0; i < 100000 && judgedAt < 0; ++i) {
-            if (rig.seq.readingRequested() && !rig.seq.timersPending()) {
-                rig.seq.supplyReading(3);
-                rig.seq.confirmReading();
-            } else {
-                rig.clock.advance(1);
-            }
-        }
-        QVERIFY(judgedAt >= 0);
+        QVERIFY(rig.stepUntil([&] { return judgedAt >= 0; }));
         QVERIFY(rig.port.dtr());
         const int settledBefore = rig.settled;
         rig.clock.advanceTo(judgedAt + 999);
@@ -298,15 +312,7 @@ private slots:
         rig.seq.start(ProgrammingTask::Calibrate);
         if (phase != QLatin1String("ready"))
             rig.seq.proceed();
-        for (int i = 0; i < 100000 && rig.phases.last() != phase; ++i) {
-            if (rig.seq.readingRequested() && !rig.seq.timersPending()) {
-                rig.seq.supplyReading(3);
-                rig.seq.confirmReading();
-            } else {
-                rig.clock.advance(1);
-            }
-        }
-        QCOMPARE(rig.phases.last(), phase);
+        QVERIFY(rig.stepUntilPhase(phase));
         const int transfers = rig.transfers;
         const int judged = int(rig.judged.size());
         const int reports = int(rig.reports.size());
@@ -349,15 +355,7 @@ private slots:
         Rig rig;
         rig.seq.start(ProgrammingTask::Calibrate, {.readBack = true});
         rig.seq.proceed();
-        for (int i = 0; i < 100000 && rig.phases.last() != phase; ++i) {
-            if (rig.seq.readingRequested() && !rig.seq.timersPending()) {
-                rig.seq.supplyReading(3);
-                rig.seq.confirmReading();
-            } else {
-                rig.clock.advance(1);
-            }
-        }
-        QCOMPARE(rig.phases.last(), phase);
+        QVERIFY(rig.stepUntilPhase(phase));
         QCOMPARE(rig.seq.transferUnderWay(), transferUnderWay);
         const int transfers = rig.transfers;
         const int judged = int(rig.judged.size());
@@ -404,14 +402,7 @@ private slots:
                          [&](const QString& m) { errors << m; });
         bad.seq.start(ProgrammingTask::Calibrate);
         bad.seq.proceed();
-        for (int i = 0; i < 10000 && bad.seq.phase() != RunPhase::GainReading; ++i) {
-            if (bad.seq.readingRequested() && !bad.seq.timersPending()) {
-                bad.seq.supplyReading(3);
-                bad.seq.confirmReading();
-            } else {
-                bad.clock.advance(10);
-            }
-        }
+        QVERIFY(bad.stepUntilPhase(QStringLiteral("gain_reading")));
         bad.seq.supplyReading(1984);
         QCOMPARE(errors.size(), 1);
         QVERIFY(!bad.seq.readingSupplied());
