@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any of them is missing.
-#   --tests    also what the tests need (validators of the desktop entry and metadata)
+#   --tests    also what the tests and checks need (validators of the desktop entry and
+#              metadata, clang-format for scripts/format.sh)
 #   --package  also what building the .deb needs (dpkg-shlibdeps and file)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
           fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(desktop-file-utils appstream) ;;
+    --tests) packages+=(desktop-file-utils appstream clang-format) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
