@@ -68,6 +68,17 @@ private slots:
                                << QStringLiteral("mehrfach");
         QTest::newRow("reading not a number") << QStringList{"calibrate", "--port", "sim", "--gain-reading", "abc"}
                                               << QString::fromUtf8("„abc“ ist kein Anzeigewert");
+        QTest::newRow("restore without words") << QStringList{"restore", "--port", "sim"}
+                                               << QStringLiteral("entweder --words");
+        QTest::newRow("restore from two sources")
+            << QStringList{"restore", "--port", "sim", "--words", "a.json", "--from-log", "run.log"}
+            << QStringLiteral("entweder --words");
+        QTest::newRow("entry without log") << QStringList{"restore", "--port", "sim", "--words", "a.json", "--entry", "2"}
+                                           << QStringLiteral("nur mit --from-log");
+        QTest::newRow("entry not a line") << QStringList{"restore", "--port", "sim", "--from-log", "l", "--entry", "0"}
+                                          << QStringLiteral("keine Zeilennummer");
+        QTest::newRow("backup for write") << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"}
+                                          << QStringLiteral("nicht");
     }
 
     void usageErrorsSayWhatIsWrong()
