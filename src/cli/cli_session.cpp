@@ -242,6 +242,10 @@ bool CliSession::buildPort()
             if (!waitingForLine_)
                 return;
             waitingForLine_ = false;
+            if (env_.prompt) {
+                *env_.prompt << '\n';
+                env_.prompt->flush();
+            }
             undoCalibration(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert eingegeben"),
                             QString::fromUtf8("Bitte calibrate wiederholen und den Anzeigewert eingeben oder mit "
                                               "--offset-reading und --gain-reading angeben."));
@@ -512,19 +516,25 @@ void CliSession::readingLine(const QString& line)
     if (!waitingForLine_ || finished_)
         return;
     waitingForLine_ = false;
-    if (!ProgrammingSequence::parseReading(line)) {
+    // The display shows its decimal point after the last digit ("1984,"):
+    // typed as shown, it is the same number.
+    QString reading = line.trimmed();
+    if (reading.endsWith(QLatin1Char(',')) || reading.endsWith(QLatin1Char('.')))
+        reading.chop(1);
+    if (!ProgrammingSequence::parseReading(reading)) {
         // Enter takes and confirms at once here, so a typing error is asked
         // again instead of counting as 0.
         if (env_.prompt) {
-            *env_.prompt << QStringLiteral("Eingabefehler\nAnzeige: ");
+            *env_.prompt << QString::fromUtf8("Eingabefehler: bitte den Anzeigewert als Zahl eingeben, zum Beispiel "
+                                              "1984 oder -3\nAnzeige: ");
             env_.prompt->flush();
         }
         waitingForLine_ = true;
         env_.input->requestLine();
         return;
     }
-    result_.details << QStringLiteral("Anzeigewert %1").arg(line.trimmed());
-    afterTimers([this, line] { giveReading(line); });
+    result_.details << QStringLiteral("Anzeigewert %1").arg(reading);
+    afterTimers([this, reading] { giveReading(reading); });
 }
 
 void CliSession::giveReading(const QString& text)
@@ -538,6 +548,15 @@ void CliSession::giveReading(const QString& text)
 }
 
 // --- interruption and undoing -------------------------------------------------
+
+QString CliSession::restoreHint() const
+{
+    const QString log = options_.log.isEmpty() ? QStringLiteral("PROTOKOLL") : options_.log;
+    return QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words)%1; „qmz4824 restore --port %2 "
+                             "--from-log %3“ schreibt sie zurück.")
+        .arg(options_.log.isEmpty() ? QString() : QString::fromUtf8(" und im Protokoll %1").arg(options_.log),
+             options_.port, log);
+}
 
 void CliSession::interrupt(int signalNumber)
 {
@@ -567,11 +586,7 @@ void CliSession::interrupt(int signalNumber)
         fail(CliOutcome::Interrupted,
              QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2").arg(signalName(signalNumber),
                                                                                       holds),
-             result_.written ? QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words) und im "
-                                                 "Protokoll (--log); „qmz4824 restore --port %1 --from-log "
-                                                 "PROTOKOLL“ schreibt sie zurück.")
-                                   .arg(options_.port)
-                             : QString::fromUtf8("Den Befehl wiederholen."));
+             result_.written ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
         return;
     }
     signal_ = signalNumber;
@@ -603,11 +618,7 @@ void CliSession::finishInterrupted(const RunReport& report)
     }
     result_.signal = signal_;
     fail(CliOutcome::Interrupted, QString::fromUtf8("Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
-         report.wordsWritten ? QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words) und im "
-                                                 "Protokoll (--log); „qmz4824 restore --port %1 --from-log "
-                                                 "PROTOKOLL“ schreibt sie zurück.")
-                                   .arg(options_.port)
-                             : QString::fromUtf8("Den Befehl wiederholen."));
+         report.wordsWritten ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
 }
 
 void CliSession::undoCalibration(CliOutcome outcome, const QString& message, const QString& hint)
@@ -636,6 +647,9 @@ void CliSession::undoDone(const RunReport& report)
 {
     undoing_ = false;
     if (report.outcome == RunOutcome::Succeeded && report.wordsReadBack && !report.readBackDiffers()) {
+        // The last write is the words before, read back as written.
+        result_.written = report.wordsWritten;
+        result_.readBack = report.wordsReadBack;
         result_.after = report.wordsReadBack;
         result_.details << QString::fromUtf8("Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter "
                                              "wie vorher");
@@ -649,10 +663,8 @@ void CliSession::undoDone(const RunReport& report)
     result_.writeBroken = true;
     fail(report.outcome == RunOutcome::Interrupted ? CliOutcome::Interrupted : CliOutcome::TransferFailed,
          abort_.message + QString::fromUtf8("; das Zurückschreiben der Wörter von vorher ist fehlgeschlagen"),
-         QString::fromUtf8("Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. Die Wörter "
-                           "von vorher stehen in der Ausgabe (words) und im Protokoll (--log); „qmz4824 restore "
-                           "--port %1 --from-log PROTOKOLL“ schreibt sie zurück.")
-             .arg(options_.port));
+         QString::fromUtf8("Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. ")
+             + restoreHint());
 }
 
 // --- backup and restore ----------------------------------------------------

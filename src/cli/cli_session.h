@@ -91,6 +91,7 @@ private:
     void giveReading(const QString& text);
     void afterTimers(std::function<void()> next);
     void takeWords(const RunReport& report);
+    QString restoreHint() const;
     void finishInterrupted(const RunReport& report);
     void undoCalibration(CliOutcome outcome, const QString& message, const QString& hint);
     void undoDone(const RunReport& report);

@@ -183,7 +183,7 @@ private slots:
     {
         CliFixture f;
         SimulatedInterface sim(f.clock);
-        f.input.lines = {"abc", "3", "1984"};
+        f.input.lines = {"abc", "3,", "1984"};
         const CliResult r = f.run({"calibrate", "--port", "sim"}, &sim);
         QCOMPARE(r.outcome, CliOutcome::Ok);
         QCOMPARE(f.input.requests, 3);
@@ -192,6 +192,7 @@ private slots:
                                  "Danach mit Eingabetaste (ENTER) bestätigen!", "Eingabefehler",
                                  "Anzeige des simulierten Messgeräts: 3", "Anzeige des simulierten Messgeräts: 1984"})
             QVERIFY2(f.promptText.contains(QString::fromUtf8(text)), text);
+        QCOMPARE(sim.words()[OffsetWord], quint16(3)); // typed as the display shows it, "3,"
         QCOMPARE(sim.words()[GainWord], quint16(GainFromReading(1984)));
         // Without a file the configuration is the device's.
         QCOMPARE(sim.words()[StoredDisplay2Word], SimulatedInterface::factoryWords()[StoredDisplay2Word]);
