@@ -81,12 +81,12 @@ private slots:
         ReceiveBuffer buffer;
         for (int i = 0; i < 66; ++i)
             buffer.store(i < 2 ? 0xA6 : quint8(i));
-        TransferResult first{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        TransferResult first{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount, {}};
         QVERIFY(CheckReply(BuildFrame({}), first, "COM1").ok);
 
         buffer.clearEchoCells();
         buffer.restartCount();
-        TransferResult second{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        TransferResult second{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount, {}};
         const ReplyVerdict v = CheckReply(BuildFrame({}), second, "COM1");
         QCOMPARE(v.lines, QStringList{"kein Interface auf COM1 gefunden"});
         QVERIFY(!v.ok);
