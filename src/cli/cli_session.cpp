@@ -533,6 +533,7 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
         return;
     case ReplyFault::None:
     case ReplyFault::ByteCount:
+    case ReplyFault::Flooded:
         break;
     }
     QString message = QString::fromUtf8("%1 (%2: %3 von %4 Bytes empfangen)")
