@@ -536,16 +536,30 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
     case ReplyFault::Flooded:
         break;
     }
+    const bool flooded = verdict.fault == ReplyFault::Flooded;
     QString message = QString::fromUtf8("%1 (%2: %3 von %4 Bytes empfangen)")
                           .arg(line, context)
                           .arg(report.bytesReceived)
                           .arg(report.bytesExpected);
     QString hint = QString::fromUtf8("Bitte Kabel und Stecker prüfen und den Befehl wiederholen.");
+    if (flooded) {
+        // The transfer was ended before the line fell silent (TransferCycle's bounds).
+        message = QString::fromUtf8("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
+                      .arg(line, context)
+                      .arg(report.bytesReceived)
+                      .arg(report.bytesExpected);
+        hint = QString::fromUtf8("Bitte prüfen, ob an %1 wirklich das Programmierinterface angeschlossen ist und "
+                                 "nicht ein anderes Gerät, das von sich aus sendet, und ob Kabel und Adapter "
+                                 "unbeschädigt sind; dann den Befehl wiederholen.")
+                   .arg(name);
+    }
     if (report.writeBroken()) {
         message = QString::fromUtf8("Übertragung beim Schreiben abgebrochen: ") + message;
-        hint = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter vor dem "
-                                 "Schreiben stehen in der Ausgabe (words) und im Protokoll (--log); bitte "
-                                 "Verbindung prüfen und den Befehl wiederholen.");
+        const QString broken = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter "
+                                                 "vor dem Schreiben stehen in der Ausgabe (words) und im Protokoll "
+                                                 "(--log); bitte Verbindung prüfen und den Befehl wiederholen.");
+        // A flooded write keeps the cause's advice after it.
+        hint = flooded ? broken + QLatin1Char(' ') + hint : broken;
     }
     fail(CliOutcome::TransferFailed, message, hint);
 }
