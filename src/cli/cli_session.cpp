@@ -67,7 +67,7 @@ CliSession::~CliSession() = default;
 void CliSession::start()
 {
     qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
-    if (!prepareFiles() || !buildPort())
+    if (!prepareFiles() || !buildPort() || !holdDevice())
         return;
     switch (options_.command) {
     case CliCommand::Read:
@@ -239,6 +239,15 @@ bool CliSession::buildPort()
         });
     }
     return true;
+}
+
+bool CliSession::holdDevice()
+{
+    if (!realPort_ || realPort_->holdExclusive(true))
+        return true;
+    qCDebug(lcCli) << "device" << realPort_->devicePath() << "is held elsewhere";
+    failPort(realPort_->lastFailure());
+    return false;
 }
 
 // --- the run ---------------------------------------------------------------
@@ -506,15 +515,7 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
 {
     const QString name = lines_->portName;
     if (report.portFailure) {
-        // The port could not be used: the cause with its remedy, when the
-        // port knows it.
-        QString hint = portFailureLine(*report.portFailure);
-        if (hint.isEmpty())
-            hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
-                                     "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
-                       .arg(name);
-        fail(CliOutcome::PortUnavailable,
-             QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
+        failPort(*report.portFailure);
         return;
     }
     const ReplyVerdict& verdict = report.lastVerdict;
@@ -564,6 +565,20 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
     fail(CliOutcome::TransferFailed, message, hint);
 }
 
+void CliSession::failPort(const PortFailure& failure)
+{
+    // The port could not be used: the cause with its remedy, when the port
+    // knows it.
+    const QString name = lines_->portName;
+    QString hint = portFailureLine(failure);
+    if (hint.isEmpty())
+        hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
+                                 "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
+                   .arg(name);
+    fail(CliOutcome::PortUnavailable,
+         QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
+}
+
 void CliSession::fail(CliOutcome outcome, const QString& message, const QString& hint)
 {
     if (finished_)
@@ -579,6 +594,9 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    // The device is let go with the port's next close (at the session's end).
+    if (realPort_)
+        realPort_->holdExclusive(false);
     qCDebug(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
     emit finished();
 }
