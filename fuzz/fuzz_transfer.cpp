@@ -16,6 +16,11 @@
 // - every cycle reports once, and nothing stays running after it;
 // - a port that cannot be opened ends the cycle with one error and nothing
 //   sent; a hand-back reports at once;
+// - without a meter the cycle ends when and how the line says: silence
+//   500 ms after the last byte, or Flooded at the byte that takes the reply
+//   past the expected count plus TransferCycle::FloodMargin, or at
+//   TransferCycle::LongestTransfer when the line has not fallen silent by
+//   then;
 // - the first byte sent is the start byte, every byte sent is a byte of the
 //   frame, at most half of the expected count is sent; with a meter exactly
 //   the frame's first half-count bytes go out in order and every answer comes
@@ -36,6 +41,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -89,7 +95,9 @@ void checkVerdict(const Frame& frame, const TransferResult& r, const QString& de
     const bool interfaceEcho = r.reply[InterfaceEchoCell] == StartByte;
     const bool meterEcho = r.reply[MeterEchoCell] == StartByte;
     const bool count = r.receivedCount == r.expectedCount || r.receivedCount == r.expectedCount + 1;
-    FUZZ_CHECK(v.ok == (interfaceEcho && meterEcho && count), detail);
+    const bool flooded = r.outcome == TransferOutcome::Flooded;
+    FUZZ_CHECK(v.ok == (interfaceEcho && meterEcho && count && !flooded), detail);
+    FUZZ_CHECK((v.fault == ReplyFault::Flooded) == flooded, detail);
     QStringList lines;
     if (!interfaceEcho) {
         lines << QStringLiteral("kein Interface auf COM1 gefunden");
@@ -98,9 +106,12 @@ void checkVerdict(const Frame& frame, const TransferResult& r, const QString& de
         if (!meterEcho)
             lines << QString::fromUtf8("Fehler auf Übertragungsstrecke");
         else
-            lines << QString::fromUtf8("Übertragungsstrecke... O.K.")
-                  << (count ? QStringLiteral("Daten... O.K.") : QStringLiteral("Fehler Empfang"));
+            lines << QString::fromUtf8("Übertragungsstrecke... O.K.");
+        if (meterEcho && !flooded)
+            lines << (count ? QStringLiteral("Daten... O.K.") : QStringLiteral("Fehler Empfang"));
     }
+    if (flooded)
+        lines << QStringLiteral("Leitung sendet ununterbrochen");
     FUZZ_CHECK(v.lines == lines, detail + QStringLiteral(" => ") + v.lines.join(QLatin1Char('|')));
 
     const ParameterWords words = DecodeReply(r.reply);
@@ -166,6 +177,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Frame frame = BuildFrame(block);
     const int expected = write ? WriteExpectedCount : ReadExpectedCount;
+
+    // How a line without a meter ends the cycle (ms after the start): silence
+    // 500 ms after the last byte of the exchange, or a flood.
+    const qint64 firstByte = std::chrono::milliseconds(TransferCycle::ResetChainTime).count();
+    const qint64 longest = std::chrono::milliseconds(TransferCycle::LongestTransfer).count();
+    qint64 lineEnd = firstByte + std::chrono::milliseconds(TransferCycle::SilenceTime).count();
+    bool lineFloods = false;
+    int lineCount = 0;
+    for (const Chunk& chunk : script) {
+        if (chunk.at < firstByte || chunk.bytes.isEmpty())
+            continue;
+        if (chunk.at >= lineEnd)
+            break;
+        if (chunk.at >= longest)
+            break; // the bound falls due first
+        lineCount += int(chunk.bytes.size());
+        if (lineCount > expected + TransferCycle::FloodMargin) {
+            lineFloods = true;
+            lineEnd = chunk.at;
+            break;
+        }
+        lineEnd = chunk.at + std::chrono::milliseconds(TransferCycle::SilenceTime).count();
+    }
+    if (!lineFloods && lineEnd > longest) {
+        lineFloods = true;
+        lineEnd = longest;
+    }
     const qint64 t0 = clock.now();
     cycle.start(frame, expected);
 
@@ -177,10 +215,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             clock.advanceTo(t0 + chunk.at);
             if (handBack && &chunk == &script.front())
                 cycle.handBack();
+            // Bytes that end the cycle by a flood still belong to its reply.
+            const bool inReply = chunk.at >= 2400 && cycle.awaitingReport();
             port.receive(chunk.bytes);
             clock.advance(0);
             QCoreApplication::sendPostedEvents();
-            if (chunk.at >= 2400 && cycle.awaitingReport())
+            if (inReply)
                 reply += chunk.bytes;
         }
     } else {
@@ -217,8 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (handBack && !script.empty()) {
         FUZZ_CHECK(r.outcome == TransferOutcome::HandedBack, detail());
         FUZZ_CHECK(run.finishedAt.front() == t0 + script.front().at, detail());
-    } else {
+    } else if (withMeter) {
         FUZZ_CHECK(r.outcome == TransferOutcome::Silence, detail());
+    } else {
+        FUZZ_CHECK(r.outcome == (lineFloods ? TransferOutcome::Flooded : TransferOutcome::Silence), detail());
+        FUZZ_CHECK(run.finishedAt.front() == t0 + lineEnd,
+                   detail() + QStringLiteral(" ended at %1, not %2").arg(run.finishedAt.front() - t0).arg(lineEnd));
     }
 
     // What went out: bytes of the frame's first half-count cells only (bytes

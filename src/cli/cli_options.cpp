@@ -304,5 +304,7 @@ QString usageText()
         "Umgebung:\n"
         "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
         "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
-        "                              Mitschnitt wie --trace\n");
+        "                              Mitschnitt wie --trace\n"
+        "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
+        "                              Gerät belegt (sonst /run/lock, oder /tmp)\n");
 }

@@ -71,7 +71,7 @@ CliSession::~CliSession() = default;
 void CliSession::start()
 {
     qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
-    if (!prepareFiles() || !buildPort())
+    if (!prepareFiles() || !buildPort() || !holdDevice())
         return;
     switch (options_.command) {
     case CliCommand::Read:
@@ -252,6 +252,15 @@ bool CliSession::buildPort()
         });
     }
     return true;
+}
+
+bool CliSession::holdDevice()
+{
+    if (!realPort_ || realPort_->holdExclusive(true))
+        return true;
+    qCDebug(lcCli) << "device" << realPort_->devicePath() << "is held elsewhere";
+    failPort(realPort_->lastFailure());
+    return false;
 }
 
 // --- the run ---------------------------------------------------------------
@@ -706,15 +715,7 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
 {
     const QString name = lines_->portName;
     if (report.portFailure) {
-        // The port could not be used: the cause with its remedy, when the
-        // port knows it.
-        QString hint = portFailureLine(*report.portFailure);
-        if (hint.isEmpty())
-            hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
-                                     "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
-                       .arg(name);
-        fail(CliOutcome::PortUnavailable,
-             QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
+        failPort(*report.portFailure);
         return;
     }
     const ReplyVerdict& verdict = report.lastVerdict;
@@ -733,20 +734,49 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
         return;
     case ReplyFault::None:
     case ReplyFault::ByteCount:
+    case ReplyFault::Flooded:
         break;
     }
+    const bool flooded = verdict.fault == ReplyFault::Flooded;
     QString message = QString::fromUtf8("%1 (%2: %3 von %4 Bytes empfangen)")
                           .arg(line, context)
                           .arg(report.bytesReceived)
                           .arg(report.bytesExpected);
     QString hint = QString::fromUtf8("Bitte Kabel und Stecker prüfen und den Befehl wiederholen.");
+    if (flooded) {
+        // The transfer was ended before the line fell silent (TransferCycle's bounds).
+        message = QString::fromUtf8("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
+                      .arg(line, context)
+                      .arg(report.bytesReceived)
+                      .arg(report.bytesExpected);
+        hint = QString::fromUtf8("Bitte prüfen, ob an %1 wirklich das Programmierinterface angeschlossen ist und "
+                                 "nicht ein anderes Gerät, das von sich aus sendet, und ob Kabel und Adapter "
+                                 "unbeschädigt sind; dann den Befehl wiederholen.")
+                   .arg(name);
+    }
     if (report.writeBroken()) {
         message = QString::fromUtf8("Übertragung beim Schreiben abgebrochen: ") + message;
-        hint = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter vor dem "
-                                 "Schreiben stehen in der Ausgabe (words) und im Protokoll (--log); bitte "
-                                 "Verbindung prüfen und den Befehl wiederholen.");
+        const QString broken = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter "
+                                                 "vor dem Schreiben stehen in der Ausgabe (words) und im Protokoll "
+                                                 "(--log); bitte Verbindung prüfen und den Befehl wiederholen.");
+        // A flooded write keeps the cause's advice after it.
+        hint = flooded ? broken + QLatin1Char(' ') + hint : broken;
     }
     fail(CliOutcome::TransferFailed, message, hint);
+}
+
+void CliSession::failPort(const PortFailure& failure)
+{
+    // The port could not be used: the cause with its remedy, when the port
+    // knows it.
+    const QString name = lines_->portName;
+    QString hint = portFailureLine(failure);
+    if (hint.isEmpty())
+        hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
+                                 "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
+                   .arg(name);
+    fail(CliOutcome::PortUnavailable,
+         QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
 }
 
 void CliSession::fail(CliOutcome outcome, const QString& message, const QString& hint)
@@ -764,6 +794,9 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    // The device is let go with the port's next close (at the session's end).
+    if (realPort_)
+        realPort_->holdExclusive(false);
     qCDebug(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
     emit finished();
 }

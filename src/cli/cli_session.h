@@ -17,6 +17,7 @@ class LineControl;
 class QIODevice;
 class QTextStream;
 class ReadingInput;
+class RealSerialPort;
 class SerialPort;
 class SimulatedInterface;
 class TracingSerialPort;
@@ -43,6 +44,10 @@ class TransferCycle;
 // restore:   the restore task: exactly the 16 words of a backup (read
 //            --words-out) or of a log record's words before, then the
 //            read-back and the comparison.
+//
+// A device is kept for the whole run: no other instance of the program can
+// take it between the run's transfers, which close and reopen the port. A
+// device another instance holds ends the command before anything is sent.
 //
 // The ports command lists without a session (see listPortsResult).
 class CliSession : public QObject {
@@ -80,6 +85,8 @@ signals:
 private:
     bool prepareFiles();
     bool buildPort();
+    bool holdDevice();
+    void failPort(const PortFailure& failure);
     void startRun(ProgrammingTask task, ProgrammingSequence::Options options = {});
     void phaseEntered(RunPhase phase);
     void runFinished(const RunReport& report);
@@ -112,7 +119,7 @@ private:
     bool finished_ = false;
 
     std::unique_ptr<SimulatedInterface> ownSimulated_;
-    std::unique_ptr<SerialPort> realPort_;
+    std::unique_ptr<RealSerialPort> realPort_;
     std::unique_ptr<QIODevice> traceFile_;
     std::unique_ptr<TracingSerialPort> tracer_;
     std::unique_ptr<SerialPort> tolerant_;

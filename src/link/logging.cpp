@@ -77,6 +77,8 @@ QDebug operator<<(QDebug debug, TransferOutcome outcome)
         return debug << "HandedBack";
     case TransferOutcome::PortFailure:
         return debug << "PortFailure";
+    case TransferOutcome::Flooded:
+        return debug << "Flooded";
     }
     return debug << int(outcome);
 }

@@ -109,6 +109,8 @@ bool RealSerialPort::open()
         qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_;
         return false;
     }
+    if (!lockDevice(path))
+        return false;
 
     serial_.setPortName(path);
     serial_.setBaudRate(QSerialPort::Baud9600);
@@ -133,6 +135,7 @@ bool RealSerialPort::open()
                                        [&path] { return findPortHolder(path); });
         qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_ << " ("
                                   << error << ' ' << serial_.errorString() << ')';
+        unlockDevice();
     } else {
         const bool usb = isUsbSerialDevice(path);
         // A refusal leaves the adapter as it is (only this message tells).
@@ -161,6 +164,53 @@ void RealSerialPort::close()
         qCDebug(lcLink) << "closed" << name_ << "on" << openedPath_;
     }
     serial_.clearError();
+    unlockDevice();
+}
+
+bool RealSerialPort::lockDevice(const QString& path)
+{
+    if (lock_.holds(path))
+        return true;
+    switch (lock_.acquire(path)) {
+    case PortLock::Result::Held:
+        return true;
+    case PortLock::Result::Unavailable:
+        // A system without a usable lock folder still has its port.
+        qCDebug(lcLink).nospace() << name_ << " on " << path << " is used without a lock: " << lock_.error();
+        return true;
+    case PortLock::Result::Refused:
+        break;
+    }
+    const PortHolder holder = lock_.holder();
+    failure_ = PortFailure::busy(path, holder.pid, holder.name);
+    qCDebug(lcLink).nospace() << "lock of " << name_ << " on " << path << " refused: " << failure_;
+    return false;
+}
+
+void RealSerialPort::unlockDevice()
+{
+    if (!holdForRun_)
+        lock_.release();
+}
+
+bool RealSerialPort::holdExclusive(bool hold)
+{
+    if (!hold) {
+        holdForRun_ = false;
+        if (!serial_.isOpen())
+            lock_.release();
+        return true;
+    }
+    const QString path = serial_.isOpen() ? openedPath_ : !devicePath_.isEmpty() ? devicePath_ : pathToOpen();
+    if (path.isEmpty()) {
+        failure_ = PortFailure::noPortChosen(name_);
+        return false;
+    }
+    if (!lockDevice(path))
+        return false;
+    holdForRun_ = true;
+    qCDebug(lcLink).nospace() << name_ << " keeps " << path << " for the run";
+    return true;
 }
 
 bool RealSerialPort::isOpen() const { return serial_.isOpen(); }
@@ -260,6 +310,7 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
             if (serial_.isOpen())
                 serial_.close();
             serial_.clearError();
+            unlockDevice();
             failure_ = inspectDevice(openedPath_).exists
                            ? PortFailure::other(openedPath_, QString::fromUtf8("Verbindung unterbrochen"))
                            : PortFailure::missing(openedPath_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/port_lock.h"
 #include "link/serial_port.h"
 
 #include <QMetaObject>
@@ -8,7 +9,13 @@
 #include <functional>
 
 // The serial port of the computer, on QSerialPort: 9600 baud, 8N1, no flow
-// control, opened read-write and exclusively (QSerialPort's lock file).
+// control, opened read-write and exclusively. QSerialPort itself holds the
+// UUCP lock file LCK..<device> (in /var/lock, through QLockFile) and sets
+// TIOCEXCL while the port is open, and lets both go at close; so besides,
+// every open takes the device's PortLock, which a run can keep across the
+// close and reopen of its transfers (holdExclusive). A device locked by
+// another instance of the program fails to open as Busy, with the holder's
+// PID and name.
 //
 // A hung-up line (USB adapter pulled, pty whose other end closed) makes
 // QSerialPort report read/resource errors in a tight loop while it stays open;
@@ -46,6 +53,14 @@ public:
     QByteArray readBytes(int maxBytes) override;
     PortFailure lastFailure() const override { return failure_; }
 
+    // Keeps the device's lock from now on across close() and open() (hold),
+    // until the next close() after the hold ends (or at once when the port is
+    // closed then). Taken for the fixed device path, else for the one the
+    // name leads to; fails as Busy when another holder has it (lastFailure()
+    // names it) and when no device is chosen. Without a lock folder the
+    // device is used unlocked.
+    bool holdExclusive(bool hold);
+
     // Whether the driver took the low-latency request at the last open.
     bool lowLatency() const { return lowLatency_; }
 
@@ -69,6 +84,11 @@ private:
     QString pathToOpen() const;
     // A DTR or RTS call failed: records and logs why.
     void lineFailed(const char* line, bool on);
+    // Takes the lock of `path` unless it is held already; false (with the
+    // failure recorded) when another holder has it.
+    bool lockDevice(const QString& path);
+    // Lets the lock go unless a run holds it.
+    void unlockDevice();
 
     QSerialPort serial_;
     QString name_;
@@ -82,4 +102,6 @@ private:
     QString openedPath_;         // device path of the current or last open
     PortFailure failure_;
     bool lowLatency_ = false;
+    PortLock lock_;
+    bool holdForRun_ = false;
 };

@@ -18,19 +18,21 @@ TransferCycle::TransferCycle(SerialPort& port, LineControl& lines, Clock& clock,
     inittimer1_ = clock.createTimer(Init1Time, this);
     inittimer2_ = clock.createTimer(Init2Time, this);
     Timer1_ = clock.createTimer(SilenceTime, this);
+    deadline_ = clock.createTimer(LongestTransfer, this);
     connect(veryfirsttimer_, &OneShotTimer::timeout, this, &TransferCycle::veryfirsttimerTimer);
     connect(firsttimer_, &OneShotTimer::timeout, this, &TransferCycle::firsttimerTimer);
     connect(inittimer_, &OneShotTimer::timeout, this, &TransferCycle::inittimerTimer);
     connect(inittimer1_, &OneShotTimer::timeout, this, &TransferCycle::inittimer1Timer);
     connect(inittimer2_, &OneShotTimer::timeout, this, &TransferCycle::inittimer2Timer);
     connect(Timer1_, &OneShotTimer::timeout, this, &TransferCycle::Timer1Timer);
+    connect(deadline_, &OneShotTimer::timeout, this, [this] { flood("it lasted too long"); });
     // The receive rule holds whenever the port is open, not only during a cycle.
     connect(&port_, &SerialPort::bytesReceived, this, &TransferCycle::CommRxChar);
 }
 
 void TransferCycle::stopAll()
 {
-    for (OneShotTimer* t : {veryfirsttimer_, firsttimer_, inittimer_, inittimer1_, inittimer2_, Timer1_})
+    for (OneShotTimer* t : {veryfirsttimer_, firsttimer_, inittimer_, inittimer1_, inittimer2_, Timer1_, deadline_})
         t->stop();
 }
 
@@ -59,10 +61,13 @@ void TransferCycle::start(const Frame& frame, int expectedCount)
                               << " frame bytes to send, " << expectedCount << " bytes expected back";
     received_.clearEchoCells();
     awaitingReport_ = true;
+    exchanging_ = false;
+    flooded_ = false;
     emit started();
     setMemo({});
     port_.close();
     veryfirsttimer_->start();
+    deadline_->start();
     setMemo({QString::fromUtf8("Reset Gerät...")});
     setGauge(0);
 }
@@ -121,6 +126,7 @@ void TransferCycle::inittimer2Timer()
     port_.clearReceiveQueue();
     inittimer2_->stop();
     received_.restartCount();
+    exchanging_ = true;
     port_.writeByte(quint8(frame_.cells[FrameStartCell] & 0xFF));
     Timer1_->start();
     setMemo({QString::fromUtf8("Übertragung läuft...")});
@@ -129,6 +135,9 @@ void TransferCycle::inittimer2Timer()
 void TransferCycle::Timer1Timer()
 {
     Timer1_->stop();
+    // Silence after the exchange: the line is bounded no more.
+    exchanging_ = false;
+    deadline_->stop();
     // After a hand-back the line falls silent unseen: nothing more to report.
     if (awaitingReport_)
         report(TransferOutcome::Silence);
@@ -136,6 +145,11 @@ void TransferCycle::Timer1Timer()
 
 void TransferCycle::CommRxChar(int count)
 {
+    if (flooded_) {
+        // The flooding line is drained unseen: nothing is stored, sent or timed.
+        port_.readBytes(std::max(count, 0));
+        return;
+    }
     Timer1_->stop();
     // A read that brings fewer bytes than announced stores only what came;
     // the silence time-out still ends the cycle.
@@ -143,6 +157,10 @@ void TransferCycle::CommRxChar(int count)
     for (char b : bytes)
         received_.store(quint8(b));
     const int received = received_.count();
+    if (exchanging_ && received > expectedCount_ + FloodMargin) {
+        flood("more bytes than the frame can bring back");
+        return;
+    }
     // Pacing first: sending never waits for the display.
     if (received % 2 == 0 && received < expectedCount_) {
         const int cell = received / 2;
@@ -162,8 +180,21 @@ void TransferCycle::CommRxChar(int count)
         Timer1_->start();
 }
 
+void TransferCycle::flood(const char* bound)
+{
+    stopAll();
+    exchanging_ = false;
+    flooded_ = true;
+    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " stops, the line keeps sending: "
+                              << bound << " (" << received_.count() << " bytes, " << expectedCount_ << " expected)";
+    // After a hand-back the exchange ran on unseen: it stops as unseen.
+    if (awaitingReport_)
+        report(TransferOutcome::Flooded);
+}
+
 void TransferCycle::fail(const QString& message)
 {
+    deadline_->stop();
     qCDebug(lcLink) << "transfer cycle stops in the meter reset:" << message;
     emit uncaughtFailure(message);
     if (awaitingReport_)

@@ -24,6 +24,15 @@ class SerialPort;
 // byte. Every later byte is released by the second answer to the previous
 // one; 500 ms of silence end the cycle.
 //
+// A line that never falls silent (a wrong device, a shorted adapter sending
+// garbage) would keep the silence time-out from running out for ever. Two
+// bounds end such a cycle as Flooded: more than FloodMargin bytes beyond the
+// expected count after the first byte (a read expects 66, a write 130), or
+// LongestTransfer after start() (the reset chain and 10 s; a write on the line
+// ends at 3.1 s, behind a 16 ms USB adapter at 3.9 s). The cycle then stops
+// its timers and sends nothing more; bytes still coming are read and dropped
+// until the next start().
+//
 // The cycle owns the link's receive buffer, which persists between cycles.
 // The receive rule holds whenever the port is open, not only during a cycle.
 class TransferCycle : public QObject {
@@ -37,6 +46,14 @@ public:
     static constexpr std::chrono::milliseconds Init1Time{500};     // supply on
     static constexpr std::chrono::milliseconds Init2Time{1000};    // the first byte
     static constexpr std::chrono::milliseconds SilenceTime{500};
+    // From start() to the first byte.
+    static constexpr std::chrono::milliseconds ResetChainTime = VeryFirstTime + FirstTime + InitTime + Init1Time
+                                                                + Init2Time;
+    // The bounds of a line that never falls silent: a cycle lasts at most
+    // LongestTransfer from start(), and takes at most FloodMargin bytes beyond
+    // the expected count.
+    static constexpr std::chrono::milliseconds LongestTransfer = ResetChainTime + std::chrono::seconds{10};
+    static constexpr int FloodMargin = 16;
 
     TransferCycle(SerialPort& port, LineControl& lines, Clock& clock, QObject* parent = nullptr);
 
@@ -56,6 +73,9 @@ public:
     bool awaitingReport() const { return awaitingReport_; }
     // Whether a reset step or the silence time-out is still pending.
     bool isRunning() const;
+    // Whether the cycle was ended as Flooded and ignores the line until the
+    // next start().
+    bool flooded() const { return flooded_; }
 
     // The memo's text, line by line, and the gauge value (0..100).
     QStringList memoLines() const { return memo_; }
@@ -84,6 +104,7 @@ private:
     void inittimer2Timer();
     void Timer1Timer();
     void CommRxChar(int count);
+    void flood(const char* bound);
 
     void stopAll();
     bool resetPending() const;
@@ -100,10 +121,13 @@ private:
     OneShotTimer* inittimer1_;
     OneShotTimer* inittimer2_;
     OneShotTimer* Timer1_; // silence time-out
+    OneShotTimer* deadline_; // LongestTransfer after start()
     Frame frame_;
     ReceiveBuffer received_;
     int expectedCount_ = 0;
     bool awaitingReport_ = false;
+    bool exchanging_ = false; // from the first byte until silence or a flood ends the exchange
+    bool flooded_ = false;
     QStringList memo_;
     int gauge_ = 0;
 };

@@ -33,18 +33,31 @@ ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const 
 {
     ReplyVerdict v;
     const quint16 start = frame.cells[FrameStartCell];
+    // The echoes are judged as on any line; a line that kept sending ends the
+    // verdict after them, whatever they said.
+    const auto flooded = [&result](ReplyVerdict& verdict) {
+        if (result.outcome != TransferOutcome::Flooded)
+            return false;
+        verdict.lines << QStringLiteral("Leitung sendet ununterbrochen");
+        verdict.fault = ReplyFault::Flooded;
+        return true;
+    };
     if (result.reply[InterfaceEchoCell] != start) {
         v.lines << QStringLiteral("kein Interface auf ") + portName + QStringLiteral(" gefunden");
         v.fault = ReplyFault::NoInterface;
+        flooded(v);
         return v;
     }
     v.lines << QStringLiteral("Interface... O.K.");
     if (result.reply[MeterEchoCell] != start) {
         v.lines << QString::fromUtf8("Fehler auf Übertragungsstrecke");
         v.fault = ReplyFault::NoMeter;
+        flooded(v);
         return v;
     }
     v.lines << QString::fromUtf8("Übertragungsstrecke... O.K.");
+    if (flooded(v))
+        return v;
     // One extra byte after the last expected one is tolerated.
     if (result.receivedCount == result.expectedCount || result.receivedCount - 1 == result.expectedCount) {
         v.lines << QStringLiteral("Daten... O.K.");

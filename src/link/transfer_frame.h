@@ -67,6 +67,8 @@ enum class TransferOutcome {
     Silence,     // the line fell silent (the normal end, whatever came back)
     HandedBack,  // the transfer window was closed by hand; the rest runs on hidden
     PortFailure, // a reset step could not reach the port; nothing was sent
+    Flooded,     // the line never fell silent: more bytes than the frame can bring back, or
+                 // longer than a transfer can last (TransferCycle::FloodMargin, LongestTransfer)
 };
 
 // The end of one transfer cycle: how it ended, the receive cells as they
@@ -89,6 +91,7 @@ enum class ReplyFault {
     NoInterface, // nothing echoed the start byte: no interface on the port
     NoMeter,     // the interface echoed, the meter did not
     ByteCount,   // both echoed, but not the bytes expected came back
+    Flooded,     // the line kept sending: the cycle was ended before it fell silent
 };
 
 struct ReplyVerdict {
@@ -102,7 +105,8 @@ struct ReplyVerdict {
 // a write (65 bytes).
 Frame BuildFrame(const ParameterWords& block);
 // Judges a finished transfer: interface echo, meter echo, byte count
-// (expected or one more).
+// (expected or one more). A flooded transfer fails whatever its echoes say:
+// its last line is "Leitung sendet ununterbrochen" in place of the count's.
 ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const QString& portName);
 // The sixteen words the meter sent in reply to a read. Cells the transfer did
 // not reach give what an earlier transfer left there.

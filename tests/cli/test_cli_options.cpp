@@ -94,7 +94,7 @@ private slots:
     {
         const QString text = usageText();
         for (const char* word : {"ports", "read", "write", "verify", "calibrate", "--trace", "--log", "--json",
-                                 "QMZ4824_TRACE"})
+                                 "QMZ4824_TRACE", "QMZ4824_LOCK_DIR"})
             QVERIFY2(text.contains(QLatin1String(word)), word);
         for (int code = 0; code <= 5; ++code)
             QVERIFY(text.contains(QStringLiteral("\n  %1  ").arg(code)));

@@ -1,7 +1,9 @@
 #include "cli_fixture.h"
+#include "link/real_serial_port.h"
 #include "meter_stand_in.h"
 #include "programming/device_parameter_block.h"
 
+#include <QDir>
 #include <QTest>
 
 // The command line against a real serial port: a pseudo-terminal whose other
@@ -38,6 +40,17 @@ struct PtyBench {
     {
         args << "--port" << pty.slavePath();
         return f.run(args);
+    }
+
+    // How many descriptors of this process lead to the pty's slave: the one
+    // the bench holds, and the port's while it is open.
+    int slaveDescriptors() const
+    {
+        int n = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot))
+            n += QFile::symLinkTarget(fds.filePath(fd)) == pty.slavePath();
+        return n;
     }
 };
 
@@ -107,6 +120,47 @@ private slots:
             QVERIFY(r.message.contains(QString::fromUtf8("beim Schreiben abgebrochen")));
             QVERIFY(r.message.contains(QStringLiteral("von 130 Bytes")));
         }
+    }
+
+    // Another port of the program on the device is refused at every step of
+    // a write, also while the write has closed its port in a transfer's
+    // reset; the write goes on undisturbed.
+    void theDeviceIsKeptFromTheFirstTransferToTheLast()
+    {
+        PtyBench b;
+        QVERIFY(b.pty.isValid());
+        int refused = 0;
+        int refusedWhileClosed = 0;
+        int openedBySecond = 0;
+        const std::function<void()> step = b.f.step;
+        b.f.step = [&] {
+            const bool closed = b.slaveDescriptors() == 1;
+            RealSerialPort second;
+            second.setDevicePath(b.pty.slavePath());
+            second.setDeviceName("COM2");
+            if (second.open()) {
+                ++openedBySecond;
+            } else if (second.lastFailure().kind == PortFailure::Kind::Busy
+                       && second.lastFailure().holderPid == QCoreApplication::applicationPid()) {
+                ++refused;
+                refusedWhileClosed += closed;
+            }
+            second.close();
+            step();
+        };
+        const CliResult write = b.run({"write", b.f.writeFile("unit.dig", unitFile())});
+        QCOMPARE(write.outcome, CliOutcome::Ok);
+        QCOMPARE(b.meter->framesStored(), 1);
+        QCOMPARE(openedBySecond, 0);
+        QVERIFY(refused > 0);
+        QVERIFY(refusedWhileClosed > 0);
+
+        // After the run the device is free again.
+        b.f.session.reset();
+        RealSerialPort next;
+        next.setDevicePath(b.pty.slavePath());
+        next.setDeviceName("COM2");
+        QVERIFY(next.open());
     }
 
     void aDeviceThatDoesNotExist()

@@ -36,6 +36,25 @@ int countLinesWith(const QString& text, const QString& what)
     return n;
 }
 
+// The simulated interface on a line that starts to pour out bytes after the
+// n-th byte written in the run (a wrong device woken up, a failing adapter).
+class FloodingInterface : public SimulatedInterface {
+public:
+    using SimulatedInterface::SimulatedInterface;
+    int floodAfterWrites = 0;
+
+    bool writeByte(quint8 byte) override
+    {
+        const bool ok = SimulatedInterface::writeByte(byte);
+        if (ok && ++writes_ == floodAfterWrites)
+            injectNoise(QByteArray(400, char(0x55)), 1);
+        return ok;
+    }
+
+private:
+    int writes_ = 0;
+};
+
 } // namespace
 
 class TestCliSession : public QObject {
@@ -486,6 +505,9 @@ private slots:
                 << command << "dropAnswer" << int(CliOutcome::TransferFailed) << false;
         }
         QTest::newRow("write broken half-way") << "write" << "vanish" << int(CliOutcome::TransferFailed) << true;
+        QTest::newRow("read: the line floods") << "read" << "flood" << int(CliOutcome::TransferFailed) << false;
+        QTest::newRow("write: the line floods half-way")
+            << "write" << "floodWrite" << int(CliOutcome::TransferFailed) << true;
         QTest::newRow("calibrate broken half-way")
             << "calibrate" << "vanish" << int(CliOutcome::TransferFailed) << true;
     }
@@ -499,7 +521,7 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(bool, wrote);
         CliFixture f;
-        SimulatedInterface sim(f.clock);
+        FloodingInterface sim(f.clock);
         const SimulatedInterface::Words before = sim.words();
         if (fault == QLatin1String("failOpen"))
             sim.failOpen = true;
@@ -509,6 +531,10 @@ private slots:
             sim.noMeter = true;
         else if (fault == QLatin1String("dropAnswer"))
             sim.dropAnswer = 20;
+        else if (fault == QLatin1String("flood"))
+            sim.floodAfterWrites = 1;
+        else if (fault == QLatin1String("floodWrite"))
+            sim.floodAfterWrites = 33 + 20;
         else
             sim.vanishAfterWrites = 33 + 20; // the second transfer's open counts anew: byte 53 of the write
 
@@ -536,6 +562,11 @@ private slots:
             QVERIFY2(r.message.contains(QString::fromUtf8("sim kann nicht geöffnet werden")), qPrintable(r.message));
         if (fault == QLatin1String("noInterface"))
             QCOMPARE(r.message, QStringLiteral("kein Interface auf sim gefunden (beim Lesen)"));
+        if (fault.startsWith(QLatin1String("flood"))) {
+            // The cause, and what to check, also after a broken write's advice.
+            QVERIFY2(r.message.contains(QStringLiteral("Leitung sendet ununterbrochen")), qPrintable(r.message));
+            QVERIFY2(r.hint.contains(QStringLiteral("wirklich das Programmierinterface")), qPrintable(r.hint));
+        }
 
         // The log line, as the program appends it.
         QString error;

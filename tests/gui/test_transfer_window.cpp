@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <chrono>
+
 namespace {
 
 struct RecPort : RecordingSerialPort {
@@ -145,6 +147,29 @@ private slots:
         QVERIFY(!r.win.isVisible());
         QCOMPARE(r.results.size(), 1);
         QCOMPARE(r.results[0].outcome, TransferOutcome::PortFailure);
+    }
+
+    // A line that never lets the silence run out: the window stays up until
+    // the cycle's time bound and then closes as after any other end, with
+    // no error box.
+    void aLineThatNeverFallsSilentClosesAtTheBound()
+    {
+        Rig r;
+        r.start();
+        r.clock.advance(2400);
+        const qint64 longest = std::chrono::milliseconds(TransferCycle::LongestTransfer).count();
+        while (r.clock.now() < longest - 400) {
+            r.port.receive(QByteArray(1, char(0x55)));
+            r.clock.advance(400);
+        }
+        QVERIFY(r.win.isVisible());
+        QVERIFY(r.results.isEmpty());
+        r.port.receive(QByteArray(1, char(0x55)));
+        r.clock.advance(400);
+        QVERIFY(!r.win.isVisible());
+        QCOMPARE(r.results.size(), 1);
+        QCOMPARE(r.results[0].outcome, TransferOutcome::Flooded);
+        QVERIFY(r.errors.isEmpty());
     }
 
     void staysAboveItsStarter()

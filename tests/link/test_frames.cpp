@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(TransferOutcome)
+Q_DECLARE_METATYPE(ReplyFault)
+
 namespace {
 
 TransferResult replyOf(int cell0, int cell1, int expected, int received)
@@ -45,22 +48,45 @@ private slots:
         QTest::addColumn<int>("cell1");
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("received");
+        QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<ReplyFault>("fault");
 
         const QString iface = "Interface... O.K.";
         const QString line = QString::fromUtf8("Übertragungsstrecke... O.K.");
         const QString noIface = "kein Interface auf COM2 gefunden";
-        QTest::newRow("read 66") << 0xA6 << 0xA6 << 66 << 66 << QStringList{iface, line, "Daten... O.K."} << true;
-        QTest::newRow("read 67") << 0xA6 << 0xA6 << 66 << 67 << QStringList{iface, line, "Daten... O.K."} << true;
-        QTest::newRow("read 65") << 0xA6 << 0xA6 << 66 << 65 << QStringList{iface, line, "Fehler Empfang"} << false;
-        QTest::newRow("read 68") << 0xA6 << 0xA6 << 66 << 68 << QStringList{iface, line, "Fehler Empfang"} << false;
-        QTest::newRow("write 130") << 0xA6 << 0xA6 << 130 << 130 << QStringList{iface, line, "Daten... O.K."} << true;
-        QTest::newRow("write 131") << 0xA6 << 0xA6 << 130 << 131 << QStringList{iface, line, "Daten... O.K."} << true;
-        QTest::newRow("write 66") << 0xA6 << 0xA6 << 130 << 66 << QStringList{iface, line, "Fehler Empfang"} << false;
-        QTest::newRow("no meter") << 0xA6 << 0x00 << 66 << 66
-                                  << QStringList{iface, QString::fromUtf8("Fehler auf Übertragungsstrecke")} << false;
-        QTest::newRow("no interface") << 0x00 << 0xA6 << 66 << 66 << QStringList{noIface} << false;
+        const QString noLine = QString::fromUtf8("Fehler auf Übertragungsstrecke");
+        const QString flood = "Leitung sendet ununterbrochen";
+        const auto silent = TransferOutcome::Silence;
+        const auto flooded = TransferOutcome::Flooded;
+        QTest::newRow("read 66") << 0xA6 << 0xA6 << 66 << 66 << silent << QStringList{iface, line, "Daten... O.K."}
+                                 << ReplyFault::None;
+        QTest::newRow("read 67") << 0xA6 << 0xA6 << 66 << 67 << silent << QStringList{iface, line, "Daten... O.K."}
+                                 << ReplyFault::None;
+        QTest::newRow("read 65") << 0xA6 << 0xA6 << 66 << 65 << silent << QStringList{iface, line, "Fehler Empfang"}
+                                 << ReplyFault::ByteCount;
+        QTest::newRow("read 68") << 0xA6 << 0xA6 << 66 << 68 << silent << QStringList{iface, line, "Fehler Empfang"}
+                                 << ReplyFault::ByteCount;
+        QTest::newRow("write 130") << 0xA6 << 0xA6 << 130 << 130 << silent
+                                   << QStringList{iface, line, "Daten... O.K."} << ReplyFault::None;
+        QTest::newRow("write 131") << 0xA6 << 0xA6 << 130 << 131 << silent
+                                   << QStringList{iface, line, "Daten... O.K."} << ReplyFault::None;
+        QTest::newRow("write 66") << 0xA6 << 0xA6 << 130 << 66 << silent << QStringList{iface, line, "Fehler Empfang"}
+                                  << ReplyFault::ByteCount;
+        QTest::newRow("no meter") << 0xA6 << 0x00 << 66 << 66 << silent << QStringList{iface, noLine}
+                                  << ReplyFault::NoMeter;
+        QTest::newRow("no interface") << 0x00 << 0xA6 << 66 << 66 << silent << QStringList{noIface}
+                                      << ReplyFault::NoInterface;
+        // A line that kept sending fails after its echoes, even with a count
+        // that would pass (ended by the time bound).
+        QTest::newRow("flooded, count right") << 0xA6 << 0xA6 << 66 << 66 << flooded
+                                              << QStringList{iface, line, flood} << ReplyFault::Flooded;
+        QTest::newRow("flooded write") << 0xA6 << 0xA6 << 130 << 400 << flooded << QStringList{iface, line, flood}
+                                       << ReplyFault::Flooded;
+        QTest::newRow("flooded, no meter") << 0xA6 << 0x55 << 66 << 90 << flooded
+                                           << QStringList{iface, noLine, flood} << ReplyFault::Flooded;
+        QTest::newRow("flooded, no interface") << 0x55 << 0x55 << 66 << 90 << flooded << QStringList{noIface, flood}
+                                               << ReplyFault::Flooded;
     }
     void checkReply()
     {
@@ -68,9 +94,14 @@ private slots:
         QFETCH(int, cell1);
         QFETCH(int, expected);
         QFETCH(int, received);
-        const ReplyVerdict v = CheckReply(BuildFrame(ParameterWords{}), replyOf(cell0, cell1, expected, received), "COM2");
+        QFETCH(TransferOutcome, outcome);
+        QFETCH(ReplyFault, fault);
+        TransferResult result = replyOf(cell0, cell1, expected, received);
+        result.outcome = outcome;
+        const ReplyVerdict v = CheckReply(BuildFrame(ParameterWords{}), result, "COM2");
         QTEST(v.lines, "lines");
-        QTEST(v.ok, "ok");
+        QCOMPARE(v.fault, fault);
+        QCOMPARE(v.ok, fault == ReplyFault::None);
     }
 
     void newFrameClearsOnlyTheEchoCells()
@@ -81,12 +112,12 @@ private slots:
         ReceiveBuffer buffer;
         for (int i = 0; i < 66; ++i)
             buffer.store(i < 2 ? 0xA6 : quint8(i));
-        TransferResult first{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        TransferResult first{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount, {}};
         QVERIFY(CheckReply(BuildFrame({}), first, "COM1").ok);
 
         buffer.clearEchoCells();
         buffer.restartCount();
-        TransferResult second{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount};
+        TransferResult second{TransferOutcome::Silence, buffer.cells(), buffer.count(), ReadExpectedCount, {}};
         const ReplyVerdict v = CheckReply(BuildFrame({}), second, "COM1");
         QCOMPARE(v.lines, QStringList{"kein Interface auf COM1 gefunden"});
         QVERIFY(!v.ok);

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <chrono>
+
 namespace {
 
 const QString ResetText = QString::fromUtf8("Reset Gerät...");
@@ -298,6 +300,108 @@ private slots:
         QCOMPARE(r.received(), 0);
         r.clock.advance(500);
         QCOMPARE(r.finishedAt, (QList<qint64>{2900}));
+    }
+
+    // A line that never falls silent (a wrong device, an adapter sending
+    // garbage): fast bytes end the cycle at the byte count's bound, a trickle
+    // that keeps the silence from running out at the time bound. Either way
+    // the cycle reports once, sends and times nothing more, and the next
+    // start runs as usual.
+    void aLineThatNeverFallsSilentEndsAsFlooded_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("perEvent");
+        QTest::addColumn<int>("everyMs");
+        QTest::addColumn<bool>("byCount"); // else by the time bound
+        QTest::newRow("read, bytes pour in") << ReadExpectedCount << 8 << 1 << true;
+        QTest::newRow("write, bytes pour in") << WriteExpectedCount << 8 << 1 << true;
+        QTest::newRow("read, a slow trickle") << ReadExpectedCount << 1 << 400 << false;
+        QTest::newRow("write, pairs just inside the silence") << WriteExpectedCount << 2 << 499 << false;
+    }
+    void aLineThatNeverFallsSilentEndsAsFlooded()
+    {
+        QFETCH(int, expected);
+        QFETCH(int, perEvent);
+        QFETCH(int, everyMs);
+        QFETCH(bool, byCount);
+        RecRig r(expected);
+        int writtenAtEnd = -1;
+        QObject::connect(&r.cycle, &TransferCycle::finished, &r.cycle,
+                         [&] { writtenAtEnd = int(r.port.written.size()); });
+        r.start();
+        r.clock.advance(2400);
+        const qint64 longest = std::chrono::milliseconds(TransferCycle::LongestTransfer).count();
+        while (r.clock.now() < 2 * longest) {
+            r.port.receive(QByteArray(perEvent, char(0x55)));
+            r.clock.advance(everyMs);
+        }
+
+        QCOMPARE(r.results.size(), 1);
+        const TransferResult& result = r.results[0];
+        QCOMPARE(result.outcome, TransferOutcome::Flooded);
+        if (byCount) {
+            // The first event that takes the count past the margin ends it.
+            const int limit = expected + TransferCycle::FloodMargin;
+            QCOMPARE(result.receivedCount, (limit / perEvent + 1) * perEvent);
+            QVERIFY(r.finishedAt[0] < 2400 + 500);
+        } else {
+            QCOMPARE(r.finishedAt[0], longest);
+            QVERIFY(result.receivedCount <= expected + TransferCycle::FloodMargin);
+        }
+        QVERIFY(r.cycle.flooded());
+        QVERIFY(!r.cycle.isRunning());
+        QCOMPARE(r.clock.activeTimers(), 0);
+        QCOMPARE(int(r.port.written.size()), writtenAtEnd); // no pacing byte after the end
+        QCOMPARE(r.received(), result.receivedCount);       // the rest was drained unseen
+        const ReplyVerdict verdict = CheckReply(r.frame, result, "COM1");
+        QVERIFY(!verdict.ok);
+        QCOMPARE(verdict.fault, ReplyFault::Flooded);
+        QCOMPARE(verdict.lines.last(), QString("Leitung sendet ununterbrochen"));
+
+        // The line falls silent: the next cycle runs as any other.
+        const qint64 t0 = r.clock.now();
+        r.start();
+        QVERIFY(!r.cycle.flooded());
+        r.clock.advance(2400);
+        QCOMPARE(r.port.written.size(), writtenAtEnd + 1);
+        r.feed(2, 2);
+        QCOMPARE(r.port.written.size(), writtenAtEnd + 2);
+        r.clock.advance(1000);
+        QCOMPARE(r.results.size(), 2);
+        QCOMPARE(r.results[1].outcome, TransferOutcome::Silence);
+        QCOMPARE(r.finishedAt[1], t0 + 2400 + 500);
+        QCOMPARE(r.clock.activeTimers(), 0);
+    }
+
+    // The count's bound lies FloodMargin bytes beyond the expected count: up
+    // to it the silence judges the reply, one byte more ends the cycle.
+    void floodMarginIsTheEdge_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("flooded");
+        QTest::newRow("read, at the margin") << ReadExpectedCount << TransferCycle::FloodMargin << false;
+        QTest::newRow("read, one beyond") << ReadExpectedCount << TransferCycle::FloodMargin + 1 << true;
+        QTest::newRow("write, at the margin") << WriteExpectedCount << TransferCycle::FloodMargin << false;
+        QTest::newRow("write, one beyond") << WriteExpectedCount << TransferCycle::FloodMargin + 1 << true;
+    }
+    void floodMarginIsTheEdge()
+    {
+        QFETCH(int, expected);
+        QFETCH(int, extra);
+        QFETCH(bool, flooded);
+        RecRig r(expected);
+        r.start();
+        r.clock.advance(2400);
+        r.port.receive(QByteArray(expected + extra, char(0xA6)));
+        r.clock.advance(1);
+        QCOMPARE(r.results.size(), flooded ? 1 : 0);
+        r.clock.advance(500);
+        QCOMPARE(r.results.size(), 1);
+        QCOMPARE(r.results[0].outcome, flooded ? TransferOutcome::Flooded : TransferOutcome::Silence);
+        QCOMPARE(r.results[0].receivedCount, expected + extra);
+        QCOMPARE(CheckReply(r.frame, r.results[0], "COM1").fault,
+                 flooded ? ReplyFault::Flooded : ReplyFault::ByteCount);
     }
 
     void bytesOutsideACycleAreStoredButReportNothing()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -20,6 +21,10 @@
 // have come. A pty has no DTR, so the stand-in cannot see the meter being
 // reset; it takes a pause of ResetPauseMs on the clock before a byte as the
 // reset that precedes every frame.
+//
+// In flood mode it plays a line that never falls silent instead (a wrong
+// device, an adapter sending garbage): bytes go out at a steady pace of real
+// time, whatever comes in, and nothing answers.
 class MeterStandIn : public QObject {
 public:
     static constexpr qint64 ResetPauseMs = 1000;
@@ -39,6 +44,17 @@ public:
     bool noMeter = false;     // the interface echoes, the meter is silent
     int breakAtFrameByte = 0; // from frame byte n on (1-based), nothing answers any more
 
+    // From now on `bytes` garbage bytes every `everyMs` ms of real time (at
+    // 9600 baud a line carries about one byte a millisecond). Bytes the line
+    // cannot take while nobody reads its other end are lost.
+    void startFlood(int bytes, int everyMs)
+    {
+        flood_ = std::make_unique<QTimer>();
+        connect(flood_.get(), &QTimer::timeout, this, [this, bytes] { pty_.write(QByteArray(bytes, char(0x5A))); });
+        flood_->start(everyMs);
+    }
+    bool flooding() const { return flood_ != nullptr; }
+
     // Bytes taken from the line so far, and frames the meter has stored.
     int bytesTaken() const { return taken_; }
     int framesStored() const { return stored_; }
@@ -51,6 +67,10 @@ private:
             const ssize_t n = ::read(pty_.masterFd(), buf, sizeof buf);
             if (n <= 0)
                 break;
+            if (flooding()) {
+                taken_ += int(n);
+                continue;
+            }
             QByteArray reply;
             for (ssize_t i = 0; i < n; ++i)
                 answer(quint8(buf[i]), reply);
@@ -100,6 +120,7 @@ private:
     PtyPair& pty_;
     const Clock& clock_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> flood_;
     qint64 lastByteAt_ = -ResetPauseMs;
     int pos_ = 0;
     int taken_ = 0;
