@@ -89,8 +89,7 @@ int main(int argc, char** argv)
         {"write (with verify)", {"write", file, "--port", "sim"}},
     };
 
-    std::printf("%-22s %10s %8s %8s %14s %8s\n", "command", "wall ms", "sent", "received", "line time ms",
-                "result");
+    std::printf("%-22s %10s %8s %8s %14s %8s\n", "command", "wall ms", "sent", "received", "line time ms", "result");
     for (const Case& c : cases) {
         const Figures f = runCommand(c.args, clock, sim, dir.filePath(QStringLiteral("trace.txt")));
         const double lineMs = double(f.sent + f.received) * 10.0 / 9600.0 * 1000.0;

@@ -53,10 +53,12 @@ int main()
     measure("RecomputePreview (step 1 fails)", n, RecomputePreview,
             [](MeterConfiguration& c) { c.skalin1 = c.skalin2; });
     measure("Skalin1Exit", n, Skalin1Exit, [](MeterConfiguration& c) { c.skalin1 = QStringLiteral(" 0,50"); });
-    measure("Skalin2Exit (clamped)", n, Skalin2Exit, [](MeterConfiguration& c) { c.skalin2 = QStringLiteral("   25"); });
+    measure("Skalin2Exit (clamped)", n, Skalin2Exit,
+            [](MeterConfiguration& c) { c.skalin2 = QStringLiteral("   25"); });
     measure("Testin1Exit", n, Testin1Exit, [](MeterConfiguration& c) { c.testin1 = QStringLiteral("1e-3"); });
     measure("Skalout1Exit", n, Skalout1Exit, [](MeterConfiguration& c) { c.skalout1 = QStringLiteral(" 12,5"); });
-    measure("Skalout2Exit (letters)", n, Skalout2Exit, [](MeterConfiguration& c) { c.skalout2 = QStringLiteral("  abc"); });
+    measure("Skalout2Exit (letters)", n, Skalout2Exit,
+            [](MeterConfiguration& c) { c.skalout2 = QStringLiteral("  abc"); });
     measure("RelaisOnExit", n, RelaisOnExit, [](MeterConfiguration& c) { c.relaisOn = QStringLiteral(" 1000"); });
     measure("RelaisOffExit", n, RelaisOffExit, [](MeterConfiguration& c) { c.relaisOff = QStringLiteral(" 3000"); });
     measure("GrenzwertartClick", n, GrenzwertartClick);

@@ -51,7 +51,10 @@ inline double percentile(std::vector<double> v, double p)
     return v[rank - 1];
 }
 
-inline const char* verdict(double ratio, double limit) { return ratio <= limit ? "ok" : "OVER"; }
+inline const char* verdict(double ratio, double limit)
+{
+    return ratio <= limit ? "ok" : "OVER";
+}
 
 inline bool onPath(const char* program)
 {
@@ -88,8 +91,8 @@ public:
         if (::pipe(fds) != 0)
             return;
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);

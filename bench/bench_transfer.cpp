@@ -247,8 +247,7 @@ int main(int argc, char** argv)
     RealSerialPort real;
     SimulatedInterface simulated(clock);
     const QString pty = QString::fromStdString(peer.pty());
-    RoutedSerialPort routed(real, simulated,
-                            [pty](const QString&) { return PortDevice{PortKind::Device, pty}; });
+    RoutedSerialPort routed(real, simulated, [pty](const QString&) { return PortDevice{PortKind::Device, pty}; });
     BenchPort port(routed, true);
     LineControl lines(port);
     lines.portName = QStringLiteral("COM1");
@@ -275,8 +274,8 @@ int main(int argc, char** argv)
     window.hide();
     real.close();
 
-    std::printf("transfer exchanges against a line-timed peer on a pty: %d cycles of each kind (%s), load %s\n",
-                runs, display.describe().c_str(), bench::loadAverage().c_str());
+    std::printf("transfer exchanges against a line-timed peer on a pty: %d cycles of each kind (%s), load %s\n", runs,
+                display.describe().c_str(), bench::loadAverage().c_str());
     printKind(read);
     printKind(write);
     std::vector<double> all = read.reactionsMs;

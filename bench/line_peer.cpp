@@ -42,8 +42,8 @@ constexpr long long ByteNs = 10'000'000'000LL / 9600; // 1041666 ns
 constexpr long long FrameSilenceNs = 100'000'000;
 constexpr long long SpinNs = 150'000; // the last stretch before a due answer is waited out actively
 
-constexpr std::array<uint16_t, 16> StoredWords{0,     0,     8192,  2049,  128,   4,     4047,  4047,
-                                               0,     10000, 12000, 10000, 12000, 12000, 12000, 1};
+constexpr std::array<uint16_t, 16> StoredWords{0, 0,     8192,  2049,  128,   4,     4047,  4047,
+                                               0, 10000, 12000, 10000, 12000, 12000, 12000, 1};
 
 long long nowNs()
 {

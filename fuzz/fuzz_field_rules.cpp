@@ -114,8 +114,8 @@ ScalingLine expectedScalingLine(const MeterConfiguration& c)
 void checkPreviewRan(const MeterConfiguration& c, const Feedback& fb, const ScalingLine& expected)
 {
     FUZZ_CHECK(c.testout1.size() == OutputFieldPositions, describe(c));
-    FUZZ_CHECK(c.testout1 == alignField(FormatDisplayText(c.testDisplayValue, c.decimalPointCode),
-                                        OutputFieldPositions),
+    FUZZ_CHECK(c.testout1
+                   == alignField(FormatDisplayText(c.testDisplayValue, c.decimalPointCode), OutputFieldPositions),
                describe(c));
     FUZZ_CHECK(c.testDisplayValue <= 9999, describe(c));
     if (c.polarity == Polarity::Positive)
@@ -193,18 +193,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Feedback fb;
         try {
             switch (code) {
-            case 0: polaritaetClick(c, fb); break;
-            case 1: Skalin1Exit(c, fb); break;
-            case 2: Skalin2Exit(c, fb); break;
-            case 3: Skalout1Exit(c, fb); break;
-            case 4: Skalout2Exit(c, fb); break;
-            case 5: RelaisOnExit(c, fb); break;
-            case 6: RelaisOffExit(c, fb); break;
-            case 7: GrenzwertartClick(c, fb); break;
-            case 8: Testin1Exit(c, fb); break;
-            case 9: RecomputePreview(c, fb); break;
-            case 10: SelectRangeChange(c, range, fb); break;
-            default: DPClick(c, code - 11, true, fb); break;
+            case 0:
+                polaritaetClick(c, fb);
+                break;
+            case 1:
+                Skalin1Exit(c, fb);
+                break;
+            case 2:
+                Skalin2Exit(c, fb);
+                break;
+            case 3:
+                Skalout1Exit(c, fb);
+                break;
+            case 4:
+                Skalout2Exit(c, fb);
+                break;
+            case 5:
+                RelaisOnExit(c, fb);
+                break;
+            case 6:
+                RelaisOffExit(c, fb);
+                break;
+            case 7:
+                GrenzwertartClick(c, fb);
+                break;
+            case 8:
+                Testin1Exit(c, fb);
+                break;
+            case 9:
+                RecomputePreview(c, fb);
+                break;
+            case 10:
+                SelectRangeChange(c, range, fb);
+                break;
+            default:
+                DPClick(c, code - 11, true, fb);
+                break;
             }
         } catch (const ConversionError& e) {
             // The window shows the message and goes on with what the rule left.
@@ -214,9 +238,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(fb.beeps >= 0 && fb.memoLines.size() <= 8, describe(c));
 
         switch (code) {
-        case 1: FUZZ_CHECK(c.skalin1.size() == FieldPositions, describe(c)); break;
-        case 2: FUZZ_CHECK(c.skalin2.size() == FieldPositions, describe(c)); break;
-        case 8: FUZZ_CHECK(c.testin1.size() == FieldPositions, describe(c)); break;
+        case 1:
+            FUZZ_CHECK(c.skalin1.size() == FieldPositions, describe(c));
+            break;
+        case 2:
+            FUZZ_CHECK(c.skalin2.size() == FieldPositions, describe(c));
+            break;
+        case 8:
+            FUZZ_CHECK(c.testin1.size() == FieldPositions, describe(c));
+            break;
         case 3:
             checkIntegerField(c.skalout1, -9999, c);
             checkStable(c, Skalout1Exit, &MeterConfiguration::skalout1);
@@ -242,7 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             code == 5 ? &MeterConfiguration::relaisOn : &MeterConfiguration::relaisOff);
             }
             break;
-        default: break;
+        default:
+            break;
         }
         checkPreviewRan(c, fb, expectedScalingLine(c));
     }

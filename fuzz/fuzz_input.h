@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <optional>
 
-#define FUZZ_CHECK(condition, detail)                                                                               \
-    do {                                                                                                            \
-        if (!(condition)) {                                                                                         \
-            std::fprintf(stderr, "property broken at %s:%d: %s\n  %s\n", __FILE__, __LINE__, #condition,             \
-                         qPrintable(QString(detail)));                                                              \
-            std::abort();                                                                                           \
-        }                                                                                                           \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "property broken at %s:%d: %s\n  %s\n", __FILE__, __LINE__, #condition,               \
+                         qPrintable(QString(detail)));                                                                 \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 namespace fuzz {
@@ -74,11 +74,16 @@ inline void selectSeparator(int ch)
 inline LimitMode limitModeOf(int ch)
 {
     switch (ch) {
-    case 'n': return limitModeOfText(QStringLiteral("gwnorm"));
-    case 'i': return limitModeOfText(QStringLiteral("gwinv"));
-    case 'o': return limitModeOfText(QStringLiteral("gwno"));
-    case 'N': return limitModeOfText(QStringLiteral("GWNORM"));
-    default: return limitModeOfText(QString());
+    case 'n':
+        return limitModeOfText(QStringLiteral("gwnorm"));
+    case 'i':
+        return limitModeOfText(QStringLiteral("gwinv"));
+    case 'o':
+        return limitModeOfText(QStringLiteral("gwno"));
+    case 'N':
+        return limitModeOfText(QStringLiteral("GWNORM"));
+    default:
+        return limitModeOfText(QString());
     }
 }
 

@@ -98,7 +98,8 @@ void checkWordsComeBack(const ParameterWords& w, const MeterConfiguration& c, co
     try {
         again.EncodeParameterBlock(c);
     } catch (const ConversionError& e) {
-        FUZZ_CHECK(false, QStringLiteral("encoding a decoded block threw: ") + e.message() + QLatin1Char(' ') + words(w));
+        FUZZ_CHECK(false,
+                   QStringLiteral("encoding a decoded block threw: ") + e.message() + QLatin1Char(' ') + words(w));
     }
     const ParameterWords& e = again.words;
     auto detail = [&] { return words(w) + QStringLiteral("-> ") + words(e); };
@@ -214,7 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const qint32 value : {on, off}) {
         const QString typed = canonicalInteger(value);
         if (value >= -9999 && value <= 55535 && typed.size() <= FieldPositions)
-            FUZZ_CHECK(thresholds.contains(alignField(typed)), describe() + QStringLiteral(" thresholds ") + thresholds.join('|'));
+            FUZZ_CHECK(thresholds.contains(alignField(typed)),
+                       describe() + QStringLiteral(" thresholds ") + thresholds.join('|'));
     }
 
     // encode(decode(w)), for the encoded words and for the words read before.

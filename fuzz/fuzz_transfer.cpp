@@ -116,7 +116,8 @@ void checkVerdict(const Frame& frame, const TransferResult& r, const QString& de
 
     const ParameterWords words = DecodeReply(r.reply);
     for (int i = 0; i < 16; ++i)
-        FUZZ_CHECK(words[size_t(i)] == quint16(r.reply[size_t(replyLowCell(i))] + 256 * r.reply[size_t(replyHighCell(i))]),
+        FUZZ_CHECK(words[size_t(i)]
+                       == quint16(r.reply[size_t(replyLowCell(i))] + 256 * r.reply[size_t(replyHighCell(i))]),
                    detail);
 }
 

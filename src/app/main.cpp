@@ -3,14 +3,14 @@
 #include "cli/signal_watcher.h"
 #include "gui/application.h"
 #include "gui/qt_translations.h"
+#include "gui/simulated_meter_view.h"
+#include "gui/tform1.h"
 #include "link/clock.h"
 #include "link/port_devices.h"
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/simulated_interface.h"
 #include "link/tracing_serial_port.h"
-#include "gui/simulated_meter_view.h"
-#include "gui/tform1.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -19,8 +19,7 @@ QString canonical(const QString& path)
 
 } // namespace
 
-CliResult portsResult(const QList<SerialAdapter>& adapters,
-                      const std::function<PortDevice(const QString& name)>& route)
+CliResult portsResult(const QList<SerialAdapter>& adapters, const std::function<PortDevice(const QString& name)>& route)
 {
     CliResult r;
     r.command = QStringLiteral("ports");

@@ -246,7 +246,7 @@ QString resultText(const CliResult& r)
                     parts << text;
             }
             parts << (p.value(QStringLiteral("accessible")).toBool() ? QStringLiteral("nutzbar")
-                                                                       : QStringLiteral("kein Zugriff"));
+                                                                     : QStringLiteral("kein Zugriff"));
             QStringList names;
             for (const QJsonValue& n : p.value(QStringLiteral("portNames")).toArray())
                 names << n.toString();

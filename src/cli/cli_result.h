@@ -55,9 +55,9 @@ struct CliResult {
     QString port;
     QString file;
     CliOutcome outcome = CliOutcome::Ok;
-    QString message;     // the German text the window would show (or the failure's)
-    QString hint;        // what to do about a failure
-    QStringList details; // the reply check's lines and other notes, in order
+    QString message;                        // the German text the window would show (or the failure's)
+    QString hint;                           // what to do about a failure
+    QStringList details;                    // the reply check's lines and other notes, in order
     std::optional<ParameterWords> words;    // read before anything was written
     std::optional<ParameterWords> written;  // sent in the last write (see writeBroken)
     std::optional<ParameterWords> readBack; // read again after the write (write's verify)

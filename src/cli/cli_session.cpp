@@ -101,7 +101,8 @@ bool CliSession::prepareFiles()
         QString error;
         traceFile_ = openTraceFile(options_.trace, &error);
         if (!traceFile_) {
-            fail(CliOutcome::FileError, error, QString::fromUtf8("Bitte einen beschreibbaren Pfad für --trace angeben."));
+            fail(CliOutcome::FileError, error,
+                 QString::fromUtf8("Bitte einen beschreibbaren Pfad für --trace angeben."));
             return false;
         }
     }
@@ -216,7 +217,7 @@ bool CliSession::buildPort()
     port_ = base;
     device_ = device.kind == PortKind::Simulated ? QStringLiteral("sim") : device.path;
     qCDebug(lcCli) << "port" << name << "leads to"
-                  << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
+                   << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
     lines_ = std::make_unique<LineControl>(*port_);
     lines_->portName = name;
@@ -404,8 +405,8 @@ void CliSession::readDone(const RunReport& report)
                  QString::fromUtf8("Gerät und %1 unterscheiden sich in %2 von 16 Wörtern")
                      .arg(options_.file)
                      .arg(result_.differences.size()),
-                 QString::fromUtf8("„qmz4824 write %1 --port %2“ programmiert die Datei.").arg(options_.file,
-                                                                                            options_.port));
+                 QString::fromUtf8("„qmz4824 write %1 --port %2“ programmiert die Datei.")
+                     .arg(options_.file, options_.port));
             return;
         }
         result_.message = QString::fromUtf8("Gerät und %1 stimmen überein").arg(options_.file);
@@ -593,8 +594,8 @@ void CliSession::interrupt(int signalNumber)
                              : QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written)");
         result_.signal = signal_;
         fail(CliOutcome::Interrupted,
-             QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2").arg(signalName(signalNumber),
-                                                                                      holds),
+             QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2")
+                 .arg(signalName(signalNumber), holds),
              result_.written ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
         return;
     }
@@ -663,8 +664,9 @@ void CliSession::undoDone(const RunReport& report)
         result_.details << QString::fromUtf8("Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter "
                                              "wie vorher");
         fail(abort_.outcome, abort_.message,
-             abort_.hint + QString::fromUtf8(" Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben "
-                                             "und geprüft)."));
+             abort_.hint
+                 + QString::fromUtf8(" Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben "
+                                     "und geprüft)."));
         return;
     }
     if (report.wordsReadBack)
@@ -702,7 +704,8 @@ bool CliSession::writeWordsBackup(const ParameterWords& words)
     if (!saveWordsBackup(options_.wordsOut,
                          wordsBackup(words, now.toOffsetFromUtc(now.offsetFromUtc()), options_.port, device_),
                          &error)) {
-        fail(CliOutcome::FileError, error, QString::fromUtf8("Bitte einen beschreibbaren Pfad für --words-out angeben."));
+        fail(CliOutcome::FileError, error,
+             QString::fromUtf8("Bitte einen beschreibbaren Pfad für --words-out angeben."));
         return false;
     }
     result_.details << QString::fromUtf8("Wörter gesichert in %1").arg(options_.wordsOut);
@@ -831,8 +834,8 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
         if (!appendLogRecord(options.log, record, &error)) {
             // The words before must not be lost with the log: they go to
             // standard error as the record's line.
-            result.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2").arg(outcomeName(result.outcome),
-                                                                                   result.message);
+            result.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2")
+                                  .arg(outcomeName(result.outcome), result.message);
             result.outcome = CliOutcome::FileError;
             result.message = error;
             result.hint = QString::fromUtf8("Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile "

@@ -131,8 +131,8 @@ private:
     QString pendingReading_; // a reading waiting for the run's timers
     QString device_;         // the device behind the port, for the backup
     std::optional<ParameterWords> restoreWords_;
-    int signal_ = 0;         // the first termination signal
-    bool undoing_ = false;   // an aborted calibration's words are being written back
+    int signal_ = 0;       // the first termination signal
+    bool undoing_ = false; // an aborted calibration's words are being written back
     struct Abort {
         CliOutcome outcome = CliOutcome::Ok;
         QString message;

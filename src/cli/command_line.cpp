@@ -15,12 +15,20 @@ const QString programName = QStringLiteral("qmz4824");
 // argument list itself.
 bool isWindowOptionWithValue(const QString& option)
 {
-    static const QStringList options{
-        QStringLiteral("-platform"),      QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),        QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowicon"),
-        QStringLiteral("-qwindowtitle"),  QStringLiteral("-display"),            QStringLiteral("-geometry"),
-        QStringLiteral("-session"),       QStringLiteral("-style"),              QStringLiteral("-stylesheet"),
-        QStringLiteral("-name"),          QStringLiteral("-title")};
+    static const QStringList options{QStringLiteral("-platform"),
+                                     QStringLiteral("-platformpluginpath"),
+                                     QStringLiteral("-platformtheme"),
+                                     QStringLiteral("-plugin"),
+                                     QStringLiteral("-qwindowgeometry"),
+                                     QStringLiteral("-qwindowicon"),
+                                     QStringLiteral("-qwindowtitle"),
+                                     QStringLiteral("-display"),
+                                     QStringLiteral("-geometry"),
+                                     QStringLiteral("-session"),
+                                     QStringLiteral("-style"),
+                                     QStringLiteral("-stylesheet"),
+                                     QStringLiteral("-name"),
+                                     QStringLiteral("-title")};
     return options.contains(option);
 }
 

@@ -15,8 +15,7 @@ constexpr qint64 LogLineLimit = 64 * 1024;
 
 } // namespace
 
-QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port,
-                        const QString& device)
+QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port, const QString& device)
 {
     QJsonArray list;
     for (const quint16 w : words)
@@ -33,11 +32,11 @@ QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, cons
 bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(backup).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(backup).toJson(QJsonDocument::Indented)) < 0
+        || !file.commit()) {
         if (error)
-            *error = QString::fromUtf8("Die Sicherung %1 kann nicht geschrieben werden: %2")
-                         .arg(path, file.errorString());
+            *error =
+                QString::fromUtf8("Die Sicherung %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -72,8 +71,8 @@ std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* erro
     if (doc.value(QStringLiteral("schema")).toString() == QLatin1String(WordsBackupSchema))
         words = wordsFromJson(doc.value(QStringLiteral("words")));
     if (!words && error)
-        *error = QString::fromUtf8("%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)")
-                     .arg(path);
+        *error =
+            QString::fromUtf8("%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)").arg(path);
     return words;
 }
 
@@ -95,8 +94,8 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
             }
         }
         ++number;
-        const std::optional<ParameterWords> words =
-            wordsFromJson(QJsonDocument::fromJson(line).object().value(QStringLiteral("before")));
+        const std::optional<ParameterWords> words = wordsFromJson(
+            QJsonDocument::fromJson(line).object().value(QStringLiteral("before")));
         if (entry == number) {
             if (!words && error)
                 *error = QString::fromUtf8("Zeile %1 von %2 enthält keine Wörter vorher").arg(number).arg(path);

@@ -19,8 +19,7 @@
 
 inline constexpr const char* WordsBackupSchema = "qmz4824-words/1";
 
-QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port,
-                        const QString& device);
+QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port, const QString& device);
 // Writes the document whole or not at all (a temporary file renamed over
 // the name). A German reason in `error` when it cannot.
 bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* error);

@@ -7,14 +7,14 @@
 #include <limits>
 #include <optional>
 
-const std::array<DeviceType, 6> DeviceTypes = { {
-    { "10 mA", 10, "mA " },
-    { "20 mA", 20, "mA " },
-    { "100 mA", 100, "mA " },
-    { "1 V", 1, "V " },
-    { "10 V", 10, "V " },
-    { "50 V", 50, "V " },
-} };
+const std::array<DeviceType, 6> DeviceTypes = {{
+    {"10 mA", 10, "mA "},
+    {"20 mA", 20, "mA "},
+    {"100 mA", 100, "mA "},
+    {"1 V", 1, "V "},
+    {"10 V", 10, "V "},
+    {"50 V", 50, "V "},
+}};
 
 namespace {
 
@@ -150,8 +150,7 @@ bool computeScalingLine(MeterConfiguration& c)
     // Rounded to the nearest integer; no value when that leaves 32 bits.
     auto round32 = [](double value) -> std::optional<qint32> {
         const auto rounded = roundHalfEven(value);
-        if (!rounded || *rounded < std::numeric_limits<qint32>::min()
-            || *rounded > std::numeric_limits<qint32>::max())
+        if (!rounded || *rounded < std::numeric_limits<qint32>::min() || *rounded > std::numeric_limits<qint32>::max())
             return std::nullopt;
         return qint32(*rounded);
     };

@@ -104,8 +104,8 @@ struct Feedback {
 
 // Decimal point code of each radio button and back.
 //   DP1 -> 3, DP2 -> 2, DP3 -> 1, DP4 -> 0, DP0 -> 4
-int decimalCodeOfButton(int buttonNumber);   // buttonNumber 0..4 for DP0..DP4
-int decimalButtonOfCode(int code);           // -1 for codes outside 0..4
+int decimalCodeOfButton(int buttonNumber); // buttonNumber 0..4 for DP0..DP4
+int decimalButtonOfCode(int code);         // -1 for codes outside 0..4
 
 // Picture of a limit mode.
 LimitPicture limitPictureOf(LimitMode limitMode);

@@ -16,12 +16,9 @@ struct NumberLine {
 };
 
 constexpr NumberLine NumberLines[] = {
-    {6, "Skalin1", "Eingangswert 1", false},
-    {7, "Skalout1", "Anzeigewert 1", true},
-    {8, "Skalin2", "Eingangswert 2", false},
-    {9, "Skalout2", "Anzeigewert 2", true},
-    {10, "Testin1", "Testeingang", false},
-    {13, "RelaisOn", "Grenzkontakt EIN", true},
+    {6, "Skalin1", "Eingangswert 1", false},     {7, "Skalout1", "Anzeigewert 1", true},
+    {8, "Skalin2", "Eingangswert 2", false},     {9, "Skalout2", "Anzeigewert 2", true},
+    {10, "Testin1", "Testeingang", false},       {13, "RelaisOn", "Grenzkontakt EIN", true},
     {14, "RelaisOff", "Grenzkontakt AUS", true},
 };
 
@@ -104,8 +101,9 @@ std::optional<SettingsProblem> firstProblem(const QStringList& lines)
         if (!ok) {
             const QString what = QStringLiteral("%1, %2").arg(QString::fromUtf8(n.meaning), QLatin1String(n.field));
             return problem(n.line, what,
-                           quoted(text) + (n.integer ? QStringLiteral(" ist keine ganze Zahl")
-                                                     : QStringLiteral(" ist keine Zahl")));
+                           quoted(text)
+                               + (n.integer ? QStringLiteral(" ist keine ganze Zahl")
+                                            : QStringLiteral(" ist keine Zahl")));
         }
     }
 

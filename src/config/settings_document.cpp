@@ -50,9 +50,15 @@ const std::array<SettingsLineSpec, SettingsLineCount> SettingsLines = {{
     {"", &fieldText<&MeterConfiguration::skalout2>, &setFieldText<&MeterConfiguration::skalout2>},
     {"", &fieldText<&MeterConfiguration::testin1>, &setFieldText<&MeterConfiguration::testin1>},
     // 11, 12: switch states; anything but the "off" text is on
-    {"", [](const MeterConfiguration&, const PortSettings& p) { return p.supplyOn ? QStringLiteral("device on") : DeviceOff; },
+    {"",
+     [](const MeterConfiguration&, const PortSettings& p) {
+         return p.supplyOn ? QStringLiteral("device on") : DeviceOff;
+     },
      [](const QString& line, MeterConfiguration&, PortSettings& p) { p.supplyOn = line != DeviceOff; }},
-    {"", [](const MeterConfiguration&, const PortSettings& p) { return p.signalOn ? QStringLiteral("signal on") : SignalOff; },
+    {"",
+     [](const MeterConfiguration&, const PortSettings& p) {
+         return p.signalOn ? QStringLiteral("signal on") : SignalOff;
+     },
      [](const QString& line, MeterConfiguration&, PortSettings& p) { p.signalOn = line != SignalOff; }},
     // 13, 14: thresholds
     {"", &fieldText<&MeterConfiguration::relaisOn>, &setFieldText<&MeterConfiguration::relaisOn>},

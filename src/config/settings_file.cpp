@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -31,19 +30,20 @@ QString fullName(const QString& path)
 SettingsFileError cannotOpen(const QString& path, const QString& reason)
 {
     qCDebug(lcConfig).nospace() << "settings file " << fullName(path) << " not read: " << qUtf8Printable(reason);
-    return SettingsFileError(
-        QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(fullName(path)));
+    return SettingsFileError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(fullName(path)));
 }
 
 SettingsFileError cannotWrite(const QString& path, const QString& reason)
 {
     qCDebug(lcConfig).nospace() << "settings file " << fullName(path) << " not written: " << qUtf8Printable(reason);
-    return SettingsFileError(
-        QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
+    return SettingsFileError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
 }
 
 #ifdef Q_OS_UNIX
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 #endif
 
 #ifdef Q_OS_UNIX

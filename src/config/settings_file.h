@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // A settings file that cannot be read or written. Carries the German message
 // shown in the error box.
 class SettingsFileError : public MessageError {
@@ -24,7 +23,10 @@ constexpr int SettingsValueLimit = 255;
 static_assert(SettingsLineCount * (SettingsValueLimit + 2) <= SettingsReadLimit);
 
 // Name of the settings file kept in the current working directory.
-inline QString initFileName() { return QStringLiteral("initdig.txt"); }
+inline QString initFileName()
+{
+    return QStringLiteral("initdig.txt");
+}
 
 // Reads a settings file (code page 1252; CR LF, lone LF and lone CR each end a
 // line). At most SettingsReadLimit bytes are read, and only the first

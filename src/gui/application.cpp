@@ -1,17 +1,17 @@
 #include "gui/application.h"
 
-#include "link/clock.h"
-#include "link/serial_port.h"
 #include "gui/logging.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
+#include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
-#include "gui/tportassignment.h"
 #include "gui/tqmzcom.h"
-#include "link/port_assignment.h"
 #include "gui/window_fonts.h"
+#include "link/clock.h"
+#include "link/port_assignment.h"
+#include "link/serial_port.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,7 +91,10 @@ Window& Application::created(QPointer<Window>& window, Window* made)
     return *made;
 }
 
-TForm1& Application::mainWindow() const { return *mainWindow_; }
+TForm1& Application::mainWindow() const
+{
+    return *mainWindow_;
+}
 
 TQMZCom& Application::transferWindow()
 {
@@ -142,7 +145,7 @@ TPortAssignment& Application::portAssignment()
             return;
         // The port menu's own item for the current port: closes, reopens on
         // the assigned adapter and reports as a menu choice does.
-        const QString item = lines_.portName == QLatin1String("COM2") ? QStringLiteral("COM21")
+        const QString item = lines_.portName == QLatin1String("COM2")   ? QStringLiteral("COM21")
                              : lines_.portName == QLatin1String("COM1") ? QStringLiteral("COM11")
                                                                         : QString();
         if (auto* action = item.isEmpty() ? nullptr : mainWindow_->findChild<QAction*>(item))

@@ -15,7 +15,7 @@ struct BakedPictureSize {
 };
 
 inline constexpr BakedPictureSize bakedPictureSizes[] = {
-    {"digits.svg", 121, 33},        {"logo.svg", 145, 81},         // main window
+    {"digits.svg", 121, 33},        {"logo.svg", 145, 81}, // main window
     {"gwnorm.svg", 30, 20},         {"gwinv.svg", 30, 20},         {"gwno.svg", 30, 20},
     {"kontaktoffbild.svg", 36, 20}, {"kontaktonbild.svg", 36, 20}, {"kontaktnobild.svg", 36, 20},
     {"icon.svg", 16, 16},           {"icon.svg", 24, 24},          {"icon.svg", 32, 32}, // window icon
@@ -28,7 +28,7 @@ inline constexpr int bakedPictureRatios[] = {1};
 // padding, in the byte order of this machine.
 struct BakedPicture {
     const char* name;
-    int width;  // device-independent pixels
+    int width; // device-independent pixels
     int height;
     int ratio;
     const uchar* pixels; // width * ratio x height * ratio

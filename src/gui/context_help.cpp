@@ -58,7 +58,8 @@ QWidget* ContextHelp::controlOf(QObject* watched) const
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w)
         return nullptr;
-    if (auto* scrollArea = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); scrollArea && scrollArea->viewport() == w)
+    if (auto* scrollArea = qobject_cast<QAbstractScrollArea*>(w->parentWidget());
+        scrollArea && scrollArea->viewport() == w)
         return scrollArea;
     return w;
 }

@@ -3,9 +3,9 @@
 #include "gui/baked_pictures.h"
 #include "gui/picture_drawing.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
-#include <QCoreApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -144,7 +144,10 @@ QImage bakedPicture(const QString& name, QSize size, qreal devicePixelRatio)
     return {};
 }
 
-QIcon programIcon() { return QIcon(new ProgramIconEngine); }
+QIcon programIcon()
+{
+    return QIcon(new ProgramIconEngine);
+}
 
 void drawPicturesAtRatio(QWidget* widget, std::function<void(qreal devicePixelRatio)> draw)
 {

@@ -14,14 +14,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-SettingsSession::SettingsSession(View& view, LineControl& lines, SwitchControl& switches, Clock& clock,
-                                 QObject* parent)
-    : QObject(parent)
-    , view_(view)
-    , lines_(lines)
-    , switches_(switches)
-    , dialogs_(std::make_unique<FileSettingsDialogs>())
-    , starttimer_(clock.createTimer(StartTime, this))
+SettingsSession::SettingsSession(View& view, LineControl& lines, SwitchControl& switches, Clock& clock, QObject* parent)
+    : QObject(parent), view_(view), lines_(lines), switches_(switches),
+      dialogs_(std::make_unique<FileSettingsDialogs>()), starttimer_(clock.createTimer(StartTime, this))
 {
     connect(starttimer_, &OneShotTimer::timeout, this, &SettingsSession::starttimerTimer);
 }
@@ -67,7 +62,7 @@ void SettingsSession::start()
     });
     if (restored) {
         qCDebug(lcGui).nospace() << "start-up: " << initFile << " restored: port " << lines_.portName << ", supply "
-                                  << lines_.supplyOn << ", signal " << lines_.signalOn;
+                                 << lines_.supplyOn << ", signal " << lines_.signalOn;
         switches_.openPortSoon();
     } else {
         qCDebug(lcGui) << "start-up:" << initFile << "not restored (see the error box), the port stays closed";

@@ -41,7 +41,10 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
     refresh();
 }
 
-QString SimulatedMeterView::shownText() const { return digits_->text(); }
+QString SimulatedMeterView::shownText() const
+{
+    return digits_->text();
+}
 
 void SimulatedMeterView::setPortName(const QString& portName)
 {
@@ -60,8 +63,7 @@ void SimulatedMeterView::showBeside(const QWidget& window)
 {
     // Before the first showing the frame is not known yet: it is taken to be
     // as thick as the other window's.
-    const QSize frame = isVisible() ? frameGeometry().size()
-                                    : size() + (window.frameGeometry().size() - window.size());
+    const QSize frame = isVisible() ? frameGeometry().size() : size() + (window.frameGeometry().size() - window.size());
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
     QPoint pos(window.frameGeometry().right() + 8, window.frameGeometry().top());

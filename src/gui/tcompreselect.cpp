@@ -2,8 +2,8 @@
 
 #include "gui/keyboard_activation.h"
 #include "gui/pictures.h"
-#include "ui_tcompreselect.h"
 #include "gui/user_notice.h"
+#include "ui_tcompreselect.h"
 
 #include <QKeyEvent>
 

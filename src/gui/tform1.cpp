@@ -38,11 +38,9 @@ constexpr int ClientHeight = 434;
 } // namespace
 
 TForm1::TForm1(LineControl& lines, Clock& clock, QWidget* parent)
-    : QMainWindow(parent)
-    , ui_(std::make_unique<Ui::TForm1>())
-    , lines_(lines)
-    , switches_(new SwitchControl(lines, clock, this))
-    , session_(new SettingsSession(*this, lines, *switches_, clock, this))
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), lines_(lines),
+      switches_(new SwitchControl(lines, clock, this)),
+      session_(new SettingsSession(*this, lines, *switches_, clock, this))
 {
     setUpWindow();
     setUpPictures();
@@ -70,8 +68,9 @@ void TForm1::setUpWindow()
     move(1, 2); // the layout's screen position (the form's own geometry sets only its size)
     setWindowIcon(programIcon());
 
-    const std::pair<QMenu*, const char*> separators[] = {
-        {ui_->Datei1, "N1"}, {ui_->Kommunikation1, "xxx1"}, {ui_->Hilfe1, "N2"}};
+    const std::pair<QMenu*, const char*> separators[] = {{ui_->Datei1, "N1"},
+                                                         {ui_->Kommunikation1, "xxx1"},
+                                                         {ui_->Hilfe1, "N2"}};
     for (const auto& [menu, name] : separators) {
         const auto actions = menu->actions();
         const auto it = std::find_if(actions.cbegin(), actions.cend(), [](QAction* a) { return a->isSeparator(); });
@@ -103,10 +102,10 @@ void TForm1::showPictures()
     // In the order of the enumerations; each is drawn when first shown.
     static const char* const limitPictures[] = {"gwnorm.svg", "gwinv.svg", "gwno.svg"};
     static const char* const contactPictures[] = {"kontaktoffbild.svg", "kontaktonbild.svg", "kontaktnobild.svg"};
-    ui_->Grenzwertart->setIcon(QIcon(picture(QString::fromLatin1(limitPictures[size_t(model_.limitPicture)]),
-                                             {30, 20}, picturesRatio_)));
-    ui_->kontaktbild->setIcon(QIcon(picture(QString::fromLatin1(contactPictures[size_t(model_.contactPicture)]),
-                                            {36, 20}, picturesRatio_)));
+    ui_->Grenzwertart->setIcon(
+        QIcon(picture(QString::fromLatin1(limitPictures[size_t(model_.limitPicture)]), {30, 20}, picturesRatio_)));
+    ui_->kontaktbild->setIcon(
+        QIcon(picture(QString::fromLatin1(contactPictures[size_t(model_.contactPicture)]), {36, 20}, picturesRatio_)));
 }
 
 void TForm1::bindFields()
@@ -241,8 +240,8 @@ void TForm1::setSettingsDialogs(std::unique_ptr<SettingsDialogs> dialogs)
 void TForm1::showModel(bool deviceTypeApplied)
 {
     const std::pair<MaskedField*, const QString&> fields[] = {
-        {ui_->Skalin1, model_.skalin1},   {ui_->Skalout1, model_.skalout1}, {ui_->Skalin2, model_.skalin2},
-        {ui_->Skalout2, model_.skalout2}, {ui_->Testin1, model_.testin1},   {ui_->RelaisOn, model_.relaisOn},
+        {ui_->Skalin1, model_.skalin1},     {ui_->Skalout1, model_.skalout1}, {ui_->Skalin2, model_.skalin2},
+        {ui_->Skalout2, model_.skalout2},   {ui_->Testin1, model_.testin1},   {ui_->RelaisOn, model_.relaisOn},
         {ui_->RelaisOff, model_.relaisOff}, {ui_->Testout1, model_.testout1},
     };
     for (const auto& [field, text] : fields) {
@@ -269,11 +268,10 @@ void TForm1::showAccessibleNames()
 {
     // Screen readers get what the pictures and the state-dependent captions
     // show, and the labels whose text changes say what they are.
-    static const std::array<const char*, 3> limitNames{
-        "Grenzwertart: Kontakt geschlossen oberhalb der Grenze",
-        "Grenzwertart: Kontakt geschlossen unterhalb der Grenze", "Grenzwertart: Grenzwertkontakt deaktiviert"};
-    static const std::array<const char*, 3> contactNames{"Kontakt offen", "Kontakt geschlossen",
-                                                         "Kontakt deaktiviert"};
+    static const std::array<const char*, 3> limitNames{"Grenzwertart: Kontakt geschlossen oberhalb der Grenze",
+                                                       "Grenzwertart: Kontakt geschlossen unterhalb der Grenze",
+                                                       "Grenzwertart: Grenzwertkontakt deaktiviert"};
+    static const std::array<const char*, 3> contactNames{"Kontakt offen", "Kontakt geschlossen", "Kontakt deaktiviert"};
     ui_->Grenzwertart->setAccessibleName(QString::fromUtf8(limitNames[size_t(model_.limitPicture)]));
     ui_->kontaktbild->setAccessibleName(QString::fromUtf8(contactNames[size_t(model_.contactPicture)]));
     ui_->polaritaet->setAccessibleName(model_.polarity == Polarity::Positive
@@ -283,10 +281,11 @@ void TForm1::showAccessibleNames()
     for (QWidget* w : {static_cast<QWidget*>(ui_->Grenzwertart), static_cast<QWidget*>(ui_->polaritaet)})
         w->setAccessibleDescription(help_ ? help_->mouseHelpOf(w) : QString());
 
-    const std::pair<QLabel*, const char*> labels[] = {
-        {ui_->FileInfo, "Parameterdatei: "}, {ui_->ComInfo, "Schnittstelle: "},
-        {ui_->Einheit1, "Einheit Punkt 1: "}, {ui_->Einheit2, "Einheit Punkt 2: "},
-        {ui_->Einheit3, "Einheit Testeingang: "}};
+    const std::pair<QLabel*, const char*> labels[] = {{ui_->FileInfo, "Parameterdatei: "},
+                                                      {ui_->ComInfo, "Schnittstelle: "},
+                                                      {ui_->Einheit1, "Einheit Punkt 1: "},
+                                                      {ui_->Einheit2, "Einheit Punkt 2: "},
+                                                      {ui_->Einheit3, "Einheit Testeingang: "}};
     for (const auto& [label, prefix] : labels)
         label->setAccessibleName(QString::fromUtf8(prefix) + label->text().trimmed());
 }
@@ -294,8 +293,8 @@ void TForm1::showAccessibleNames()
 void TForm1::showDecimalButtons()
 {
     // checkedDecimalButton holds the code of the checked button (-1: none).
-    const std::array<std::pair<QRadioButton*, int>, 5> buttons{{
-        {ui_->DP1, 3}, {ui_->DP2, 2}, {ui_->DP3, 1}, {ui_->DP4, 0}, {ui_->DP0, 4}}};
+    const std::array<std::pair<QRadioButton*, int>, 5> buttons{
+        {{ui_->DP1, 3}, {ui_->DP2, 2}, {ui_->DP3, 1}, {ui_->DP4, 0}, {ui_->DP0, 4}}};
     for (const auto& [button, code] : buttons) {
         const bool checked = model_.checkedDecimalButton == code;
         if (button->isChecked() != checked) {

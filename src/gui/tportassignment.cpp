@@ -15,7 +15,10 @@
 
 namespace {
 
-QString simulationText() { return QString::fromUtf8("Simulation (kein Gerät)"); }
+QString simulationText()
+{
+    return QString::fromUtf8("Simulation (kein Gerät)");
+}
 
 QString shortDevice(const QString& device)
 {
@@ -104,8 +107,8 @@ void TPortAssignment::fillTable()
         addRow({a.device, a.byIdPath.isEmpty() ? QString() : QFileInfo(a.byIdPath).fileName(), a.description,
                 a.manufacturer, a.serialNumber, a.vendorProductText(), access});
     }
-    addRow({QStringLiteral("Simulation"), QString(), QString::fromUtf8("Simuliertes Messgerät (kein Gerät)"),
-            QString(), QString(), QString(), QStringLiteral("ja")});
+    addRow({QStringLiteral("Simulation"), QString(), QString::fromUtf8("Simuliertes Messgerät (kein Gerät)"), QString(),
+            QString(), QString(), QStringLiteral("ja")});
     if (adapters_.isEmpty())
         table->item(0, 0)->setToolTip(QString::fromUtf8("Kein serieller Adapter gefunden"));
     table->resizeColumnsToContents();
@@ -147,8 +150,7 @@ void TPortAssignment::setChoice(int number, const QString& value)
         const bool sim = data == QLatin1String(kSimulatedAssignment)
                          && wanted.compare(QLatin1String(kSimulatedAssignment), Qt::CaseInsensitive) == 0;
         // An adapter stored by its device path is found under its by-id name too.
-        const bool sameDevice = i > 0 && !sim && i - 1 < adapters_.size()
-                                && adapters_[i - 1].device == wanted;
+        const bool sameDevice = i > 0 && !sim && i - 1 < adapters_.size() && adapters_[i - 1].device == wanted;
         if (data == wanted || sim || sameDevice) {
             index = i;
             break;

@@ -52,8 +52,7 @@ TProgramForm::TProgramForm(WizardPresenter& run, TransferCycle& cycle, QWidget* 
 
     connect(&run_, &WizardPresenter::infoCleared, ui->Info, &QPlainTextEdit::clear);
     connect(&run_, &WizardPresenter::infoAppended, ui->Info, &QPlainTextEdit::appendPlainText);
-    connect(&run_, &WizardPresenter::infoColourChanged, this,
-            [this](InfoColour c) { setInfoColour(infoColour(c)); });
+    connect(&run_, &WizardPresenter::infoColourChanged, this, [this](InfoColour c) { setInfoColour(infoColour(c)); });
     // A screen reader hears the label's role and its changing text together.
     const auto showWithName = [](QLabel* label, const QString& role) {
         return [label, role](const QString& text) {
@@ -61,7 +60,8 @@ TProgramForm::TProgramForm(WizardPresenter& run, TransferCycle& cycle, QWidget* 
             label->setAccessibleName(text.isEmpty() ? role : role + QLatin1Char(' ') + text);
         };
     };
-    connect(&run_, &WizardPresenter::activityChanged, ui->Label1, showWithName(ui->Label1, ui->Label1->accessibleName()));
+    connect(&run_, &WizardPresenter::activityChanged, ui->Label1,
+            showWithName(ui->Label1, ui->Label1->accessibleName()));
     connect(&run_, &WizardPresenter::taskTextChanged, ui->tasklabel,
             showWithName(ui->tasklabel, ui->tasklabel->accessibleName()));
     connect(&run_, &WizardPresenter::controlsChanged, this, &TProgramForm::applyControls);
@@ -118,8 +118,8 @@ bool TProgramForm::eventFilter(QObject* watched, QEvent* event)
             // Leaving the field takes the reading; switching to another window
             // does not leave it.
             const auto* focus = static_cast<QFocusEvent*>(event);
-            if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason
-                && isVisible() && ui->Anzeige->isVisible())
+            if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason && isVisible()
+                && ui->Anzeige->isVisible())
                 AnzeigeExit();
         }
     }
@@ -149,7 +149,7 @@ void TProgramForm::AnzeigeExit()
 void TProgramForm::applyControls(const RunControls& c)
 {
     const std::pair<QWidget*, bool> shown[] = {
-        {ui->weiterbutton, c.weiter}, {ui->Abbruchbutton, c.abbruch}, {ui->Fertigbutton, c.fertig},
+        {ui->weiterbutton, c.weiter},   {ui->Abbruchbutton, c.abbruch}, {ui->Fertigbutton, c.fertig},
         {ui->nochmalbutton, c.nochmal}, {ui->KalPan, c.kalPan},         {ui->Anzeige, c.anzeige},
         {ui->OKButton, c.ok},
     };

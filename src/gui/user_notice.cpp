@@ -35,5 +35,11 @@ void ShowErrorBox(QWidget* parent, const QString& message)
         QMessageBox::critical(parent, QApplication::applicationName(), message);
 }
 
-void setBeepHandler(BeepHandler handler) { beepHandler() = std::move(handler); }
-void setErrorBoxHandler(ErrorBoxHandler handler) { errorBoxHandler() = std::move(handler); }
+void setBeepHandler(BeepHandler handler)
+{
+    beepHandler() = std::move(handler);
+}
+void setErrorBoxHandler(ErrorBoxHandler handler)
+{
+    errorBoxHandler() = std::move(handler);
+}

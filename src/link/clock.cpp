@@ -29,16 +29,25 @@ private:
 
 } // namespace
 
-RealClock::RealClock() { elapsed_.start(); }
+RealClock::RealClock()
+{
+    elapsed_.start();
+}
 
 OneShotTimer* RealClock::createTimer(int intervalMs, QObject* parent)
 {
     return new RealTimer(intervalMs, parent);
 }
 
-qint64 RealClock::now() const { return elapsed_.elapsed(); }
+qint64 RealClock::now() const
+{
+    return elapsed_.elapsed();
+}
 
-qint64 RealClock::nowUs() const { return elapsed_.nsecsElapsed() / 1000; }
+qint64 RealClock::nowUs() const
+{
+    return elapsed_.nsecsElapsed() / 1000;
+}
 
 class ManualTimer final : public OneShotTimer {
 public:
@@ -83,14 +92,20 @@ OneShotTimer* ManualClock::createTimer(int intervalMs, QObject* parent)
     return new ManualTimer(this, intervalMs, parent);
 }
 
-void ManualClock::registerTimer(ManualTimer* t) { timers_.push_back(t); }
+void ManualClock::registerTimer(ManualTimer* t)
+{
+    timers_.push_back(t);
+}
 
 void ManualClock::unregisterTimer(ManualTimer* t)
 {
     timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
 }
 
-void ManualClock::advance(qint64 ms) { advanceTo(now_ + ms); }
+void ManualClock::advance(qint64 ms)
+{
+    advanceTo(now_ + ms);
+}
 
 void ManualClock::advanceTo(qint64 target)
 {

@@ -9,8 +9,7 @@
 class ForwardingSerialPort : public SerialPort {
     Q_OBJECT
 public:
-    explicit ForwardingSerialPort(SerialPort& inner, QObject* parent = nullptr)
-        : SerialPort(parent), inner_(inner)
+    explicit ForwardingSerialPort(SerialPort& inner, QObject* parent = nullptr) : SerialPort(parent), inner_(inner)
     {
         connect(&inner_, &SerialPort::bytesReceived, this, &SerialPort::bytesReceived);
         connect(&inner_, &SerialPort::connectionLost, this, &SerialPort::connectionLost);

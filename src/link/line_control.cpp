@@ -37,5 +37,11 @@ bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal,
     return ok;
 }
 
-bool LineControl::setSupply(bool on) { return port_.setDtr(on); }
-bool LineControl::setSignal(bool on) { return port_.setRts(on); }
+bool LineControl::setSupply(bool on)
+{
+    return port_.setDtr(on);
+}
+bool LineControl::setSignal(bool on)
+{
+    return port_.setRts(on);
+}

@@ -8,11 +8,20 @@
 
 namespace {
 
-QString key(int number) { return QStringLiteral("Ports/COM%1").arg(number); }
+QString key(int number)
+{
+    return QStringLiteral("Ports/COM%1").arg(number);
+}
 
-bool validNumber(int number) { return number == 1 || number == 2; }
+bool validNumber(int number)
+{
+    return number == 1 || number == 2;
+}
 
-bool userSettingsAvailable() { return !QCoreApplication::organizationName().isEmpty(); }
+bool userSettingsAvailable()
+{
+    return !QCoreApplication::organizationName().isEmpty();
+}
 
 } // namespace
 

@@ -77,8 +77,7 @@ QString portFailureLine(const PortFailure& f)
             .arg(f.device, kSetupMenu);
     case Kind::Other:
         if (f.detail.isEmpty())
-            return QString::fromUtf8("Ursache: %1 lässt sich nicht benutzen – Adapter neu anstecken")
-                .arg(f.device);
+            return QString::fromUtf8("Ursache: %1 lässt sich nicht benutzen – Adapter neu anstecken").arg(f.device);
         return QString::fromUtf8("Ursache: %1 lässt sich nicht benutzen (%2) – Adapter neu anstecken")
             .arg(f.device, f.detail);
     }
@@ -149,9 +148,8 @@ PortFailure checkBeforeOpen(const QString& device, const DeviceFacts& facts)
     return {};
 }
 
-PortFailure classifyOpenFailure(const QString& device, const DeviceFacts& facts,
-                                QSerialPort::SerialPortError error, const QString& errorText,
-                                const std::function<PortHolder()>& holder)
+PortFailure classifyOpenFailure(const QString& device, const DeviceFacts& facts, QSerialPort::SerialPortError error,
+                                const QString& errorText, const std::function<PortHolder()>& holder)
 {
     const PortFailure before = checkBeforeOpen(device, facts);
     if (before.isFailure())

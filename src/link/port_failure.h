@@ -22,11 +22,11 @@ struct PortFailure {
     };
 
     Kind kind = Kind::None;
-    QString device;     // device path; the port name for NoPortChosen
-    QString group;      // NoPermission: the group that owns the device node
+    QString device;       // device path; the port name for NoPortChosen
+    QString group;        // NoPermission: the group that owns the device node
     qint64 holderPid = 0; // Busy: 0 when the holder is unknown
-    QString holderName; // Busy: the holder's command name (/proc/PID/comm)
-    QString detail;     // Other: the system's error text
+    QString holderName;   // Busy: the holder's command name (/proc/PID/comm)
+    QString detail;       // Other: the system's error text
 
     bool isFailure() const { return kind != Kind::None; }
 
@@ -75,10 +75,10 @@ QString withFailureLine(const QString& message, const PortFailure& failure);
 
 // What the file system says about a device path (never opens it).
 struct DeviceFacts {
-    bool exists = false;       // the path (after following links) exists
+    bool exists = false; // the path (after following links) exists
     bool characterDevice = false;
-    bool accessible = false;   // access(R_OK | W_OK) succeeds
-    QString group;             // name of the group owning the node, empty when unknown
+    bool accessible = false; // access(R_OK | W_OK) succeeds
+    QString group;           // name of the group owning the node, empty when unknown
 };
 
 // stat(2) and access(2) of `path`. On Windows every name counts as an
@@ -98,9 +98,8 @@ PortHolder findPortHolder(const QString& device, const QString& procRoot = QStri
 
 // Why opening `device` failed, from the facts of the node, the serial layer's
 // error and, only when the node is there and accessible, the holder lookup.
-PortFailure classifyOpenFailure(const QString& device, const DeviceFacts& facts,
-                                QSerialPort::SerialPortError error, const QString& errorText,
-                                const std::function<PortHolder()>& holder);
+PortFailure classifyOpenFailure(const QString& device, const DeviceFacts& facts, QSerialPort::SerialPortError error,
+                                const QString& errorText, const std::function<PortHolder()>& holder);
 
 // Why a device that is not opened now cannot be used before trying: missing or
 // not a character device. Kind::None when the node looks like a device.

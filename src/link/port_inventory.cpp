@@ -130,8 +130,8 @@ QList<SerialAdapter> listSerialAdapters(const InventoryPaths& paths)
             adapter.serialNumber = attribute(folder, QStringLiteral("serial"));
             adapter.vendorId = hexId(folder, QStringLiteral("idVendor"), QStringLiteral("vendor"));
             adapter.productId = hexId(folder, QStringLiteral("idProduct"), QStringLiteral("device"));
-            if (!adapter.description.isEmpty() || !adapter.manufacturer.isEmpty()
-                || !adapter.serialNumber.isEmpty() || adapter.vendorId || adapter.productId)
+            if (!adapter.description.isEmpty() || !adapter.manufacturer.isEmpty() || !adapter.serialNumber.isEmpty()
+                || adapter.vendorId || adapter.productId)
                 break;
         } while (dir.dirName() != QLatin1String("devices") && dir.cdUp() && !dir.isRoot());
 

@@ -8,9 +8,9 @@
 // One serial adapter (or built-in port) of this computer, as listed for the
 // port assignment. Listing never opens a device.
 struct SerialAdapter {
-    QString device;       // "/dev/ttyUSB0"; on Windows "COM3"
-    QString byIdPath;     // "/dev/serial/by-id/usb-FTDI_..." pointing at `device`, empty if none
-    QString description;  // product text
+    QString device;      // "/dev/ttyUSB0"; on Windows "COM3"
+    QString byIdPath;    // "/dev/serial/by-id/usb-FTDI_..." pointing at `device`, empty if none
+    QString description; // product text
     QString manufacturer;
     QString serialNumber;
     std::optional<quint16> vendorId;

@@ -19,7 +19,10 @@
 
 namespace {
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
@@ -98,8 +101,8 @@ PortLock::Result PortLock::acquire(const QString& devicePath)
                 return Result::Unavailable;
             }
             holder_ = holderOf(file);
-            qCDebug(lcLink).nospace() << "lock " << file << " is held by PID " << holder_.pid << " ("
-                                      << holder_.name << ')';
+            qCDebug(lcLink).nospace() << "lock " << file << " is held by PID " << holder_.pid << " (" << holder_.name
+                                      << ')';
             return Result::Refused;
         }
         struct stat locked {};

@@ -133,8 +133,8 @@ bool RealSerialPort::open()
         const QSerialPort::SerialPortError error = serial_.error();
         failure_ = classifyOpenFailure(path, inspectDevice(path), error, serial_.errorString(),
                                        [&path] { return findPortHolder(path); });
-        qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_ << " ("
-                                  << error << ' ' << serial_.errorString() << ')';
+        qCDebug(lcLink).nospace() << "open of " << name_ << " on " << path << " failed: " << failure_ << " (" << error
+                                  << ' ' << serial_.errorString() << ')';
         unlockDevice();
     } else {
         const bool usb = isUsbSerialDevice(path);
@@ -213,7 +213,10 @@ bool RealSerialPort::holdExclusive(bool hold)
     return true;
 }
 
-bool RealSerialPort::isOpen() const { return serial_.isOpen(); }
+bool RealSerialPort::isOpen() const
+{
+    return serial_.isOpen();
+}
 
 bool RealSerialPort::clearReceiveQueue()
 {
@@ -291,8 +294,7 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
     // the device cannot drive) are that call's failure only.
     if (error == QSerialPort::NoError || ownCall_ > 0 || !serial_.isOpen() || hangUpPending_)
         return;
-    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError
-        && error != QSerialPort::ResourceError)
+    if (error != QSerialPort::ReadError && error != QSerialPort::WriteError && error != QSerialPort::ResourceError)
         return;
 
     // The line is gone. Stop listening to the error flood of this session and
@@ -314,8 +316,8 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
             failure_ = inspectDevice(openedPath_).exists
                            ? PortFailure::other(openedPath_, QString::fromUtf8("Verbindung unterbrochen"))
                            : PortFailure::missing(openedPath_);
-            qCDebug(lcLink).nospace() << "connection lost on " << name_ << " (" << error << "), port closed: "
-                                      << failure_;
+            qCDebug(lcLink).nospace() << "connection lost on " << name_ << " (" << error
+                                      << "), port closed: " << failure_;
             emit connectionLost();
         },
         Qt::QueuedConnection);

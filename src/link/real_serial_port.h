@@ -99,7 +99,7 @@ private:
     bool hangUpPending_ = false; // a hang-up close is queued for the current session
     int ownCall_ = 0;            // >0 while a call of ours may raise its own error
     int errorsHandled_ = 0;
-    QString openedPath_;         // device path of the current or last open
+    QString openedPath_; // device path of the current or last open
     PortFailure failure_;
     bool lowLatency_ = false;
     PortLock lock_;

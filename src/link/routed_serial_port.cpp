@@ -3,8 +3,7 @@
 #include "link/logging.h"
 #include "link/real_serial_port.h"
 
-RoutedSerialPort::RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver,
-                                   QObject* parent)
+RoutedSerialPort::RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver, QObject* parent)
     : SerialPort(parent), real_(real), simulated_(simulated), resolver_(std::move(resolver))
 {
     connect(&real_, &SerialPort::bytesReceived, this, [this](int n) { forward(&real_, n); });
@@ -68,17 +67,35 @@ void RoutedSerialPort::close()
         active_->close();
 }
 
-bool RoutedSerialPort::isOpen() const { return active_ && active_->isOpen(); }
+bool RoutedSerialPort::isOpen() const
+{
+    return active_ && active_->isOpen();
+}
 
-bool RoutedSerialPort::clearReceiveQueue() { return isOpen() && active_->clearReceiveQueue(); }
+bool RoutedSerialPort::clearReceiveQueue()
+{
+    return isOpen() && active_->clearReceiveQueue();
+}
 
-bool RoutedSerialPort::setDtr(bool on) { return isOpen() && active_->setDtr(on); }
+bool RoutedSerialPort::setDtr(bool on)
+{
+    return isOpen() && active_->setDtr(on);
+}
 
-bool RoutedSerialPort::setRts(bool on) { return isOpen() && active_->setRts(on); }
+bool RoutedSerialPort::setRts(bool on)
+{
+    return isOpen() && active_->setRts(on);
+}
 
-bool RoutedSerialPort::writeByte(quint8 byte) { return isOpen() && active_->writeByte(byte); }
+bool RoutedSerialPort::writeByte(quint8 byte)
+{
+    return isOpen() && active_->writeByte(byte);
+}
 
-int RoutedSerialPort::bytesWaiting() const { return active_ ? active_->bytesWaiting() : 0; }
+int RoutedSerialPort::bytesWaiting() const
+{
+    return active_ ? active_->bytesWaiting() : 0;
+}
 
 QByteArray RoutedSerialPort::readBytes(int maxBytes)
 {

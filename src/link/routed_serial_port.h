@@ -18,8 +18,7 @@ public:
     using Resolver = std::function<PortDevice(const QString& name)>;
 
     // Without a resolver the process environment decides (resolvePortDevice).
-    RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver = {},
-                     QObject* parent = nullptr);
+    RoutedSerialPort(RealSerialPort& real, SerialPort& simulated, Resolver resolver = {}, QObject* parent = nullptr);
 
     bool setDeviceName(const QString& name) override;
     QString deviceName() const override { return name_; }

@@ -8,7 +8,10 @@
 
 namespace {
 
-qint16 s16(quint16 w) { return qint16(w); }
+qint16 s16(quint16 w)
+{
+    return qint16(w);
+}
 
 } // namespace
 
@@ -57,7 +60,9 @@ bool SimulatedInterface::open()
         return false;
     if (failOpen || vanished_ || name_.isEmpty()) {
         qCDebug(lcLink).nospace() << "open of " << name_ << " on the simulated interface failed"
-                                  << (vanished_ ? " (vanished)" : failOpen ? " (made to fail)" : "");
+                                  << (vanished_  ? " (vanished)"
+                                      : failOpen ? " (made to fail)"
+                                                 : "");
         return false;
     }
     const bool was = powered();
@@ -122,9 +127,15 @@ bool SimulatedInterface::setRts(bool on)
     return true;
 }
 
-bool SimulatedInterface::powered() const { return open_ && dtr_ && !noInterface && !noMeter; }
+bool SimulatedInterface::powered() const
+{
+    return open_ && dtr_ && !noInterface && !noMeter;
+}
 
-bool SimulatedInterface::booted() const { return powered() && !booting_; }
+bool SimulatedInterface::booted() const
+{
+    return powered() && !booting_;
+}
 
 void SimulatedInterface::powerChanged(bool wasPowered)
 {
@@ -297,8 +308,7 @@ void SimulatedInterface::setSignalCounts(int counts)
 int SimulatedInterface::displayValue() const
 {
     const double u = 2048.0 + trueOffset_ + (rts_ ? signalCounts_ : 0);
-    const double x = ((u - 2048.0 - s16(words_[0])) * words_[2] / 8192.0) * s16(words_[3]) / 2048.0
-                     - s16(words_[1]);
+    const double x = ((u - 2048.0 - s16(words_[0])) * words_[2] / 8192.0) * s16(words_[3]) / 2048.0 - s16(words_[1]);
     double v = std::isfinite(x) ? std::clamp(std::round(x), -1999.0, 9999.0) : 0.0;
     if (v < 0 && !(words_[4] & 128))
         v = 0;

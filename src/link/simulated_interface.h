@@ -80,7 +80,7 @@ public:
 
     // Faults for tests (all off by default). Answer bytes and written bytes
     // are counted from the last open(), 1-based.
-    bool failOpen = false;  // open() fails (port missing or in use)
+    bool failOpen = false;    // open() fails (port missing or in use)
     bool noInterface = false; // nothing answers at all
     bool noMeter = false;     // the interface echoes, no meter answers
     int dropAnswer = 0;       // the n-th answer byte is lost

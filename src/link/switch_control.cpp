@@ -5,12 +5,9 @@
 #include "link/serial_port.h"
 
 SwitchControl::SwitchControl(LineControl& lines, Clock& clock, QObject* parent)
-    : QObject(parent)
-    , lines_(lines)
-    , Timer1_(clock.createTimer(ReopenTime, this))
-    , powerontimer_(clock.createTimer(SignalFollowTime, this))
-    , Timer2_(clock.createTimer(Timer2Time, this))
-    , Timer3_(clock.createTimer(Timer3Time, this))
+    : QObject(parent), lines_(lines), Timer1_(clock.createTimer(ReopenTime, this)),
+      powerontimer_(clock.createTimer(SignalFollowTime, this)), Timer2_(clock.createTimer(Timer2Time, this)),
+      Timer3_(clock.createTimer(Timer3Time, this))
 {
     connect(Timer1_, &OneShotTimer::timeout, this, &SwitchControl::Timer1Timer);
     connect(powerontimer_, &OneShotTimer::timeout, this, &SwitchControl::powerontimerTimer);

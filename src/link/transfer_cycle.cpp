@@ -185,8 +185,8 @@ void TransferCycle::flood(const char* bound)
     stopAll();
     exchanging_ = false;
     flooded_ = true;
-    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " stops, the line keeps sending: "
-                              << bound << " (" << received_.count() << " bytes, " << expectedCount_ << " expected)";
+    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " stops, the line keeps sending: " << bound
+                              << " (" << received_.count() << " bytes, " << expectedCount_ << " expected)";
     // After a hand-back the exchange ran on unseen: it stops as unseen.
     if (awaitingReport_)
         report(TransferOutcome::Flooded);

@@ -120,7 +120,7 @@ private:
     OneShotTimer* inittimer_;
     OneShotTimer* inittimer1_;
     OneShotTimer* inittimer2_;
-    OneShotTimer* Timer1_; // silence time-out
+    OneShotTimer* Timer1_;   // silence time-out
     OneShotTimer* deadline_; // LongestTransfer after start()
     Frame frame_;
     ReceiveBuffer received_;

@@ -28,8 +28,14 @@ constexpr int FrameParameterOffset = 33;
 // zero bytes carry its stored words (low byte in cell 4i+3, high in 4i+5).
 constexpr int InterfaceEchoCell = 0;
 constexpr int MeterEchoCell = 1;
-constexpr int replyLowCell(int word) { return 4 * word + 3; }
-constexpr int replyHighCell(int word) { return 4 * word + 5; }
+constexpr int replyLowCell(int word)
+{
+    return 4 * word + 3;
+}
+constexpr int replyHighCell(int word)
+{
+    return 4 * word + 5;
+}
 
 // Bytes expected back: a read sends 33 frame bytes, a write 65.
 constexpr int ReadExpectedCount = 66;

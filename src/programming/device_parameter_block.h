@@ -7,17 +7,17 @@
 
 // Numbers of the sixteen parameter words of the meter.
 enum ParameterWord : int {
-    OffsetWord = 0,        // zero offset reading of the calibration (signed)
-    DisplayOffsetWord = 1, // -DisplayAtZero (signed)
-    GainWord = 2,          // gain factor, 8192 = 1.0
-    ScaleWord = 3,         // display span factor, 2048 = 2000 display units (signed)
-    ModeFlagsWord = 4,     // bit 7 bipolar, bit 6 inverted contact
-    DecimalPointWord = 5,  // DecimalPointCode
-    LimitOnWord = 6,       // ON threshold in the meter's units (5000 = contact off)
-    LimitOffWord = 7,      // OFF threshold in the meter's units
-    ReservedWord = 8,      // kept as the meter has it
-    StoredInput1Word = 9,  // Skalin1 * 100 + 10000
-    StoredInput2Word = 10, // Skalin2 * 100 + 10000
+    OffsetWord = 0,          // zero offset reading of the calibration (signed)
+    DisplayOffsetWord = 1,   // -DisplayAtZero (signed)
+    GainWord = 2,            // gain factor, 8192 = 1.0
+    ScaleWord = 3,           // display span factor, 2048 = 2000 display units (signed)
+    ModeFlagsWord = 4,       // bit 7 bipolar, bit 6 inverted contact
+    DecimalPointWord = 5,    // DecimalPointCode
+    LimitOnWord = 6,         // ON threshold in the meter's units (5000 = contact off)
+    LimitOffWord = 7,        // OFF threshold in the meter's units
+    ReservedWord = 8,        // kept as the meter has it
+    StoredInput1Word = 9,    // Skalin1 * 100 + 10000
+    StoredInput2Word = 10,   // Skalin2 * 100 + 10000
     StoredDisplay1Word = 11, // Skalout1 + 10000
     StoredDisplay2Word = 12, // Skalout2 + 10000
     StoredLimitOnWord = 13,  // RelaisOn + 10000

@@ -21,9 +21,15 @@ ProgrammingSequence::ProgrammingSequence(ConfigurationAccess& config, LineContro
     connect(&cycle_, &TransferCycle::finished, this, &ProgrammingSequence::onTransferFinished);
 }
 
-QString ProgrammingSequence::portName() const { return lines_.portName; }
+QString ProgrammingSequence::portName() const
+{
+    return lines_.portName;
+}
 
-QDateTime ProgrammingSequence::now() const { return QDateTime::currentDateTime(); }
+QDateTime ProgrammingSequence::now() const
+{
+    return QDateTime::currentDateTime();
+}
 
 std::optional<qint64> ProgrammingSequence::parseReading(const QString& text)
 {
@@ -89,7 +95,7 @@ void ProgrammingSequence::start(ProgrammingTask task, Options options)
     report_.portName = lines_.portName;
     report_.readBackRequested = options.readBack && task != ProgrammingTask::ReadOnly;
     qCDebug(lcProgramming) << "run of" << programmingTaskName(task) << "on" << lines_.portName
-                          << (report_.readBackRequested ? "with read-back" : "");
+                           << (report_.readBackRequested ? "with read-back" : "");
     enter(RunPhase::Ready);
 }
 
@@ -156,7 +162,8 @@ bool ProgrammingSequence::interrupt()
     if (!underWay())
         return false;
     if (transferUnderWay()) {
-        qCDebug(lcProgramming) << "interrupt requested in" << runPhaseName(phase_) << ": the transfer is finished first";
+        qCDebug(lcProgramming) << "interrupt requested in" << runPhaseName(phase_)
+                               << ": the transfer is finished first";
         interruptRequested_ = true;
         return true;
     }
@@ -188,8 +195,8 @@ void ProgrammingSequence::onTransferFinished(const TransferResult& result)
     if (kind != TransferKind::Write)
         (kind == TransferKind::Read ? report_.wordsRead : report_.wordsReadBack) = DecodeReply(result.reply);
     qCDebug(lcProgramming) << "transfer judged in" << runPhaseName(phase_) << (verdict.ok ? "passed" : "failed")
-                          << "fault" << int(verdict.fault) << result.receivedCount << "of" << result.expectedCount
-                          << "bytes";
+                           << "fault" << int(verdict.fault) << result.receivedCount << "of" << result.expectedCount
+                           << "bytes";
     emit transferJudged(kind, verdict);
 
     if (interruptRequested_) {

@@ -28,21 +28,21 @@ enum class ProgrammingTask {
 
 // Where a run stands.
 enum class RunPhase {
-    Ready,            // started, waiting for proceed()
-    Reading,          // the first read is under way
-    WaitingToWrite,   // the read passed; the write starts when the resettimer runs
-    Writing,          // the first write is under way
-    OffsetReading,    // calibration: waiting for the reading at zero input
-    OffsetWriting,    // calibration: the offset is being written
-    GainReading,      // calibration: waiting for the reading of the signal
-    GainWriting,      // calibration: the complete block is being written
+    Ready,             // started, waiting for proceed()
+    Reading,           // the first read is under way
+    WaitingToWrite,    // the read passed; the write starts when the resettimer runs
+    Writing,           // the first write is under way
+    OffsetReading,     // calibration: waiting for the reading at zero input
+    OffsetWriting,     // calibration: the offset is being written
+    GainReading,       // calibration: waiting for the reading of the signal
+    GainWriting,       // calibration: the complete block is being written
     WaitingToReadBack, // the last write passed; the read-back follows the meter's restart
-    ReadingBack,      // the read-back is under way
-    Done,             // the run reached its end
-    Failed,           // a transfer failed its check; nothing goes on by itself
-    Abandoned,        // a conversion error ended the step; nothing goes on
-    Interrupted,      // interrupted at a safe point; nothing goes on
-    Closed,           // cancelled, or closed after its end
+    ReadingBack,       // the read-back is under way
+    Done,              // the run reached its end
+    Failed,            // a transfer failed its check; nothing goes on by itself
+    Abandoned,         // a conversion error ended the step; nothing goes on
+    Interrupted,       // interrupted at a safe point; nothing goes on
+    Closed,            // cancelled, or closed after its end
 };
 
 // What a transfer of the run was for.
@@ -94,10 +94,7 @@ struct RunReport {
 
     // A write began but did not pass its check: the meter may hold anything
     // between its old and its new words.
-    bool writeBroken() const
-    {
-        return outcome == RunOutcome::TransferFailed && lastTransfer == TransferKind::Write;
-    }
+    bool writeBroken() const { return outcome == RunOutcome::TransferFailed && lastTransfer == TransferKind::Write; }
     bool readBackDiffers() const { return wordsReadBack && wordsWritten && *wordsReadBack != *wordsWritten; }
 };
 
@@ -218,7 +215,7 @@ private:
     OneShotTimer* offsettimer_;
 
     DeviceParameterBlock block_;
-    Frame frame_;                              // the frame of the transfer under way
+    Frame frame_;                                    // the frame of the transfer under way
     TransferKind transferKind_ = TransferKind::None; // the transfer awaiting judgement
     RunPhase phase_ = RunPhase::Closed;
     Options options_;

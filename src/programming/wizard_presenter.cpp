@@ -6,7 +6,10 @@ using Focus = RunControls::Focus;
 
 namespace {
 
-QString writeLine(const QString& port) { return QStringLiteral("Schreibe Daten auf ") + port; }
+QString writeLine(const QString& port)
+{
+    return QStringLiteral("Schreibe Daten auf ") + port;
+}
 
 } // namespace
 
@@ -27,7 +30,8 @@ QString WizardPresenter::taskQuestion(ProgrammingTask task)
 
 QStringList WizardPresenter::readingInstructions(RunPhase step)
 {
-    return {step == RunPhase::GainReading ? QString::fromUtf8("Verstärkungs-Abgleich") : QStringLiteral("Offset-Abgleich"),
+    return {step == RunPhase::GainReading ? QString::fromUtf8("Verstärkungs-Abgleich")
+                                          : QStringLiteral("Offset-Abgleich"),
             QString::fromUtf8("Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!"),
             QString::fromUtf8("Danach mit Eingabetaste (ENTER) bestätigen!")};
 }
@@ -49,8 +53,7 @@ QString WizardPresenter::successLine(ProgrammingTask task)
     return QStringLiteral("Daten... O.K.");
 }
 
-WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent)
-    : QObject(parent), sequence_(sequence)
+WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent) : QObject(parent), sequence_(sequence)
 {
     connect(&sequence_, &ProgrammingSequence::phaseChanged, this, &WizardPresenter::onPhase);
     connect(&sequence_, &ProgrammingSequence::transferJudged, this, &WizardPresenter::onJudged);
@@ -65,9 +68,15 @@ WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent)
 
 // --- the user's actions ------------------------------------------------------
 
-void WizardPresenter::start(ProgrammingTask task) { sequence_.start(task); }
+void WizardPresenter::start(ProgrammingTask task)
+{
+    sequence_.start(task);
+}
 
-void WizardPresenter::weiter() { sequence_.proceed(); }
+void WizardPresenter::weiter()
+{
+    sequence_.proceed();
+}
 
 void WizardPresenter::takeReading(const QString& text)
 {
@@ -81,7 +90,10 @@ void WizardPresenter::takeReading(const QString& text)
     sequence_.supplyReading(*reading);
 }
 
-void WizardPresenter::confirmReading() { sequence_.confirmReading(); }
+void WizardPresenter::confirmReading()
+{
+    sequence_.confirmReading();
+}
 
 void WizardPresenter::close()
 {

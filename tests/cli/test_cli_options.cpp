@@ -64,21 +64,21 @@ private slots:
         QTest::newRow("empty value") << QStringList{"read", "--port="} << QStringLiteral("fehlt der Wert");
         QTest::newRow("value on a flag") << QStringList{"read", "--port", "sim", "--json=yes"}
                                          << QStringLiteral("nimmt keinen Wert");
-        QTest::newRow("twice") << QStringList{"read", "--port", "sim", "--port", "COM1"}
-                               << QStringLiteral("mehrfach");
+        QTest::newRow("twice") << QStringList{"read", "--port", "sim", "--port", "COM1"} << QStringLiteral("mehrfach");
         QTest::newRow("reading not a number") << QStringList{"calibrate", "--port", "sim", "--gain-reading", "abc"}
                                               << QString::fromUtf8("„abc“ ist kein Anzeigewert");
-        QTest::newRow("restore without words") << QStringList{"restore", "--port", "sim"}
-                                               << QStringLiteral("entweder --words");
+        QTest::newRow("restore without words")
+            << QStringList{"restore", "--port", "sim"} << QStringLiteral("entweder --words");
         QTest::newRow("restore from two sources")
             << QStringList{"restore", "--port", "sim", "--words", "a.json", "--from-log", "run.log"}
             << QStringLiteral("entweder --words");
-        QTest::newRow("entry without log") << QStringList{"restore", "--port", "sim", "--words", "a.json", "--entry", "2"}
-                                           << QStringLiteral("nur mit --from-log");
+        QTest::newRow("entry without log")
+            << QStringList{"restore", "--port", "sim", "--words", "a.json", "--entry", "2"}
+            << QStringLiteral("nur mit --from-log");
         QTest::newRow("entry not a line") << QStringList{"restore", "--port", "sim", "--from-log", "l", "--entry", "0"}
                                           << QStringLiteral("keine Zeilennummer");
-        QTest::newRow("backup for write") << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"}
-                                          << QStringLiteral("nicht");
+        QTest::newRow("backup for write")
+            << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"} << QStringLiteral("nicht");
     }
 
     void usageErrorsSayWhatIsWrong()
@@ -170,7 +170,8 @@ private slots:
         QCOMPARE(first.value("field").toString(), QStringLiteral("Skalin1"));
         QCOMPARE(first.value("device").toInt(), 9);
         QCOMPARE(first.value("file").toInt(), 19);
-        QVERIFY(resultText(r).contains(QString::fromUtf8("Unterschied Wort 11 StoredDisplay1Word (Skalout1): Gerät 0, Datei 11")));
+        QVERIFY(resultText(r).contains(
+            QString::fromUtf8("Unterschied Wort 11 StoredDisplay1Word (Skalout1): Gerät 0, Datei 11")));
         // A verify without differences still names the (empty) list.
         r.differences.clear();
         QVERIFY(resultJson(r).value("differences").isArray());

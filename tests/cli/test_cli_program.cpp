@@ -21,8 +21,8 @@ Run runProgram(const QStringList& args, const QString& workDir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2",
-                             "QMZ4824_TRACE"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2", "QMZ4824_TRACE"})
         env.remove(QLatin1String(name));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
@@ -75,8 +75,8 @@ private slots:
                                         << QString::fromUtf8("kann nicht geöffnet werden");
         QTest::newRow("unreadable file") << QStringList{"verify", "none.dig", "--port", "sim"} << 5
                                          << QStringLiteral("none.dig");
-        QTest::newRow("not programmable") << QStringList{"write", "bad.dig", "--port", "sim"} << 5
-                                          << QStringLiteral("Zeile 9");
+        QTest::newRow("not programmable")
+            << QStringList{"write", "bad.dig", "--port", "sim"} << 5 << QStringLiteral("Zeile 9");
         QTest::newRow("verify mismatch") << QStringList{"verify", "unit.dig", "--port", "sim"} << 4
                                          << QStringLiteral("unterscheiden sich");
         QTest::newRow("no reading") << QStringList{"calibrate", "--port", "sim", "--offset-reading", "3"} << 1
@@ -89,8 +89,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, errFragment);
         QTemporaryDir dir;
-        QStringList unit{"4824-1", "V0.3", "COM1", "1", "1", "    4", "    0", "   20", " 1000", "   10",
-                         "device on", "signal on", "  800", "  700", "gwnorm", "+", "", "", ""};
+        QStringList unit{"4824-1", "V0.3",  "COM1",  "1",         "1",         "    4", "    0",
+                         "   20",  " 1000", "   10", "device on", "signal on", "  800", "  700",
+                         "gwnorm", "+",     "",      "",          ""};
         writeSettingsFile(dir.filePath("unit.dig"), unit);
         unit[8] = QStringLiteral("tausend");
         writeSettingsFile(dir.filePath("bad.dig"), unit);

@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(write.exitCode(), 0);
         QCOMPARE(meter.framesStored(), 1);
         // The write's read, write and read-back: no refused read sent a byte.
-        QCOMPARE(meter.bytesTaken(), ReadExpectedCount / 2 + WriteExpectedCount / 2 + ReadExpectedCount / 2
-                                         + readAfterTheWrite);
+        QCOMPARE(meter.bytesTaken(),
+                 ReadExpectedCount / 2 + WriteExpectedCount / 2 + ReadExpectedCount / 2 + readAfterTheWrite);
         QVERIFY(!QFile::exists(lockFile));
     }
 };

@@ -1,9 +1,9 @@
-#include "cli_fixture.h"
-#include "programming_fixture.h"
-#include "config/settings_check.h"
 #include "cli/words_backup.h"
+#include "cli_fixture.h"
+#include "config/settings_check.h"
 #include "link/simulated_interface.h"
 #include "programming/device_parameter_block.h"
+#include "programming_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,7 +215,6 @@ private slots:
         QCOMPARE(sim.words()[GainWord], quint16(GainFromReading(1984)));
         // Without a file the configuration is the device's.
         QCOMPARE(sim.words()[StoredDisplay2Word], SimulatedInterface::factoryWords()[StoredDisplay2Word]);
-
     }
 
     // A calibration that ends without its readings after the initial values
@@ -424,8 +423,8 @@ private slots:
         const CliResult write = f.run({"write", f.writeFile("unit.dig", unitFile()), "--port", "sim"}, &sim);
         QCOMPARE(write.outcome, CliOutcome::Ok);
         QVERIFY(appendLogRecord(f.path("run.log"), logRecord(write, QDateTime::currentDateTimeUtc()), &error));
-        const CliResult cal =
-            f.run({"calibrate", "--port", "sim", "--offset-reading", "5", "--gain-reading", "1990"}, &sim);
+        const CliResult cal = f.run({"calibrate", "--port", "sim", "--offset-reading", "5", "--gain-reading", "1990"},
+                                    &sim);
         QCOMPARE(cal.outcome, CliOutcome::Ok);
         QVERIFY(appendLogRecord(f.path("run.log"), logRecord(cal, QDateTime::currentDateTimeUtc()), &error));
         QVERIFY(sim.words() != MeterWords);
@@ -438,7 +437,8 @@ private slots:
             args << "--from-log" << f.path("run.log"); // the last record: before the calibration
             expected = *cal.words;
         } else {
-            args << "--from-log" << f.path("run.log") << "--entry" << "1";
+            args << "--from-log" << f.path("run.log") << "--entry"
+                 << "1";
         }
         const CliResult r = f.run(args, &sim);
         QCOMPARE(r.outcome, CliOutcome::Ok);
@@ -464,9 +464,9 @@ private slots:
         QTest::newRow("log without words before")
             << QStringList{"--from-log", "DIR/x"} << R"({"result":"port_unavailable","before":null})"
             << "keinen Eintrag";
-        QTest::newRow("log line that is not there")
-            << QStringList{"--from-log", "DIR/x", "--entry", "3"}
-            << R"({"before":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]})" << "keine Zeile 3";
+        QTest::newRow("log line that is not there") << QStringList{"--from-log", "DIR/x", "--entry", "3"}
+                                                    << R"({"before":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]})"
+                                                    << "keine Zeile 3";
     }
     void restoreRefusesWhatIsNoBackup()
     {
@@ -499,17 +499,18 @@ private slots:
                 << command << "failOpen" << int(CliOutcome::PortUnavailable) << false;
             QTest::addRow("%s: no interface", command)
                 << command << "noInterface" << int(CliOutcome::NoInterface) << false;
-            QTest::addRow("%s: meter silent", command)
-                << command << "noMeter" << int(CliOutcome::MeterSilent) << false;
+            QTest::addRow("%s: meter silent", command) << command << "noMeter" << int(CliOutcome::MeterSilent) << false;
             QTest::addRow("%s: bytes lost", command)
                 << command << "dropAnswer" << int(CliOutcome::TransferFailed) << false;
         }
-        QTest::newRow("write broken half-way") << "write" << "vanish" << int(CliOutcome::TransferFailed) << true;
-        QTest::newRow("read: the line floods") << "read" << "flood" << int(CliOutcome::TransferFailed) << false;
-        QTest::newRow("write: the line floods half-way")
-            << "write" << "floodWrite" << int(CliOutcome::TransferFailed) << true;
-        QTest::newRow("calibrate broken half-way")
-            << "calibrate" << "vanish" << int(CliOutcome::TransferFailed) << true;
+        QTest::newRow("write broken half-way") << "write"
+                                               << "vanish" << int(CliOutcome::TransferFailed) << true;
+        QTest::newRow("read: the line floods") << "read"
+                                               << "flood" << int(CliOutcome::TransferFailed) << false;
+        QTest::newRow("write: the line floods half-way") << "write"
+                                                         << "floodWrite" << int(CliOutcome::TransferFailed) << true;
+        QTest::newRow("calibrate broken half-way") << "calibrate"
+                                                   << "vanish" << int(CliOutcome::TransferFailed) << true;
     }
 
     // Every failure has its outcome; a failed read is never followed by a
@@ -538,8 +539,8 @@ private slots:
         else
             sim.vanishAfterWrites = 33 + 20; // the second transfer's open counts anew: byte 53 of the write
 
-        QStringList args{command, "--port", "sim", "--trace", f.path("t.txt"), "--log", f.path("run.log"),
-                         "--offset-reading", "3", "--gain-reading", "1987"};
+        QStringList args{command,           "--port",           "sim", "--trace",        f.path("t.txt"), "--log",
+                         f.path("run.log"), "--offset-reading", "3",   "--gain-reading", "1987"};
         if (command != QLatin1String("calibrate"))
             args.erase(args.end() - 4, args.end());
         if (command == QLatin1String("write") || command == QLatin1String("verify"))
@@ -585,20 +586,20 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("fragment");
         const QString missing = QStringLiteral("%1/none.dig");
-        QTest::newRow("write: no such file") << QStringList{"write", "DIR/none.dig", "--port", "sim"}
-                                             << QStringLiteral("none.dig");
-        QTest::newRow("write: threshold no number") << QStringList{"write", "DIR/bad13.dig", "--port", "sim"}
-                                                    << QStringLiteral("Zeile 13");
-        QTest::newRow("verify: equal inputs") << QStringList{"verify", "DIR/bad8.dig", "--port", "sim"}
-                                              << QStringLiteral("gleiche Eingangswerte");
-        QTest::newRow("calibrate: no device type") << QStringList{"calibrate", "DIR/bad5.dig", "--port", "sim"}
-                                                   << QStringLiteral("Zeile 5");
-        QTest::newRow("read: base unreadable") << QStringList{"read", "--port", "sim", "--base", "DIR/none.dig"}
-                                               << QStringLiteral("none.dig");
-        QTest::newRow("log folder missing") << QStringList{"read", "--port", "sim", "--log", "DIR/no/run.log"}
-                                            << QStringLiteral("Protokolldatei");
-        QTest::newRow("trace folder missing") << QStringList{"read", "--port", "sim", "--trace", "DIR/no/t.txt"}
-                                              << QStringLiteral("Mitschnitt");
+        QTest::newRow("write: no such file")
+            << QStringList{"write", "DIR/none.dig", "--port", "sim"} << QStringLiteral("none.dig");
+        QTest::newRow("write: threshold no number")
+            << QStringList{"write", "DIR/bad13.dig", "--port", "sim"} << QStringLiteral("Zeile 13");
+        QTest::newRow("verify: equal inputs")
+            << QStringList{"verify", "DIR/bad8.dig", "--port", "sim"} << QStringLiteral("gleiche Eingangswerte");
+        QTest::newRow("calibrate: no device type")
+            << QStringList{"calibrate", "DIR/bad5.dig", "--port", "sim"} << QStringLiteral("Zeile 5");
+        QTest::newRow("read: base unreadable")
+            << QStringList{"read", "--port", "sim", "--base", "DIR/none.dig"} << QStringLiteral("none.dig");
+        QTest::newRow("log folder missing")
+            << QStringList{"read", "--port", "sim", "--log", "DIR/no/run.log"} << QStringLiteral("Protokolldatei");
+        QTest::newRow("trace folder missing")
+            << QStringList{"read", "--port", "sim", "--trace", "DIR/no/t.txt"} << QStringLiteral("Mitschnitt");
     }
 
     // A file that cannot be read, written or programmed: exit 5 before the

@@ -33,7 +33,8 @@ void TestCommandLine::answers_data()
     QTest::newRow("unknown option") << QStringList{"--verbose"} << 1 << QString()
                                     << QString::fromUtf8("qmz4824: unbekannte Option „--verbose“\n") + hint;
     QTest::newRow("single-dash version is unknown")
-        << QStringList{"-version"} << 1 << QString() << QString::fromUtf8("qmz4824: unbekannte Option „-version“\n") + hint;
+        << QStringList{"-version"} << 1 << QString()
+        << QString::fromUtf8("qmz4824: unbekannte Option „-version“\n") + hint;
     QTest::newRow("unknown command") << QStringList{"flash", "COM1"} << 1 << QString()
                                      << QString::fromUtf8("qmz4824: unbekannter Befehl „flash“\n") + hint;
     QTest::newRow("command with a wrong argument")
@@ -51,7 +52,8 @@ void TestCommandLine::answers_data()
         << QStringList{"--version", "x"} << 1 << QString()
         << QString::fromUtf8("qmz4824: zu viele Argumente nach „--version“\n") + hint;
     QTest::newRow("window option without its value")
-        << QStringList{"-platform"} << 1 << QString() << QString::fromUtf8("qmz4824: unbekannte Option „-platform“\n") + hint;
+        << QStringList{"-platform"} << 1 << QString()
+        << QString::fromUtf8("qmz4824: unbekannte Option „-platform“\n") + hint;
     QTest::newRow("window option then a command")
         << QStringList{"-platform", "xcb", "read"} << 1 << QString()
         << QString::fromUtf8("qmz4824: unbekannte Option „-platform“\n") + hint;
@@ -108,7 +110,8 @@ void TestCommandLine::programAnswersWithoutDisplay()
 
     QProcessEnvironment env;
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {QStringLiteral("PATH"), QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")})
+    for (const QString& name :
+         {QStringLiteral("PATH"), QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")})
         if (inherited.contains(name))
             env.insert(name, inherited.value(name));
     QProcess program;

@@ -45,6 +45,8 @@ private slots:
     void extremeValues();
 };
 
+// One row of the table per line.
+// clang-format off
 void TestDisplayPreview::workedExample_data()
 {
     QTest::addColumn<QString>("testin");
@@ -54,6 +56,7 @@ void TestDisplayPreview::workedExample_data()
     QTest::newRow("0") << "    0" << -250 << " -25,0";
     QTest::newRow("4") << "    4" << 0 << "   0,0";
 }
+// clang-format on
 
 void TestDisplayPreview::workedExample()
 {
@@ -73,6 +76,8 @@ void TestDisplayPreview::workedExample()
     QCOMPARE(fb.beeps, 0);
 }
 
+// One row of the table per line.
+// clang-format off
 void TestDisplayPreview::windowDefaults_data()
 {
     QTest::addColumn<QString>("testin");
@@ -81,6 +86,7 @@ void TestDisplayPreview::windowDefaults_data()
     QTest::newRow("20") << "   20" << "  2000" << ContactPicture::Closed;
     QTest::newRow("10") << "   10" << "  1000" << ContactPicture::Open;
 }
+// clang-format on
 
 void TestDisplayPreview::windowDefaults()
 {
@@ -100,6 +106,8 @@ void TestDisplayPreview::windowDefaults()
     QVERIFY(fb.memoLines.isEmpty());
 }
 
+// One row of the table per line.
+// clang-format off
 void TestDisplayPreview::testDisplay_data()
 {
     QTest::addColumn<QString>("skalout1");
@@ -157,6 +165,7 @@ void TestDisplayPreview::testDisplay_data()
                                                << " 2000" << " 2000" << -10000 << "10,000" << open << " 2000"
                                                << " 2000" << true;
 }
+// clang-format on
 
 void TestDisplayPreview::testDisplay()
 {
@@ -193,7 +202,7 @@ void TestDisplayPreview::testDisplay()
         RecomputePreview(c, fb);
         QCOMPARE(c.testDisplayValue, display);
         QCOMPARE(c.testout1, testout);
-        QCOMPARE(fb.memoLines, warning ? QStringList { warningLine() } : QStringList());
+        QCOMPARE(fb.memoLines, warning ? QStringList{warningLine()} : QStringList());
         QCOMPARE(fb.beeps, warning ? 1 : 0);
         if (run == 1) {
             QCOMPARE(c.contactPicture, contact);
@@ -214,7 +223,7 @@ void TestDisplayPreview::equalInputPointsKeepOffset()
     c.testin1 = QStringLiteral("  0,5");
     Feedback fb;
     RecomputePreview(c, fb);
-    QCOMPARE(fb.memoLines, QStringList { noCalculationLine() });
+    QCOMPARE(fb.memoLines, QStringList{noCalculationLine()});
     QCOMPARE(fb.beeps, 0);
     QCOMPARE(c.slope, 1000.0); // d2 - d1, not divided
     QCOMPARE(c.displayAtZero, -250);
@@ -223,6 +232,8 @@ void TestDisplayPreview::equalInputPointsKeepOffset()
     QCOMPARE(c.testout1, QStringLiteral("  25,0"));
 }
 
+// One row of the table per line.
+// clang-format off
 void TestDisplayPreview::stopsWhereATextIsNoNumber_data()
 {
     QTest::addColumn<QString>("field");
@@ -249,6 +260,7 @@ void TestDisplayPreview::stopsWhereATextIsNoNumber_data()
     QTest::newRow("gwno reads no threshold") << "relaisOn" << "  abc" << gwno << "    0" << false << " -25,0"
                                              << none;
 }
+// clang-format on
 
 void TestDisplayPreview::stopsWhereATextIsNoNumber()
 {
@@ -290,6 +302,8 @@ void TestDisplayPreview::stopsWhereATextIsNoNumber()
     QCOMPARE(c.slope, 62.5); // a failed step 1.1 keeps the previous slope
 }
 
+// One row of the table per line.
+// clang-format off
 void TestDisplayPreview::extremeValues_data()
 {
     QTest::addColumn<QString>("skalin1");
@@ -311,6 +325,7 @@ void TestDisplayPreview::extremeValues_data()
                                             << "483648";
     QTest::newRow("no device type yet") << "    0" << "   20" << "   20" << 0.0 << false << 2000 << "  2000";
 }
+// clang-format on
 
 void TestDisplayPreview::extremeValues()
 {

@@ -26,18 +26,18 @@ Rule ruleNamed(const QString& name)
 {
     using C = MeterConfiguration;
     if (name == QLatin1String("Skalin1"))
-        return { Skalin1Exit, &C::skalin1, &C::skalin2 };
+        return {Skalin1Exit, &C::skalin1, &C::skalin2};
     if (name == QLatin1String("Skalin2"))
-        return { Skalin2Exit, &C::skalin2, &C::skalin1 };
+        return {Skalin2Exit, &C::skalin2, &C::skalin1};
     if (name == QLatin1String("Testin1"))
-        return { Testin1Exit, &C::testin1, nullptr };
+        return {Testin1Exit, &C::testin1, nullptr};
     if (name == QLatin1String("Skalout1"))
-        return { Skalout1Exit, &C::skalout1, nullptr };
+        return {Skalout1Exit, &C::skalout1, nullptr};
     if (name == QLatin1String("Skalout2"))
-        return { Skalout2Exit, &C::skalout2, nullptr };
+        return {Skalout2Exit, &C::skalout2, nullptr};
     if (name == QLatin1String("RelaisOn"))
-        return { RelaisOnExit, &C::relaisOn, &C::relaisOff };
-    return { RelaisOffExit, &C::relaisOff, &C::relaisOn };
+        return {RelaisOnExit, &C::relaisOn, &C::relaisOff};
+    return {RelaisOffExit, &C::relaisOff, &C::relaisOn};
 }
 
 } // namespace
@@ -68,6 +68,8 @@ private slots:
     void polarityToggles();
 };
 
+// One row of the table per line.
+// clang-format off
 void TestFieldRules::alignment_data()
 {
     QTest::addColumn<QString>("text");
@@ -80,6 +82,7 @@ void TestFieldRules::alignment_data()
     QTest::newRow("output field") << "-10,000" << 6 << "10,000";
     QTest::newRow("output padded") << "0,0" << 6 << "   0,0";
 }
+// clang-format on
 
 void TestFieldRules::alignment()
 {
@@ -92,7 +95,7 @@ void TestFieldRules::alignment()
 void TestFieldRules::decimalCodeTable()
 {
     // DP0..DP4 stand for the codes 4, 3, 2, 1, 0.
-    const int codes[] = { 4, 3, 2, 1, 0 };
+    const int codes[] = {4, 3, 2, 1, 0};
     for (int button = 0; button < 5; ++button) {
         QCOMPARE(decimalCodeOfButton(button), codes[button]);
         QCOMPARE(decimalButtonOfCode(codes[button]), button);
@@ -103,6 +106,8 @@ void TestFieldRules::decimalCodeTable()
     QCOMPARE(decimalButtonOfCode(-1), -1);
 }
 
+// One row of the table per line.
+// clang-format off
 void TestFieldRules::formatDisplayText_data()
 {
     QTest::addColumn<qint64>("count");
@@ -126,6 +131,7 @@ void TestFieldRules::formatDisplayText_data()
                                              << "000000000000000000000005";
     QTest::newRow("negative code") << qint64(5) << -3 << "5";
 }
+// clang-format on
 
 void TestFieldRules::formatDisplayText()
 {
@@ -135,6 +141,8 @@ void TestFieldRules::formatDisplayText()
     QCOMPARE(FormatDisplayText(count, code), expected);
 }
 
+// One row of the table per line.
+// clang-format off
 void TestFieldRules::exitRules_data()
 {
     QTest::addColumn<QString>("rule");
@@ -230,6 +238,7 @@ void TestFieldRules::exitRules_data()
     QTest::newRow("RelaisOff against huge ON") << "RelaisOff" << mA20 << gwnorm << "12,5" << "1e300" << "   12"
                                                << "1e300" << QStringList() << 0;
 }
+// clang-format on
 
 void TestFieldRules::exitRules()
 {
@@ -265,6 +274,8 @@ void TestFieldRules::exitRules()
     QVERIFY2(c.testout1.trimmed().size() > 0, "the preview ran");
 }
 
+// One row of the table per line.
+// clang-format off
 void TestFieldRules::exitRuleStopsAtOtherField_data()
 {
     QTest::addColumn<QString>("rule");
@@ -276,6 +287,7 @@ void TestFieldRules::exitRuleStopsAtOtherField_data()
     QTest::newRow("RelaisOn") << "RelaisOn" << "abc" << QStringList { E } << 0;
     QTest::newRow("RelaisOff") << "RelaisOff" << "300" << QStringList() << 0;
 }
+// clang-format on
 
 void TestFieldRules::exitRuleStopsAtOtherField()
 {
@@ -317,7 +329,7 @@ void TestFieldRules::exitRulesOnStoredTexts()
     // is no number any more: the preview cannot compute the scaling line.
     Skalin1Exit(c, fb);
     QCOMPARE(c.skalin1, QStringLiteral("E-321"));
-    QCOMPARE(fb.memoLines, (QStringList { noCalculationLine(), warningLine() }));
+    QCOMPARE(fb.memoLines, (QStringList{noCalculationLine(), warningLine()}));
     // Below what the field can hold: the lowest count it can show.
     Skalout1Exit(c, fb);
     QCOMPARE(c.skalout1, QStringLiteral("-9999"));
@@ -362,9 +374,10 @@ void TestFieldRules::selectRangeChangeAppendsNotesAfterPreview()
     QCOMPARE(c.inputMaximum, 50.0);
     QCOMPARE(c.unitText, QStringLiteral("V "));
     QCOMPARE(c.skalin2, QStringLiteral("   50"));
-    const QStringList expected { warningLine(), QStringLiteral("Hinweis:"),
+    const QStringList expected{
+        warningLine(), QStringLiteral("Hinweis:"),
         QString::fromUtf8("die Geräte-Typ-Angabe hat keinen Einfluß auf die Gerätefunktion sondern ist nur eine "
-                          "Hilfsgröße für die Parametereingabe!") };
+                          "Hilfsgröße für die Parametereingabe!")};
     QCOMPARE(fb.memoLines, expected);
     QCOMPARE(fb.beeps, 1);
 }
@@ -403,8 +416,8 @@ void TestFieldRules::limitModeCycle()
     QCOMPARE(c.relaisOn, QStringLiteral(" 1000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
     QVERIFY(first.memoCleared);
-    const QStringList inv { Header, QStringLiteral("  Kontakt ON bei Anzeige <= 1000"),
-        QStringLiteral("  Kontakt OFF bei Anzeige >= 2000") };
+    const QStringList inv{Header, QStringLiteral("  Kontakt ON bei Anzeige <= 1000"),
+                          QStringLiteral("  Kontakt OFF bei Anzeige >= 2000")};
     QCOMPARE(first.memoLines, inv);
     QCOMPARE(c.limitPicture, LimitPicture::Gwinv);
 
@@ -413,7 +426,7 @@ void TestFieldRules::limitModeCycle()
     QCOMPARE(c.limitMode, LimitMode::Gwno);
     QCOMPARE(c.relaisOn, QStringLiteral(" 1000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
-    QCOMPARE(second.memoLines, QStringList { QStringLiteral("Grenzkontakt deaktiviert!") });
+    QCOMPARE(second.memoLines, QStringList{QStringLiteral("Grenzkontakt deaktiviert!")});
     QCOMPARE(c.contactPicture, ContactPicture::Deactivated);
 
     Feedback third;
@@ -421,8 +434,8 @@ void TestFieldRules::limitModeCycle()
     QCOMPARE(c.limitMode, LimitMode::Gwnorm);
     QCOMPARE(c.relaisOn, QStringLiteral(" 2000"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 1000"));
-    const QStringList norm { Header, QStringLiteral("  Kontakt ON bei Anzeige >= 2000"),
-        QStringLiteral("  Kontakt OFF bei Anzeige <= 1000") };
+    const QStringList norm{Header, QStringLiteral("  Kontakt ON bei Anzeige >= 2000"),
+                           QStringLiteral("  Kontakt OFF bei Anzeige <= 1000")};
     QCOMPARE(third.memoLines, norm);
     QCOMPARE(c.limitPicture, LimitPicture::Gwnorm);
     QCOMPARE(c.contactPicture, ContactPicture::Closed);
@@ -453,7 +466,7 @@ void TestFieldRules::limitModeCycleStopsAtBadThreshold()
     QCOMPARE(c.relaisOn, QStringLiteral("  abc"));
     QCOMPARE(c.relaisOff, QStringLiteral(" 2000"));
     QVERIFY(fb.memoCleared);
-    QCOMPARE(fb.memoLines, QStringList { Header });
+    QCOMPARE(fb.memoLines, QStringList{Header});
     QCOMPARE(c.testout1, QStringLiteral("  old "));
 }
 

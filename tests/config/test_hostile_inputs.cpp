@@ -15,12 +15,47 @@ namespace {
 
 const QStringList& nastyTexts()
 {
-    static const QStringList texts = {
-        "", "     ", "-", "+", "0", "   20", "-0", "1e300", "-1e300", "1e-320", "-1e-320", "1e400", "-1e400",
-        "inf", "nan", "NaN", "2147483647", "2147483648", "-2147483649", "9223372036854775807",
-        "99999999999999999999", "1,5", "1.5", "1,", ",5", "E5", "1e", "abc", "12,34", "-9999", "10000", "-1999",
-        "0,000001", "1,79769313486231E308", "4,9E-324", QString(300, QLatin1Char('9')), QString(5000, QLatin1Char(' ')),
-        QStringLiteral("\u00e4\u20ac"), QString(QChar(0)), "1e+308", "-1e-5"};
+    static const QStringList texts = {"",
+                                      "     ",
+                                      "-",
+                                      "+",
+                                      "0",
+                                      "   20",
+                                      "-0",
+                                      "1e300",
+                                      "-1e300",
+                                      "1e-320",
+                                      "-1e-320",
+                                      "1e400",
+                                      "-1e400",
+                                      "inf",
+                                      "nan",
+                                      "NaN",
+                                      "2147483647",
+                                      "2147483648",
+                                      "-2147483649",
+                                      "9223372036854775807",
+                                      "99999999999999999999",
+                                      "1,5",
+                                      "1.5",
+                                      "1,",
+                                      ",5",
+                                      "E5",
+                                      "1e",
+                                      "abc",
+                                      "12,34",
+                                      "-9999",
+                                      "10000",
+                                      "-1999",
+                                      "0,000001",
+                                      "1,79769313486231E308",
+                                      "4,9E-324",
+                                      QString(300, QLatin1Char('9')),
+                                      QString(5000, QLatin1Char(' ')),
+                                      QStringLiteral("\u00e4\u20ac"),
+                                      QString(QChar(0)),
+                                      "1e+308",
+                                      "-1e-5"};
     return texts;
 }
 
@@ -65,8 +100,8 @@ private slots:
         setDecimalSeparator(separator);
         QRandomGenerator random(4824);
         const QStringList& texts = nastyTexts();
-        const QList<int> codes = {0, 1, 2, 3, 4, -1, 5, 99, std::numeric_limits<int>::max(),
-                                  std::numeric_limits<int>::min()};
+        const QList<int> codes = {
+            0, 1, 2, 3, 4, -1, 5, 99, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
         const QStringList modes = {"gwnorm", "gwinv", "gwno", "", "GWNORM"};
         const QList<double> maxima = {0, 1, 10, 20, 50, 100};
         auto pick = [&](const QStringList& list) { return list.at(random.bounded(int(list.size()))); };
@@ -127,10 +162,16 @@ private slots:
 
     void formatDisplayTextTakesAnyCountAndCode()
     {
-        const QList<qint64> counts = {0, 5, -5, 9999, -1999, std::numeric_limits<qint64>::max(),
-                                      std::numeric_limits<qint64>::min(), std::numeric_limits<qint32>::min()};
-        const QList<int> codes = {0, 1, 2, 3, 4, -1, 5, 1000, std::numeric_limits<int>::max(),
-                                  std::numeric_limits<int>::min()};
+        const QList<qint64> counts = {0,
+                                      5,
+                                      -5,
+                                      9999,
+                                      -1999,
+                                      std::numeric_limits<qint64>::max(),
+                                      std::numeric_limits<qint64>::min(),
+                                      std::numeric_limits<qint32>::min()};
+        const QList<int> codes = {
+            0, 1, 2, 3, 4, -1, 5, 1000, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
         for (qint64 n : counts)
             for (int code : codes)
                 QVERIFY(FormatDisplayText(n, code).size() < 64);

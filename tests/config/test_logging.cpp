@@ -77,10 +77,9 @@ private slots:
         QTest::addColumn<QString>("expected"); // {dir} stands for the folder
         QTest::newRow("read") << Action::Read
                               << R"(^qmz\.config: settings file "{dir}/initdig\.txt" read: \d+ bytes, 19 lines$)";
-        QTest::newRow("read a folder") << Action::ReadFolder
-                                       << R"(settings file "{dir}" not read: not a regular file)";
-        QTest::newRow("read a missing file") << Action::ReadMissing
-                                             << R"(settings file "{dir}/initdig\.txt" not read: there is no such file)";
+        QTest::newRow("read a folder") << Action::ReadFolder << R"(settings file "{dir}" not read: not a regular file)";
+        QTest::newRow("read a missing file")
+            << Action::ReadMissing << R"(settings file "{dir}/initdig\.txt" not read: there is no such file)";
         QTest::newRow("write") << Action::Write
                                << R"(^qmz\.config: settings file "{dir}/initdig\.txt" written: \d+ bytes, 19 lines$)";
         QTest::newRow("write through a link") << Action::WriteThroughLink
@@ -89,8 +88,8 @@ private slots:
         QTest::newRow("write into a missing folder")
             << Action::WriteIntoMissingFolder
             << R"(settings file "{dir}/none/initdig\.txt" not written: no temporary file beside it: \w+)";
-        QTest::newRow("refused for programming") << Action::CheckForProgramming
-                                                 << "settings refused for programming at line 5: \"Zeile 5 ";
+        QTest::newRow("refused for programming")
+            << Action::CheckForProgramming << "settings refused for programming at line 5: \"Zeile 5 ";
     }
 
     void fileEvents()

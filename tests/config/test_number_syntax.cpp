@@ -182,7 +182,7 @@ void TestNumberSyntax::canonicalRealParsesBack_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<double>("value");
-    for (const QChar sep : { QChar(','), QChar('.') }) {
+    for (const QChar sep : {QChar(','), QChar('.')}) {
         const QByteArray tag(1, char(sep.unicode()));
         QTest::newRow(tag + " fraction") << sep << 0.0625;
         QTest::newRow(tag + " negative small") << sep << -3.25e-9;

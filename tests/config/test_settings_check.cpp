@@ -9,8 +9,8 @@ namespace {
 // The file the first start leaves behind.
 QStringList firstStartLines()
 {
-    return {"4824-1", "V0.3", "COM1", "4", "1", "    0", "    0", "   20", " 2000", "   10",
-            "device on", "signal on", " 2000", " 2000", "gwnorm", "+ / -", "", "", ""};
+    return {"4824-1",    "V0.3",      "COM1",  "4",     "1",      "    0", "    0", "   20", " 2000", "   10",
+            "device on", "signal on", " 2000", " 2000", "gwnorm", "+ / -", "",      "",      ""};
 }
 
 QStringList with(QStringList lines, int line, const QString& text)

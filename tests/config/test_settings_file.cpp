@@ -216,8 +216,8 @@ void TestSettingsFile::lineEnds_data()
     QTest::newRow("no final line end") << QByteArray("a\r\nb\nc") << abc;
     QTest::newRow("lf cr is two line ends")
         << QByteArray("a\n\rb") << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-    QTest::newRow("empty lines kept")
-        << QByteArray("\r\n\r\n x \r\n") << QStringList{QString(), QString(), QStringLiteral(" x ")};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\r\n x \r\n")
+                                      << QStringList{QString(), QString(), QStringLiteral(" x ")};
     QTest::newRow("empty file") << QByteArray() << QStringList();
 
     QByteArray many;
@@ -255,14 +255,16 @@ void TestSettingsFile::applyLine_data()
     const QString both = QStringLiteral("+ / -");
     QTest::newRow("15 empty") << 15 << QString() << norm << both << true << true << 1 << 4 << 4;
     QTest::newRow("15 GWNORM") << 15 << QStringLiteral("GWNORM") << norm << both << true << true << 1 << 4 << 4;
-    QTest::newRow("15 gwno") << 15 << QStringLiteral("gwno") << QStringLiteral("gwno") << both << true << true << 1
-                             << 4 << 4;
+    QTest::newRow("15 gwno") << 15 << QStringLiteral("gwno") << QStringLiteral("gwno") << both << true << true << 1 << 4
+                             << 4;
     QTest::newRow("16 plus") << 16 << QStringLiteral("+") << norm << QStringLiteral("+") << true << true << 1 << 4 << 4;
     QTest::newRow("16 plus blank") << 16 << QStringLiteral("+ ") << norm << both << true << true << 1 << 4 << 4;
     QTest::newRow("11 empty") << 11 << QString() << norm << both << true << true << 1 << 4 << 4;
     QTest::newRow("11 Device off") << 11 << QStringLiteral("Device off") << norm << both << true << true << 1 << 4 << 4;
-    QTest::newRow("11 device off") << 11 << QStringLiteral("device off") << norm << both << false << true << 1 << 4 << 4;
-    QTest::newRow("12 signal off") << 12 << QStringLiteral("signal off") << norm << both << true << false << 1 << 4 << 4;
+    QTest::newRow("11 device off") << 11 << QStringLiteral("device off") << norm << both << false << true << 1 << 4
+                                   << 4;
+    QTest::newRow("12 signal off") << 12 << QStringLiteral("signal off") << norm << both << true << false << 1 << 4
+                                   << 4;
     QTest::newRow("5 is 9") << 5 << QStringLiteral("9") << norm << both << true << true << -1 << 4 << 4;
     QTest::newRow("5 is -1") << 5 << QStringLiteral("-1") << norm << both << true << true << -1 << 4 << 4;
     QTest::newRow("5 is  +5") << 5 << QStringLiteral(" +5") << norm << both << true << true << 5 << 4 << 4;
@@ -388,27 +390,48 @@ void TestSettingsFile::storedTextComesBackFromItsLine_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("collected");
 
-    QTest::newRow("1 other id") << 1 << "4824-2" << "4824-1";
-    QTest::newRow("2 other version") << 2 << "V9" << "V0.3";
-    QTest::newRow("3 port") << 3 << "COM2" << "COM2";
-    QTest::newRow("4 code") << 4 << "2" << "2";
-    QTest::newRow("5 type") << 5 << "5" << "5";
-    QTest::newRow("6 Skalin1") << 6 << "  1,5" << "  1,5";
-    QTest::newRow("7 Skalout1") << 7 << "-1999" << "-1999";
-    QTest::newRow("8 Skalin2") << 8 << "7" << "7";
-    QTest::newRow("9 Skalout2") << 9 << " 9999" << " 9999";
-    QTest::newRow("10 Testin1") << 10 << "   15" << "   15";
-    QTest::newRow("11 supply") << 11 << "device off" << "device off";
-    QTest::newRow("11 supply unknown") << 11 << "aus" << "device on";
-    QTest::newRow("12 signal") << 12 << "signal off" << "signal off";
-    QTest::newRow("13 RelaisOn") << 13 << " 3000" << " 3000"; // above OFF: no repair
-    QTest::newRow("14 RelaisOff") << 14 << "  -50" << "  -50";
-    QTest::newRow("15 gwinv") << 15 << "gwinv" << "gwinv";
-    QTest::newRow("15 unknown") << 15 << "gwNO" << "gwnorm";
-    QTest::newRow("16 plus") << 16 << "+" << "+";
-    QTest::newRow("16 other") << 16 << "-" << "+ / -";
-    QTest::newRow("17 text") << 17 << "x" << "";
-    QTest::newRow("19 text") << 19 << "x" << "";
+    QTest::newRow("1 other id") << 1 << "4824-2"
+                                << "4824-1";
+    QTest::newRow("2 other version") << 2 << "V9"
+                                     << "V0.3";
+    QTest::newRow("3 port") << 3 << "COM2"
+                            << "COM2";
+    QTest::newRow("4 code") << 4 << "2"
+                            << "2";
+    QTest::newRow("5 type") << 5 << "5"
+                            << "5";
+    QTest::newRow("6 Skalin1") << 6 << "  1,5"
+                               << "  1,5";
+    QTest::newRow("7 Skalout1") << 7 << "-1999"
+                                << "-1999";
+    QTest::newRow("8 Skalin2") << 8 << "7"
+                               << "7";
+    QTest::newRow("9 Skalout2") << 9 << " 9999"
+                                << " 9999";
+    QTest::newRow("10 Testin1") << 10 << "   15"
+                                << "   15";
+    QTest::newRow("11 supply") << 11 << "device off"
+                               << "device off";
+    QTest::newRow("11 supply unknown") << 11 << "aus"
+                                       << "device on";
+    QTest::newRow("12 signal") << 12 << "signal off"
+                               << "signal off";
+    QTest::newRow("13 RelaisOn") << 13 << " 3000"
+                                 << " 3000"; // above OFF: no repair
+    QTest::newRow("14 RelaisOff") << 14 << "  -50"
+                                  << "  -50";
+    QTest::newRow("15 gwinv") << 15 << "gwinv"
+                              << "gwinv";
+    QTest::newRow("15 unknown") << 15 << "gwNO"
+                                << "gwnorm";
+    QTest::newRow("16 plus") << 16 << "+"
+                             << "+";
+    QTest::newRow("16 other") << 16 << "-"
+                              << "+ / -";
+    QTest::newRow("17 text") << 17 << "x"
+                             << "";
+    QTest::newRow("19 text") << 19 << "x"
+                             << "";
 }
 
 void TestSettingsFile::storedTextComesBackFromItsLine()

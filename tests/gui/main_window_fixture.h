@@ -4,24 +4,24 @@
 // manual clock, the recording port, beep and error-box counters, and
 // scripted answers for the settings dialogs.
 
-#include "link/clock.h"
-#include "link/line_control.h"
 #include "gui/masked_field.h"
-#include "recording_serial_port.h"
-#include "gui/tcompreselect.h"
 #include "gui/settings_session.h"
+#include "gui/tcompreselect.h"
 #include "gui/tform1.h"
 #include "gui/user_notice.h"
+#include "link/clock.h"
+#include "link/line_control.h"
+#include "recording_serial_port.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -58,8 +58,8 @@ public:
 // The settings file the first-start defaults leave behind.
 inline QStringList defaultSettingsLines()
 {
-    return {"4824-1", "V0.3", "COM1", "4", "1", "    0", "    0", "   20", " 2000", "   10", "device on",
-            "signal on", " 2000", " 2000", "gwnorm", "+ / -", "", "", ""};
+    return {"4824-1",    "V0.3",      "COM1",  "4",     "1",      "    0", "    0", "   20", " 2000", "   10",
+            "device on", "signal on", " 2000", " 2000", "gwnorm", "+ / -", "",      "",      ""};
 }
 
 inline QByteArray settingsBytes(const QStringList& lines)
@@ -131,8 +131,14 @@ private:
     SettingsSession& session_;
 };
 
-inline QStringList dateimem(TForm1& w) { return SettingsSessionProbe(w).dateimem(); }
-inline QString loadedFileName(TForm1& w) { return SettingsSessionProbe(w).loadedFileName(); }
+inline QStringList dateimem(TForm1& w)
+{
+    return SettingsSessionProbe(w).dateimem();
+}
+inline QString loadedFileName(TForm1& w)
+{
+    return SettingsSessionProbe(w).loadedFileName();
+}
 
 // The lines of the memo Mem as shown.
 inline QStringList memoLines(TForm1& w)

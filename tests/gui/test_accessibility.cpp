@@ -60,8 +60,9 @@ void verifyDistinctNames(QWidget& window)
     for (QWidget* w : controls) {
         const QString name = accessibleText(w, QAccessible::Name).trimmed();
         QVERIFY2(!name.isEmpty(), qPrintable(w->objectName() + " has no accessible name"));
-        QVERIFY2(!owner.contains(name), qPrintable(QStringLiteral("%1 and %2 are both called \"%3\"")
-                                                       .arg(owner.value(name), w->objectName(), name)));
+        QVERIFY2(!owner.contains(name),
+                 qPrintable(
+                     QStringLiteral("%1 and %2 are both called \"%3\"").arg(owner.value(name), w->objectName(), name)));
         owner.insert(name, w->objectName());
     }
 }
@@ -130,7 +131,8 @@ void TestAccessibility::enterClicksFocusedButton()
     b->setFocus();
     QSignalSpy clicked(b, &QPushButton::clicked);
     // The whole press as the platform delivers it: to the focus widget.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(clicked.count(), 1);
 }
 
@@ -215,15 +217,24 @@ void TestAccessibility::mainWindowNamesSayWhereTheyAre()
     MainWindowHarness h;
     TForm1& w = h.startFrom(defaultSettingsLines());
     const std::pair<const char*, const char*> expected[] = {
-        {"Skalin1", "Eingangssignal Punkt 1"}, {"Skalout1", "Anzeige bei Punkt 1"},
-        {"Skalin2", "Eingangssignal Punkt 2"}, {"Skalout2", "Anzeige bei Punkt 2"},
-        {"Testin1", "Testeingang"},            {"Testout1", "Testanzeige"},
-        {"RelaisOn", "Grenzwert EIN"},         {"RelaisOff", "Grenzwert AUS"},
-        {"DP1", "Dezimalpunkt 0,000"},         {"DP2", "Dezimalpunkt 0,00"},
-        {"DP3", "Dezimalpunkt 0,0"},           {"DP4", "Dezimalpunkt 0,"},
-        {"DP0", "Dezimalpunkt ohne"},          {"Mem", "Meldungen"},
-        {"Einheit1", "Einheit Punkt 1: mA"},   {"Einheit3", "Einheit Testeingang: mA"},
-        {"ComInfo", "Schnittstelle: COM1"},    {"Readbutt", "Parameter auslesen"},
+        {"Skalin1", "Eingangssignal Punkt 1"},
+        {"Skalout1", "Anzeige bei Punkt 1"},
+        {"Skalin2", "Eingangssignal Punkt 2"},
+        {"Skalout2", "Anzeige bei Punkt 2"},
+        {"Testin1", "Testeingang"},
+        {"Testout1", "Testanzeige"},
+        {"RelaisOn", "Grenzwert EIN"},
+        {"RelaisOff", "Grenzwert AUS"},
+        {"DP1", "Dezimalpunkt 0,000"},
+        {"DP2", "Dezimalpunkt 0,00"},
+        {"DP3", "Dezimalpunkt 0,0"},
+        {"DP4", "Dezimalpunkt 0,"},
+        {"DP0", "Dezimalpunkt ohne"},
+        {"Mem", "Meldungen"},
+        {"Einheit1", "Einheit Punkt 1: mA"},
+        {"Einheit3", "Einheit Testeingang: mA"},
+        {"ComInfo", "Schnittstelle: COM1"},
+        {"Readbutt", "Parameter auslesen"},
     };
     for (const auto& [control, name] : expected)
         QCOMPARE(accessibleText(child<QWidget>(w, control), QAccessible::Name), QString::fromUtf8(name));
@@ -274,15 +285,18 @@ void TestAccessibility::picturesAndCaptionsNameTheirState()
     QCOMPARE(accessibleText(limit, QAccessible::Name),
              QStringLiteral("Grenzwertart: Kontakt geschlossen oberhalb der Grenze"));
     QCOMPARE(accessibleText(limit, QAccessible::Description),
-             QStringLiteral("Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen oberhalb der Einstellgrenze"));
+             QStringLiteral(
+                 "Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen oberhalb der Einstellgrenze"));
     QCOMPARE(accessibleText(contact, QAccessible::Name), QStringLiteral("Kontakt offen"));
-    QCOMPARE(accessibleText(polarity, QAccessible::Name), QStringLiteral("Anzeigebereich: positive und negative Werte"));
+    QCOMPARE(accessibleText(polarity, QAccessible::Name),
+             QStringLiteral("Anzeigebereich: positive und negative Werte"));
 
     child<QToolButton>(w, "Grenzwertart")->click(); // gwnorm -> gwinv: closed below the limit
     QCOMPARE(accessibleText(limit, QAccessible::Name),
              QStringLiteral("Grenzwertart: Kontakt geschlossen unterhalb der Grenze"));
     QCOMPARE(accessibleText(limit, QAccessible::Description),
-             QStringLiteral("Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen unterhalb der Einstellgrenze"));
+             QStringLiteral(
+                 "Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen unterhalb der Einstellgrenze"));
     QCOMPARE(accessibleText(contact, QAccessible::Name), QStringLiteral("Kontakt geschlossen"));
     child<QToolButton>(w, "Grenzwertart")->click(); // -> gwno
     QCOMPARE(accessibleText(limit, QAccessible::Name), QStringLiteral("Grenzwertart: Grenzwertkontakt deaktiviert"));
@@ -291,7 +305,8 @@ void TestAccessibility::picturesAndCaptionsNameTheirState()
     child<QToolButton>(w, "polaritaet")->click();
     QCOMPARE(accessibleText(polarity, QAccessible::Name), QStringLiteral("Anzeigebereich: nur positive Werte"));
     QCOMPARE(accessibleText(polarity, QAccessible::Description),
-             QStringLiteral("Anzeigebereich  -  Momentan: nur positive Werte; negative  Werte werden als 0 angezeigt!"));
+             QStringLiteral(
+                 "Anzeigebereich  -  Momentan: nur positive Werte; negative  Werte werden als 0 angezeigt!"));
 }
 
 // ---------------------------------------------------------------------------
@@ -330,9 +345,9 @@ void TestAccessibility::simulatedMeterOpensOnScreen()
     view.showBeside(window);
     QVERIFY(view.isVisible());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(area.contains(view.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                 .arg(view.x()).arg(view.y())
-                                                                 .arg(view.width()).arg(view.height())));
+    QVERIFY2(area.contains(view.frameGeometry()),
+             qPrintable(
+                 QStringLiteral("%1,%2 %3x%4").arg(view.x()).arg(view.y()).arg(view.width()).arg(view.height())));
     if (windowPos == area.topLeft())
         QCOMPARE(view.frameGeometry().left(), window.frameGeometry().right() + 8);
 }

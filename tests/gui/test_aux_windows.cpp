@@ -380,7 +380,8 @@ void TestAuxWindows::portSelectionWithoutChoiceBeeps()
     TComPreSelect select;
     QSignalSpy chosen(&select, &TComPreSelect::portChosen);
     select.show();
-    QTest::mouseClick(child<QPushButton>(select, "okbutton"), Qt::LeftButton, {}, centerOf(child<QPushButton>(select, "okbutton")));
+    QTest::mouseClick(child<QPushButton>(select, "okbutton"), Qt::LeftButton, {},
+                      centerOf(child<QPushButton>(select, "okbutton")));
     QCOMPARE(beeps_, 1);
     QCOMPARE(chosen.count(), 0);
     QVERIFY(select.isVisible());
@@ -417,7 +418,8 @@ void TestAuxWindows::portSelectionEmitsChosenPort()
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     QVERIFY(button->isChecked());
-    QTest::mouseClick(child<QPushButton>(select, "okbutton"), Qt::LeftButton, {}, centerOf(child<QPushButton>(select, "okbutton")));
+    QTest::mouseClick(child<QPushButton>(select, "okbutton"), Qt::LeftButton, {},
+                      centerOf(child<QPushButton>(select, "okbutton")));
     QCOMPARE(chosen, QStringList{portName});
     QVERIFY(visibleWhenChosen); // the signal comes before the window closes
     QVERIFY(!select.isVisible());

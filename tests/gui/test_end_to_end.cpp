@@ -2,12 +2,12 @@
 // interface: the user sets up the scaling in the main window, programs the
 // meter, reads it back, and calibrates it by typing what its display shows.
 #include "gui/application.h"
-#include "link/clock.h"
-#include "programming/device_parameter_block.h"
-#include "main_window_fixture.h"
-#include "link/simulated_interface.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmzcom.h"
+#include "link/clock.h"
+#include "link/simulated_interface.h"
+#include "main_window_fixture.h"
+#include "programming/device_parameter_block.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -145,8 +145,9 @@ void TestEndToEnd::programThenReadBack()
     QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 3000"));
     p.clock.advance(1500);
     QVERIFY(p.runTransfer());
-    QCOMPARE(p.app->wizardPresenter().infoLines(), (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
-                                                  QString::fromUtf8("Rundungsfehler möglich!")}));
+    QCOMPARE(p.app->wizardPresenter().infoLines(),
+             (QStringList{QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen"),
+                          QString::fromUtf8("Rundungsfehler möglich!")}));
     QCOMPARE(p.field("Skalin1")->text(), QStringLiteral("    4"));
     QCOMPARE(p.field("Skalout2")->text(), QStringLiteral(" 1000"));
     QCOMPARE(p.field("RelaisOn")->text(), QStringLiteral("  500"));

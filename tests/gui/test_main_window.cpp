@@ -29,9 +29,15 @@ void hover(QWidget& window, QWidget* over, QPoint local = QPoint(-1, -1))
     QTest::mouseMove(target, target->mapFrom(&window, p));
 }
 
-QString helpText(TForm1& w) { return child<QLabel>(w, "HelpPanel")->text(); }
+QString helpText(TForm1& w)
+{
+    return child<QLabel>(w, "HelpPanel")->text();
+}
 
-QStringList tail(const QStringList& l, int n) { return l.mid(std::max<qsizetype>(0, l.size() - n)); }
+QStringList tail(const QStringList& l, int n)
+{
+    return l.mid(std::max<qsizetype>(0, l.size() - n));
+}
 
 } // namespace
 
@@ -133,9 +139,12 @@ void TestMainWindow::tabOrder_data()
 {
     QTest::addColumn<QString>("decimalCode");
     QTest::addColumn<QString>("checkedButton");
-    QTest::newRow("no decimal point button checked") << "7" << "";
-    QTest::newRow("DP2 checked") << "2" << "DP2";
-    QTest::newRow("DP0 checked") << "4" << "DP0";
+    QTest::newRow("no decimal point button checked") << "7"
+                                                     << "";
+    QTest::newRow("DP2 checked") << "2"
+                                 << "DP2";
+    QTest::newRow("DP0 checked") << "4"
+                                 << "DP0";
 }
 
 void TestMainWindow::tabOrder()
@@ -150,7 +159,10 @@ void TestMainWindow::tabOrder()
     QStringList expected{"RelaisOn", "RelaisOff", "Skalin1", "Skalout1", "Skalin2", "Skalout2"};
     if (!checkedButton.isEmpty())
         expected << checkedButton;
-    expected << "Testin1" << "Readbutt" << "Skalbutt" << "KalParButt";
+    expected << "Testin1"
+             << "Readbutt"
+             << "Skalbutt"
+             << "KalParButt";
 
     child<QWidget>(w, "RelaisOn")->setFocus();
     QStringList order{QApplication::focusWidget()->objectName()};
@@ -168,7 +180,8 @@ void TestMainWindow::contextHelpOnMouseMove_data()
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QString>("text");
     const QPoint centre(-1, -1);
-    const QString range = QString::fromUtf8(" Gerätetyp auswählen (maximaler analoger Eingangswert - siehe Typenschild)");
+    const QString range = QString::fromUtf8(
+        " Gerätetyp auswählen (maximaler analoger Eingangswert - siehe Typenschild)");
     const QString point = QStringLiteral("Position des Dezimalpunktes festsetzen");
 
     QTest::newRow("Skalin1") << "Skalin1" << centre << " hier einen analogen Eingangswert (1) eingeben";
@@ -194,16 +207,17 @@ void TestMainWindow::contextHelpOnMouseMove_data()
     QTest::newRow("ComInfo") << "ComInfo" << centre << "momentan ausgewählte serielle Schnittstelle";
     QTest::newRow("switchpower")
         << "switchpower" << centre
-        << QString::fromUtf8("wenn diese Funtion ausgewählt ist, dann wird das Messgerät an die Betriebsspannung gelegt");
+        << QString::fromUtf8(
+               "wenn diese Funtion ausgewählt ist, dann wird das Messgerät an die Betriebsspannung gelegt");
     QTest::newRow("switchsignal") << "switchsignal" << centre
                                   << QString::fromUtf8("wenn diese Funktion ausgewählt ist, dann wird das externe "
                                                        "Kalibriersignal zum Meßgerät durchgeschalten");
     QTest::newRow("Readbutt") << "Readbutt" << centre
                               << QString::fromUtf8("Meßgeräteparameter auslesen (und als Vorgabeparameter übernehmen)");
     QTest::newRow("KalParButt") << "KalParButt" << centre
-                                << QString::fromUtf8("Meßgerät kalibrieren und mit angezeigter Konfiguration paramtrieren");
-    QTest::newRow("polaritaet") << "polaritaet" << centre
-                                << "Anzeigebereich  -  Momentan: positive und negative Werte";
+                                << QString::fromUtf8(
+                                       "Meßgerät kalibrieren und mit angezeigter Konfiguration paramtrieren");
+    QTest::newRow("polaritaet") << "polaritaet" << centre << "Anzeigebereich  -  Momentan: positive und negative Werte";
     QTest::newRow("Grenzwertart")
         << "Grenzwertart" << centre
         << "Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen oberhalb der Einstellgrenze";
@@ -480,9 +494,9 @@ void TestMainWindow::portMenuWithPortInUse()
     TForm1& w = h.startFrom(defaultSettingsLines(), false);
     h.port.failOpen = true;
     child<QAction>(w, "COM21")->trigger();
-    QCOMPARE(tail(memoLines(w), 3), QStringList({QString::fromUtf8("COM2 kann nicht geöffnet werden"),
-                                                  "(eventuell bereits belegt)",
-                                                  "ausgewählte Schnittstelle seriell: COM2"}));
+    QCOMPARE(tail(memoLines(w), 3),
+             QStringList({QString::fromUtf8("COM2 kann nicht geöffnet werden"), "(eventuell bereits belegt)",
+                          "ausgewählte Schnittstelle seriell: COM2"}));
     QVERIFY(h.port.callsOf("dtr").isEmpty());
     QVERIFY(h.port.callsOf("rts").isEmpty());
     QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
@@ -542,9 +556,9 @@ void TestMainWindow::loadSettings()
     QVERIFY(QApplication::focusWidget() != h.field("Skalout1"));
     // Reopened under the loaded name; then the supply box follows the file
     // and runs its rule.
-    QCOMPARE(h.port.calls, QStringList({"t=1000 close", "t=1000 name COM2", "t=1000 open COM2", "t=1000 clear",
-                                        "t=1000 dtr 0", "t=1000 rts 1", "t=1000 name COM2", "t=1000 clear",
-                                        "t=1000 dtr 0", "t=1000 rts 1"}));
+    QCOMPARE(h.port.calls,
+             QStringList({"t=1000 close", "t=1000 name COM2", "t=1000 open COM2", "t=1000 clear", "t=1000 dtr 0",
+                          "t=1000 rts 1", "t=1000 name COM2", "t=1000 clear", "t=1000 dtr 0", "t=1000 rts 1"}));
     QVERIFY(!child<QCheckBox>(w, "switchpower")->isChecked());
     QVERIFY(!child<QCheckBox>(w, "switchpower")->isEnabled());
     h.clock.advance(500);
@@ -596,8 +610,8 @@ void TestMainWindow::loadFailures_data()
     QTest::newRow("cancelled") << "" << QByteArray() << false << false;
     QTest::newRow("file does not exist") << "missing.dig" << QByteArray() << true << false;
     QTest::newRow("line 4 not an integer") << "bad.dig" << settingsBytes(badLine4) << true << true;
-    QTest::newRow("short file: line 5 missing") << "short.dig" << QByteArray("4824-1\r\nV0.3\r\nCOM2\r\n2\r\n")
-                                                << true << true;
+    QTest::newRow("short file: line 5 missing")
+        << "short.dig" << QByteArray("4824-1\r\nV0.3\r\nCOM2\r\n2\r\n") << true << true;
 }
 
 void TestMainWindow::loadFailures()

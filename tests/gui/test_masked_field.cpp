@@ -25,18 +25,42 @@ void TestMaskedField::typing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fieldText");
 
-    QTest::newRow("blanks give way") << Kind::AnyCharacter << 5 << "    0" << "5" << "   05" << "   05";
-    QTest::newRow("any: five at most") << Kind::AnyCharacter << 5 << "" << "abcdefg" << "abcde" << "abcde";
-    QTest::newRow("any: comma and exponent") << Kind::AnyCharacter << 5 << "" << "-1e-3" << "-1e-3" << "-1e-3";
-    QTest::newRow("short text reads with blanks") << Kind::AnyCharacter << 5 << "" << "25" << "25" << "   25";
-    QTest::newRow("digit: sign then digit") << Kind::DigitOrSignLastDigit << 5 << "" << "-5" << "-5" << "   -5";
-    QTest::newRow("digit: letters refused") << Kind::DigitOrSignLastDigit << 5 << "" << "1a2,b3" << "123"
+    QTest::newRow("blanks give way") << Kind::AnyCharacter << 5 << "    0"
+                                     << "5"
+                                     << "   05"
+                                     << "   05";
+    QTest::newRow("any: five at most") << Kind::AnyCharacter << 5 << ""
+                                       << "abcdefg"
+                                       << "abcde"
+                                       << "abcde";
+    QTest::newRow("any: comma and exponent") << Kind::AnyCharacter << 5 << ""
+                                             << "-1e-3"
+                                             << "-1e-3"
+                                             << "-1e-3";
+    QTest::newRow("short text reads with blanks") << Kind::AnyCharacter << 5 << ""
+                                                  << "25"
+                                                  << "25"
+                                                  << "   25";
+    QTest::newRow("digit: sign then digit") << Kind::DigitOrSignLastDigit << 5 << ""
+                                            << "-5"
+                                            << "-5"
+                                            << "   -5";
+    QTest::newRow("digit: letters refused") << Kind::DigitOrSignLastDigit << 5 << ""
+                                            << "1a2,b3"
+                                            << "123"
                                             << "  123";
-    QTest::newRow("digit: five at most") << Kind::DigitOrSignLastDigit << 5 << "" << "123456" << "12345"
+    QTest::newRow("digit: five at most") << Kind::DigitOrSignLastDigit << 5 << ""
+                                         << "123456"
+                                         << "12345"
                                          << "12345";
-    QTest::newRow("digit: lone sign is in progress") << Kind::DigitOrSignLastDigit << 5 << "" << "-" << "-"
+    QTest::newRow("digit: lone sign is in progress") << Kind::DigitOrSignLastDigit << 5 << ""
+                                                     << "-"
+                                                     << "-"
                                                      << "    -";
-    QTest::newRow("six positions") << Kind::DigitOrSign << 6 << "" << "-12345+" << "-12345" << "-12345";
+    QTest::newRow("six positions") << Kind::DigitOrSign << 6 << ""
+                                   << "-12345+"
+                                   << "-12345"
+                                   << "-12345";
 }
 
 void TestMaskedField::typing()

@@ -12,13 +12,13 @@
 #include "recording_serial_port.h"
 
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(rig.dialog.windowTitle(), QString("Adapter zuordnen"));
         QCOMPARE(rig.column(0), (QStringList{"/dev/ttyUSB0", "/dev/ttyUSB1", "Simulation"}));
         QCOMPARE(rig.column(1), (QStringList{"usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0", "", ""}));
-        QCOMPARE(rig.column(2), (QStringList{"FT232R USB UART", "USB Serial", QString::fromUtf8("Simuliertes Messgerät (kein Gerät)")}));
+        QCOMPARE(rig.column(2), (QStringList{"FT232R USB UART", "USB Serial",
+                                             QString::fromUtf8("Simuliertes Messgerät (kein Gerät)")}));
         QCOMPARE(rig.column(3), (QStringList{"FTDI", "", ""}));
         QCOMPARE(rig.column(4), (QStringList{"A1B2C3", "", ""}));
         QCOMPARE(rig.column(5), (QStringList{"0403:6001", "1a86:7523", ""}));
@@ -125,15 +126,17 @@ private slots:
 
         const QStringList expected{QString::fromUtf8("Voreinstellung (/dev/ttyUSB0)"),
                                    QString::fromUtf8("ttyUSB0 – FT232R USB UART (A1B2C3)"),
-                                   QString::fromUtf8("ttyUSB1 – USB Serial"), QString::fromUtf8("Simulation (kein Gerät)")};
+                                   QString::fromUtf8("ttyUSB1 – USB Serial"),
+                                   QString::fromUtf8("Simulation (kein Gerät)")};
         QCOMPARE(rig.items(1), expected);
         QCOMPARE(rig.dialog.choice(1), ftdi().byIdPath);
         QCOMPARE(rig.dialog.choice(2), QString("sim"));
 
         // Choosing the adapter without permission says what to do.
         rig.dialog.setChoice(2, "/dev/ttyUSB1");
-        QVERIFY(child<QLabel>(rig.dialog, "Note")->text().contains(
-            QString::fromUtf8("COM2: Ursache: keine Berechtigung für /dev/ttyUSB1")));
+        QVERIFY(child<QLabel>(rig.dialog, "Note")
+                    ->text()
+                    .contains(QString::fromUtf8("COM2: Ursache: keine Berechtigung für /dev/ttyUSB1")));
     }
 
     void okStoresCancelDoesNot()
@@ -178,7 +181,8 @@ private slots:
         QCOMPARE(rig.column(0), QStringList{"Simulation"});
         QCOMPARE(rig.items(1).last(), ftdi().byIdPath + QString::fromUtf8(" (nicht gefunden)"));
         QCOMPARE(rig.dialog.choice(1), ftdi().byIdPath);
-        QVERIFY(child<QLabel>(rig.dialog, "Note")->text().contains(QString::fromUtf8("Kein serieller Adapter gefunden")));
+        QVERIFY(
+            child<QLabel>(rig.dialog, "Note")->text().contains(QString::fromUtf8("Kein serieller Adapter gefunden")));
 
         // Plugged in, "Aktualisieren" lists it and keeps both choices.
         rig.adapters = {ftdi()};
@@ -195,8 +199,9 @@ private slots:
         Rig rig;
         rig.env["QMZ4824_COM2"] = "sim";
         rig.dialog.show();
-        QVERIFY(child<QLabel>(rig.dialog, "Note")->text().contains(
-            QString::fromUtf8("QMZ4824_COM2=sim ist gesetzt und gilt vor dieser Zuordnung.")));
+        QVERIFY(child<QLabel>(rig.dialog, "Note")
+                    ->text()
+                    .contains(QString::fromUtf8("QMZ4824_COM2=sim ist gesetzt und gilt vor dieser Zuordnung.")));
     }
 
     void keyboardOrder()
@@ -259,7 +264,10 @@ private slots:
             QCOMPARE(actions[3]->text(), QString("&Adapter zuordnen..."));
 
             child<QAction>(main, "COM21")->trigger();
-            const int selections = child<QPlainTextEdit>(main, "Mem")->toPlainText().split(QLatin1Char('\n')).count("ausgewählte Schnittstelle seriell: COM2");
+            const int selections = child<QPlainTextEdit>(main, "Mem")
+                                       ->toPlainText()
+                                       .split(QLatin1Char('\n'))
+                                       .count("ausgewählte Schnittstelle seriell: COM2");
             port.calls.clear();
 
             actions[3]->trigger();
@@ -273,7 +281,11 @@ private slots:
             child<QPushButton>(dialog, "OkButton")->click();
             QCOMPARE(port.callsOf("close").size(), 1);
             QCOMPARE(port.callsOf("open"), QStringList{"t=0 open COM2"});
-            QCOMPARE(child<QPlainTextEdit>(main, "Mem")->toPlainText().split(QLatin1Char('\n')).count("ausgewählte Schnittstelle seriell: COM2"), selections + 1);
+            QCOMPARE(child<QPlainTextEdit>(main, "Mem")
+                         ->toPlainText()
+                         .split(QLatin1Char('\n'))
+                         .count("ausgewählte Schnittstelle seriell: COM2"),
+                     selections + 1);
             QVERIFY(child<QAction>(main, "COM21")->isChecked());
 
             // From the first-start selection: no port is touched.

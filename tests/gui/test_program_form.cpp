@@ -42,7 +42,10 @@ struct Rig {
     }
 
     template <typename W = QWidget>
-    W* control(const char* name) { return wizard.findChild<W*>(QLatin1String(name)); }
+    W* control(const char* name)
+    {
+        return wizard.findChild<W*>(QLatin1String(name));
+    }
     bool visible(const char* name) { return control(name)->isVisible(); }
     QStringList infoLines()
     {

@@ -60,7 +60,7 @@ void TestStartup::firstStartAsksForThePortAndWritesDefaults()
     child<QRadioButton>(h.selection, "pre2")->setChecked(true);
     h.selection.okbuttonClick();
     QCOMPARE(memoLines(w).count(QString::fromUtf8("!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät "
-                                                   "baurtbedingt ohne MINUS angezeigt !!!")),
+                                                  "baurtbedingt ohne MINUS angezeigt !!!")),
              1);
     QCOMPARE(h.beeps, 2);
     QVERIFY(!h.selection.isVisible());
@@ -113,12 +113,15 @@ void TestStartup::startFromFile_data()
     QTest::addColumn<QStringList>("atOpen");
     QTest::addColumn<QString>("rtsLater");
 
-    QTest::newRow("both on") << "COM2" << "device on" << "signal on"
-                             << QStringList{"dtr 1", "rts 1"} << "rts 1";
-    QTest::newRow("device off: supply stays off") << "COM1" << "device off" << "signal on"
-                                                  << QStringList{"dtr 0", "rts 1"} << "rts 1";
-    QTest::newRow("signal off: on again 500 ms later") << "COM2" << "device on" << "signal off"
-                                                       << QStringList{"dtr 1", "rts 0"} << "rts 1";
+    QTest::newRow("both on") << "COM2"
+                             << "device on"
+                             << "signal on" << QStringList{"dtr 1", "rts 1"} << "rts 1";
+    QTest::newRow("device off: supply stays off") << "COM1"
+                                                  << "device off"
+                                                  << "signal on" << QStringList{"dtr 0", "rts 1"} << "rts 1";
+    QTest::newRow("signal off: on again 500 ms later") << "COM2"
+                                                       << "device on"
+                                                       << "signal off" << QStringList{"dtr 1", "rts 0"} << "rts 1";
 }
 
 void TestStartup::startFromFile()
@@ -223,8 +226,8 @@ void TestStartup::closeWritesSettingsAndClosesPort()
     // A second start from the written file shows the same window.
     MainWindowHarness h2;
     TForm1& w2 = h2.startFrom(lines);
-    for (const char* name : {"Skalin1", "Skalout1", "Skalin2", "Skalout2", "Testin1", "RelaisOn", "RelaisOff",
-                             "Testout1"})
+    for (const char* name :
+         {"Skalin1", "Skalout1", "Skalin2", "Skalout2", "Testin1", "RelaisOn", "RelaisOff", "Testout1"})
         QCOMPARE(h2.text(name), h.text(name));
     QCOMPARE(child<QComboBox>(w2, "SelectRange")->currentText(), QStringLiteral("10 V"));
     QVERIFY(child<QRadioButton>(w2, "DP3")->isChecked());

@@ -37,8 +37,7 @@ struct Rig {
     Rig()
     {
         lines.portName = "COM1";
-        QObject::connect(&cycle, &TransferCycle::finished, &cycle,
-                         [this](const TransferResult& r) { results << r; });
+        QObject::connect(&cycle, &TransferCycle::finished, &cycle, [this](const TransferResult& r) { results << r; });
         setErrorBoxHandler([this](QWidget*, const QString& m) {
             errors << m;
             shownAtError = win.isVisible();

@@ -53,7 +53,8 @@ private slots:
         OneShotTimer* t = clock.createTimer(5, &owner);
         qint64 seenAt = -1;
         connect(t, &OneShotTimer::timeout, [&] {
-            QMetaObject::invokeMethod(&owner, [&] { seenAt = clock.now(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &owner, [&] { seenAt = clock.now(); }, Qt::QueuedConnection);
         });
         t->start();
         clock.advance(100);

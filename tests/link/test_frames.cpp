@@ -67,10 +67,10 @@ private slots:
                                  << ReplyFault::ByteCount;
         QTest::newRow("read 68") << 0xA6 << 0xA6 << 66 << 68 << silent << QStringList{iface, line, "Fehler Empfang"}
                                  << ReplyFault::ByteCount;
-        QTest::newRow("write 130") << 0xA6 << 0xA6 << 130 << 130 << silent
-                                   << QStringList{iface, line, "Daten... O.K."} << ReplyFault::None;
-        QTest::newRow("write 131") << 0xA6 << 0xA6 << 130 << 131 << silent
-                                   << QStringList{iface, line, "Daten... O.K."} << ReplyFault::None;
+        QTest::newRow("write 130") << 0xA6 << 0xA6 << 130 << 130 << silent << QStringList{iface, line, "Daten... O.K."}
+                                   << ReplyFault::None;
+        QTest::newRow("write 131") << 0xA6 << 0xA6 << 130 << 131 << silent << QStringList{iface, line, "Daten... O.K."}
+                                   << ReplyFault::None;
         QTest::newRow("write 66") << 0xA6 << 0xA6 << 130 << 66 << silent << QStringList{iface, line, "Fehler Empfang"}
                                   << ReplyFault::ByteCount;
         QTest::newRow("no meter") << 0xA6 << 0x00 << 66 << 66 << silent << QStringList{iface, noLine}
@@ -79,14 +79,14 @@ private slots:
                                       << ReplyFault::NoInterface;
         // A line that kept sending fails after its echoes, even with a count
         // that would pass (ended by the time bound).
-        QTest::newRow("flooded, count right") << 0xA6 << 0xA6 << 66 << 66 << flooded
-                                              << QStringList{iface, line, flood} << ReplyFault::Flooded;
+        QTest::newRow("flooded, count right")
+            << 0xA6 << 0xA6 << 66 << 66 << flooded << QStringList{iface, line, flood} << ReplyFault::Flooded;
         QTest::newRow("flooded write") << 0xA6 << 0xA6 << 130 << 400 << flooded << QStringList{iface, line, flood}
                                        << ReplyFault::Flooded;
-        QTest::newRow("flooded, no meter") << 0xA6 << 0x55 << 66 << 90 << flooded
-                                           << QStringList{iface, noLine, flood} << ReplyFault::Flooded;
-        QTest::newRow("flooded, no interface") << 0x55 << 0x55 << 66 << 90 << flooded << QStringList{noIface, flood}
-                                               << ReplyFault::Flooded;
+        QTest::newRow("flooded, no meter")
+            << 0xA6 << 0x55 << 66 << 90 << flooded << QStringList{iface, noLine, flood} << ReplyFault::Flooded;
+        QTest::newRow("flooded, no interface")
+            << 0x55 << 0x55 << 66 << 90 << flooded << QStringList{noIface, flood} << ReplyFault::Flooded;
     }
     void checkReply()
     {

@@ -44,48 +44,40 @@ private slots:
 
         QTest::newRow("reopen, port closed")
             << "" << false << false << "COM1" << true << false << true
-            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 1", "rts 0"} << none
-            << true << true << false;
+            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 1", "rts 0"} << none << true << true
+            << false;
         QTest::newRow("reopen, same port open: closed and opened again")
             << "COM1" << false << false << "COM1" << false << true << true
-            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 0", "rts 1"} << none
-            << true << false << true;
+            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 0", "rts 1"} << none << true << false
+            << true;
         QTest::newRow("reopen under another name")
             << "COM1" << false << false << "COM2" << false << false << true
-            << QStringList{"close", "name COM2", "open COM2", "clear", "dtr 0", "rts 0"} << none
-            << true << false << false;
+            << QStringList{"close", "name COM2", "open COM2", "clear", "dtr 0", "rts 0"} << none << true << false
+            << false;
         QTest::newRow("no reopen, port closed: opened")
             << "" << false << false << "COM2" << true << true << false
-            << QStringList{"name COM2", "open COM2", "clear", "dtr 1", "rts 1"} << none
-            << true << true << true;
+            << QStringList{"name COM2", "open COM2", "clear", "dtr 1", "rts 1"} << none << true << true << true;
         QTest::newRow("no reopen, open under the same name: nothing reopened")
             << "COM1" << false << false << "COM1" << false << false << false
-            << QStringList{"name COM1", "clear", "dtr 0", "rts 0"} << none
-            << true << false << false;
+            << QStringList{"name COM1", "clear", "dtr 0", "rts 0"} << none << true << false << false;
         QTest::newRow("no reopen, open under another name: fails")
-            << "COM1" << false << false << "COM2" << false << false << false
-            << QStringList{"name COM2"} << QStringList{"COM2" + kNotOpened, kInUse}
-            << true << true << true;
+            << "COM1" << false << false << "COM2" << false << false << false << QStringList{"name COM2"}
+            << QStringList{"COM2" + kNotOpened, kInUse} << true << true << true;
         QTest::newRow("reopen, open fails")
-            << "" << true << false << "COM1" << true << true << true
-            << QStringList{"close", "name COM1", "open COM1"} << com1Failed
-            << false << false << false;
+            << "" << true << false << "COM1" << true << true << true << QStringList{"close", "name COM1", "open COM1"}
+            << com1Failed << false << false << false;
         QTest::newRow("no reopen, open fails")
-            << "" << true << false << "COM1" << true << true << false
-            << QStringList{"name COM1", "open COM1"} << com1Failed
-            << false << false << false;
+            << "" << true << false << "COM1" << true << true << false << QStringList{"name COM1", "open COM1"}
+            << com1Failed << false << false << false;
         QTest::newRow("line refused: later steps skipped")
             << "" << false << true << "COM1" << true << true << true
-            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 1"} << com1Failed
-            << true << false << false;
+            << QStringList{"close", "name COM1", "open COM1", "clear", "dtr 1"} << com1Failed << true << false << false;
         QTest::newRow("line refused on an open port: lines unchanged")
             << "COM1" << false << true << "COM1" << false << false << false
-            << QStringList{"name COM1", "clear", "dtr 0"} << com1Failed
-            << true << true << true;
-        QTest::newRow("empty port name")
-            << "" << false << false << "" << true << true << true
-            << QStringList{"close", "name ", "open "} << QStringList{kNotOpened, kInUse}
-            << false << false << false;
+            << QStringList{"name COM1", "clear", "dtr 0"} << com1Failed << true << true << true;
+        QTest::newRow("empty port name") << "" << false << false << "" << true << true << true
+                                         << QStringList{"close", "name ", "open "} << QStringList{kNotOpened, kInUse}
+                                         << false << false << false;
     }
 
     void setPortAndLines()

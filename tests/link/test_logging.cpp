@@ -178,8 +178,8 @@ private slots:
                                         << QStringList{sim.arg("opened"), sim.arg("closed")};
         QTest::newRow("port on a pty") << Scenario::PtyOpenClose
                                        << QStringList{R"(opened "COM1" on "{pty}"$)", R"(closed "COM1" on "{pty}")"};
-        QTest::newRow("missing device")
-            << Scenario::MissingDevice << QStringList{R"(open of "COM1" on "{missing}" failed: Missing "{missing}")"};
+        QTest::newRow("missing device") << Scenario::MissingDevice
+                                        << QStringList{R"(open of "COM1" on "{missing}" failed: Missing "{missing}")"};
         QTest::newRow("name leading nowhere")
             << Scenario::NameLeadsNowhere << QStringList{R"(open of "COM3" failed: NoPortChosen "COM3")"};
         QTest::newRow("refused line call")
@@ -191,10 +191,9 @@ private slots:
             << Scenario::ReadTransfer
             << QStringList{R"(transfer cycle on "COM1" starts: 33 frame bytes to send, 66 bytes expected back)",
                            R"(transfer cycle on "COM1" ends: Silence, 66 of 66 bytes received)"};
-        QTest::newRow("write transfer")
-            << Scenario::WriteTransfer
-            << QStringList{R"(starts: 65 frame bytes to send, 130 bytes expected back)",
-                           R"(ends: Silence, 130 of 130 bytes received)"};
+        QTest::newRow("write transfer") << Scenario::WriteTransfer
+                                        << QStringList{R"(starts: 65 frame bytes to send, 130 bytes expected back)",
+                                                       R"(ends: Silence, 130 of 130 bytes received)"};
         QTest::newRow("transfer without a port")
             << Scenario::TransferPortFailure
             << QStringList{R"(open of "COM1" on the simulated interface failed \(made to fail\))",
@@ -204,9 +203,9 @@ private slots:
             << Scenario::RouteFromEnvironment
             << QStringList{R"("COM1" -> Device "/dev/ttyACM3" from "QMZ4824_COM1")",
                            R"("com1" -> Simulated from "QMZ4824_COM1")"};
-        QTest::newRow("route by default") << Scenario::RouteByDefault
-                                          << QStringList{R"("COM2" -> Device "/dev/ttyUSB1" by default)",
-                                                         R"(port name "COM3" leads to no device)"};
+        QTest::newRow("route by default")
+            << Scenario::RouteByDefault
+            << QStringList{R"("COM2" -> Device "/dev/ttyUSB1" by default)", R"(port name "COM3" leads to no device)"};
         QTest::newRow("route through an assigned link")
             << Scenario::RouteThroughAssignedLink
             << QStringList{R"(assigned link "{link}" points at "{target}")",

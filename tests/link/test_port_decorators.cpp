@@ -45,16 +45,11 @@ private slots:
         port.setRts(false);
 
         const QStringList expected{
-            QStringLiteral("       0 tx A6 failed"),
-            QStringLiteral("       0 open COM1"),
-            QStringLiteral("     200 dtr 0"),
-            QStringLiteral("     200 rts 1"),
-            QStringLiteral("    2400 tx A6"),
-            QStringLiteral("    2400 rx A6 A6 0F"),
-            QStringLiteral("    2400 dtr 1 refused"),
-            QStringLiteral("    2400 clear 1 discarded"),
-            QStringLiteral("    2400 close"),
-            QStringLiteral("    2400 rts 0 failed"),
+            QStringLiteral("       0 tx A6 failed"),  QStringLiteral("       0 open COM1"),
+            QStringLiteral("     200 dtr 0"),         QStringLiteral("     200 rts 1"),
+            QStringLiteral("    2400 tx A6"),         QStringLiteral("    2400 rx A6 A6 0F"),
+            QStringLiteral("    2400 dtr 1 refused"), QStringLiteral("    2400 clear 1 discarded"),
+            QStringLiteral("    2400 close"),         QStringLiteral("    2400 rts 0 failed"),
         };
         QCOMPARE(QString::fromUtf8(out.data()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
         // The calls reached the inner port unchanged.

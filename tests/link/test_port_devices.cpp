@@ -44,27 +44,63 @@ private slots:
         const auto W = PortPlatform::Windows;
         const auto dev = PortKind::Device;
 
-        QTest::newRow("COM1 unset") << "COM1" << "" << "" << L << dev << "/dev/ttyUSB0";
-        QTest::newRow("COM2 unset") << "COM2" << "" << "" << L << dev << "/dev/ttyUSB1";
-        QTest::newRow("letter case") << "com2" << "" << "" << L << dev << "/dev/ttyUSB1";
-        QTest::newRow("COM1 set") << "COM1" << "/dev/ttyACM0" << "" << L << dev << "/dev/ttyACM0";
-        QTest::newRow("COM1 set, blanks around") << "COM1" << " /dev/ttyACM0\n" << "" << L << dev << "/dev/ttyACM0";
-        QTest::newRow("COM2 not redirected by COM1's variable")
-            << "COM2" << "/dev/ttyACM0" << "" << L << dev << "/dev/ttyUSB1";
-        QTest::newRow("COM2 set") << "COM2" << "/dev/ttyACM3" << "/dev/ttyUSB7" << L << dev << "/dev/ttyUSB7";
-        QTest::newRow("COM1 sim") << "COM1" << "sim" << "" << L << PortKind::Simulated << "";
-        QTest::newRow("COM2 SIM") << "COM2" << "" << "SIM" << L << PortKind::Simulated << "";
-        QTest::newRow("blank variable counts as unset") << "COM1" << "   " << "" << L << dev << "/dev/ttyUSB0";
-        QTest::newRow("empty name") << "" << "sim" << "sim" << L << PortKind::None << "";
-        QTest::newRow("other name on Linux") << "COM3" << "" << "" << L << PortKind::None << "";
-        QTest::newRow("a path as name on Linux") << "/etc/passwd" << "" << "" << L << PortKind::None << "";
-        QTest::newRow("Windows COM1") << "COM1" << "" << "" << W << dev << "COM1";
-        QTest::newRow("Windows lower case") << "com2" << "" << "" << W << dev << "COM2";
-        QTest::newRow("Windows COM3 leads nowhere") << "COM3" << "" << "" << W << PortKind::None << "";
-        QTest::newRow("Windows device path leads nowhere")
-            << "\\\\.\\PhysicalDrive0" << "" << "" << W << PortKind::None << "";
-        QTest::newRow("Windows sim") << "COM1" << "sim" << "" << W << PortKind::Simulated << "";
-        QTest::newRow("Windows empty name") << "" << "" << "" << W << PortKind::None << "";
+        QTest::newRow("COM1 unset") << "COM1"
+                                    << ""
+                                    << "" << L << dev << "/dev/ttyUSB0";
+        QTest::newRow("COM2 unset") << "COM2"
+                                    << ""
+                                    << "" << L << dev << "/dev/ttyUSB1";
+        QTest::newRow("letter case") << "com2"
+                                     << ""
+                                     << "" << L << dev << "/dev/ttyUSB1";
+        QTest::newRow("COM1 set") << "COM1"
+                                  << "/dev/ttyACM0"
+                                  << "" << L << dev << "/dev/ttyACM0";
+        QTest::newRow("COM1 set, blanks around") << "COM1"
+                                                 << " /dev/ttyACM0\n"
+                                                 << "" << L << dev << "/dev/ttyACM0";
+        QTest::newRow("COM2 not redirected by COM1's variable") << "COM2"
+                                                                << "/dev/ttyACM0"
+                                                                << "" << L << dev << "/dev/ttyUSB1";
+        QTest::newRow("COM2 set") << "COM2"
+                                  << "/dev/ttyACM3"
+                                  << "/dev/ttyUSB7" << L << dev << "/dev/ttyUSB7";
+        QTest::newRow("COM1 sim") << "COM1"
+                                  << "sim"
+                                  << "" << L << PortKind::Simulated << "";
+        QTest::newRow("COM2 SIM") << "COM2"
+                                  << ""
+                                  << "SIM" << L << PortKind::Simulated << "";
+        QTest::newRow("blank variable counts as unset") << "COM1"
+                                                        << "   "
+                                                        << "" << L << dev << "/dev/ttyUSB0";
+        QTest::newRow("empty name") << ""
+                                    << "sim"
+                                    << "sim" << L << PortKind::None << "";
+        QTest::newRow("other name on Linux") << "COM3"
+                                             << ""
+                                             << "" << L << PortKind::None << "";
+        QTest::newRow("a path as name on Linux") << "/etc/passwd"
+                                                 << ""
+                                                 << "" << L << PortKind::None << "";
+        QTest::newRow("Windows COM1") << "COM1"
+                                      << ""
+                                      << "" << W << dev << "COM1";
+        QTest::newRow("Windows lower case") << "com2"
+                                            << ""
+                                            << "" << W << dev << "COM2";
+        QTest::newRow("Windows COM3 leads nowhere") << "COM3"
+                                                    << ""
+                                                    << "" << W << PortKind::None << "";
+        QTest::newRow("Windows device path leads nowhere") << "\\\\.\\PhysicalDrive0"
+                                                           << ""
+                                                           << "" << W << PortKind::None << "";
+        QTest::newRow("Windows sim") << "COM1"
+                                     << "sim"
+                                     << "" << W << PortKind::Simulated << "";
+        QTest::newRow("Windows empty name") << ""
+                                            << ""
+                                            << "" << W << PortKind::None << "";
     }
 
     void mapping()
@@ -146,8 +182,7 @@ private slots:
         QHash<int, QString> stored;
         const auto resolve = [&](const QString& name, PortPlatform platform = PortPlatform::Linux) {
             return resolvePortDevice(
-                name, [&](const QString& v) { return env.value(v); }, [&](int n) { return stored.value(n); },
-                platform);
+                name, [&](const QString& v) { return env.value(v); }, [&](int n) { return stored.value(n); }, platform);
         };
         const PortDevice sim{PortKind::Simulated, QString()};
         const auto dev = [](const QString& path) { return PortDevice{PortKind::Device, path}; };
@@ -218,8 +253,8 @@ private slots:
         QStringList memo;
         connect(&lines, &LineControl::message, this, [&](const QString& m) { memo << m; });
         QVERIFY(!lines.SetPortAndLines("COM1", true, true, true));
-        QCOMPARE(memo, (QStringList{QString::fromUtf8("COM1 kann nicht geöffnet werden"),
-                                    "(eventuell bereits belegt)", cause}));
+        QCOMPARE(memo, (QStringList{QString::fromUtf8("COM1 kann nicht geöffnet werden"), "(eventuell bereits belegt)",
+                                    cause}));
         QVERIFY(!port.isOpen());
         QCOMPARE(QFileInfo(file).size(), 5); // never opened for writing
     }
@@ -260,9 +295,9 @@ private slots:
         writeFile(sys + "/devices/virtual/tty/rfcomm0/uevent", "DEVNAME=rfcomm0\n");
 
         QDir().mkpath(sys + "/class/tty");
-        for (const QString& target : {usbPort + "/tty/ttyUSB0", acm + "/1-3:1.0/tty/ttyACM0", uart + "/tty/ttyS0",
-                                      uart + "/tty/ttyS1", sys + "/devices/virtual/tty/tty1",
-                                      sys + "/devices/virtual/tty/rfcomm0"})
+        for (const QString& target :
+             {usbPort + "/tty/ttyUSB0", acm + "/1-3:1.0/tty/ttyACM0", uart + "/tty/ttyS0", uart + "/tty/ttyS1",
+              sys + "/devices/virtual/tty/tty1", sys + "/devices/virtual/tty/rfcomm0"})
             QVERIFY(QFile::link(target, sys + "/class/tty/" + QFileInfo(target).fileName()));
 
         const QString dev = root.filePath("dev");

@@ -26,7 +26,10 @@ namespace {
 const QString kNotOpened = QString::fromUtf8(" kann nicht geöffnet werden");
 const QString kInUse = QStringLiteral("(eventuell bereits belegt)");
 
-QString u(const char* text) { return QString::fromUtf8(text); }
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 QString missingLine(const QString& device)
 {
@@ -78,16 +81,15 @@ private slots:
         const QString dev = "/dev/ttyUSB0";
 
         QTest::newRow("none") << PortFailure{} << QString();
-        QTest::newRow("no port chosen")
-            << PortFailure::noPortChosen("") << u("Ursache: keine Schnittstelle gewählt – unter „COM-Port Setup“ "
-                                                  "COM1 oder COM2 wählen");
-        QTest::newRow("other port name")
-            << PortFailure::noPortChosen("COM3") << u("Ursache: „COM3“ ist weder COM1 noch COM2 – unter "
-                                                      "„COM-Port Setup“ COM1 oder COM2 wählen");
+        QTest::newRow("no port chosen") << PortFailure::noPortChosen("")
+                                        << u("Ursache: keine Schnittstelle gewählt – unter „COM-Port Setup“ "
+                                             "COM1 oder COM2 wählen");
+        QTest::newRow("other port name") << PortFailure::noPortChosen("COM3")
+                                         << u("Ursache: „COM3“ ist weder COM1 noch COM2 – unter "
+                                              "„COM-Port Setup“ COM1 oder COM2 wählen");
         QTest::newRow("missing") << PortFailure::missing(dev) << missingLine(dev);
-        QTest::newRow("missing by-id link")
-            << PortFailure::missing("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0")
-            << missingLine("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+        QTest::newRow("missing by-id link") << PortFailure::missing("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0")
+                                            << missingLine("/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
         QTest::newRow("no permission, dialout")
             << PortFailure::noPermission(dev, "dialout")
             << u("Ursache: keine Berechtigung für /dev/ttyUSB0 – Benutzer zur Gruppe dialout hinzufügen "
@@ -116,9 +118,10 @@ private slots:
             << PortFailure::busy(dev, 733, "brltty")
             << u("Ursache: /dev/ttyUSB0 wird von brltty (Braillezeilen-Dienst) belegt – ohne Braillezeile "
                  "brltty entfernen (sudo apt remove brltty) und den Adapter neu anstecken");
-        QTest::newRow("modem lines") << PortFailure::modemLinesUnsupported("/dev/pts/3") << modemLinesLine("/dev/pts/3");
-        QTest::newRow("not a serial device") << PortFailure::notASerialDevice("/home/u/initdig.txt")
-                                             << notSerialLine("/home/u/initdig.txt");
+        QTest::newRow("modem lines") << PortFailure::modemLinesUnsupported("/dev/pts/3")
+                                     << modemLinesLine("/dev/pts/3");
+        QTest::newRow("not a serial device")
+            << PortFailure::notASerialDevice("/home/u/initdig.txt") << notSerialLine("/home/u/initdig.txt");
         QTest::newRow("other")
             << PortFailure::other(dev, "Input/output error")
             << u("Ursache: /dev/ttyUSB0 lässt sich nicht benutzen (Input/output error) – Adapter neu anstecken");
@@ -154,12 +157,12 @@ private slots:
                                       << PortFailure::notASerialDevice(dev) << false;
         QTest::newRow("no permission") << true << true << false << permission << "Permission denied"
                                        << PortFailure::noPermission(dev, "dialout") << false;
-        QTest::newRow("locked by a holder") << true << true << true << permission << ""
-                                            << PortFailure::busy(dev, 812, "ModemManager") << true;
+        QTest::newRow("locked by a holder")
+            << true << true << true << permission << "" << PortFailure::busy(dev, 812, "ModemManager") << true;
         QTest::newRow("exclusive elsewhere") << true << true << true << int(QSerialPort::OpenError) << ""
                                              << PortFailure::busy(dev, 812, "ModemManager") << true;
-        QTest::newRow("vanished during open") << true << true << true << int(QSerialPort::DeviceNotFoundError)
-                                              << "" << PortFailure::missing(dev) << false;
+        QTest::newRow("vanished during open") << true << true << true << int(QSerialPort::DeviceNotFoundError) << ""
+                                              << PortFailure::missing(dev) << false;
         QTest::newRow("no terminal") << true << true << true << int(QSerialPort::UnknownError)
                                      << QString::fromLocal8Bit(strerror(ENOTTY)) << PortFailure::notASerialDevice(dev)
                                      << false;
@@ -231,7 +234,7 @@ private slots:
         process("17", "bash", {"/dev/pts/1", "/dev/null"});
         process("812", "ModemManager", {"/dev/null", "/dev/ttyUSB0"});
         process("self", "impostor", {"/dev/ttyUSB1"}); // not a process number
-        QDir(proc.path()).mkpath("999/fd");             // a process without descriptors we may read
+        QDir(proc.path()).mkpath("999/fd");            // a process without descriptors we may read
 
         const PortHolder mm = findPortHolder("/dev/ttyUSB0", proc.path());
         QCOMPARE(mm.pid, 812);
@@ -302,7 +305,8 @@ private slots:
         second.setDevicePath(pty.slavePath());
         LineControl lines(second);
         // The first port of this very process holds the line.
-        const QString holder = u("vom Programm „%1“ (PID %2)").arg(ownCommandName()).arg(QCoreApplication::applicationPid());
+        const QString holder =
+            u("vom Programm „%1“ (PID %2)").arg(ownCommandName()).arg(QCoreApplication::applicationPid());
         const QString cause = u("Ursache: %1 wird %2 belegt – dieses Programm beenden oder unter „COM-Port Setup“ "
                                 "einen anderen Adapter zuordnen")
                                   .arg(pty.slavePath(), holder);
@@ -347,8 +351,8 @@ private slots:
                               u("Ursache: „COM7“ ist weder COM1 noch COM2 – unter „COM-Port Setup“ COM1 oder COM2 "
                                 "wählen")}));
         QCOMPARE(memoOf(lines, ""), (QStringList{kNotOpened, kInUse,
-                                                  u("Ursache: keine Schnittstelle gewählt – unter „COM-Port Setup“ "
-                                                    "COM1 oder COM2 wählen")}));
+                                                 u("Ursache: keine Schnittstelle gewählt – unter „COM-Port Setup“ "
+                                                   "COM1 oder COM2 wählen")}));
         QVERIFY(memoOf(lines, "COM1").isEmpty());
         QCOMPARE(port.lastFailure(), PortFailure{});
         // A port that cannot tell its cause keeps the two lines.

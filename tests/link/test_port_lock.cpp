@@ -22,7 +22,10 @@ QString ownCommandName()
     return comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
 }
 
-QByteArray uucpPid(qint64 pid) { return QByteArray::number(pid).rightJustified(10, ' ') + '\n'; }
+QByteArray uucpPid(qint64 pid)
+{
+    return QByteArray::number(pid).rightJustified(10, ' ') + '\n';
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -55,9 +58,12 @@ private slots:
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("file");
-        QTest::newRow("USB adapter") << "/dev/ttyUSB0" << "LCK..ttyUSB0.qmz4824";
-        QTest::newRow("ACM adapter") << "/dev/ttyACM1" << "LCK..ttyACM1.qmz4824";
-        QTest::newRow("no such device") << "/dev/ttyUSB9" << "LCK..ttyUSB9.qmz4824";
+        QTest::newRow("USB adapter") << "/dev/ttyUSB0"
+                                     << "LCK..ttyUSB0.qmz4824";
+        QTest::newRow("ACM adapter") << "/dev/ttyACM1"
+                                     << "LCK..ttyACM1.qmz4824";
+        QTest::newRow("no such device") << "/dev/ttyUSB9"
+                                        << "LCK..ttyUSB9.qmz4824";
     }
     void lockFileNames()
     {
@@ -115,7 +121,7 @@ private slots:
         QCOMPARE(second.lastFailure(), busy);
         QVERIFY(!second.holdExclusive(true));
         QCOMPARE(second.lastFailure(), busy);
-        QVERIFY(first.open()); // ... and reopens it
+        QVERIFY(first.open());               // ... and reopens it
         QVERIFY(first.holdExclusive(false)); // the run ends with the port open
         QVERIFY(!second.open());
         first.close();

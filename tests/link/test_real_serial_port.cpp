@@ -1,8 +1,8 @@
 #include "link/line_control.h"
-#include "pty_pair.h"
 #include "link/real_serial_port.h"
-#include "recording_serial_port.h"
 #include "link/routed_serial_port.h"
+#include "pty_pair.h"
+#include "recording_serial_port.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -231,7 +231,8 @@ private slots:
         QVERIFY(handledAtClose - handledBefore <= 3);
         int turns = 0;
         for (int i = 0; i < 5; ++i)
-            QMetaObject::invokeMethod(&port, [&] { ++turns; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &port, [&] { ++turns; }, Qt::QueuedConnection);
         QTRY_COMPARE_WITH_TIMEOUT(turns, 5, 1000);
         QTest::qWait(100);
         QCOMPARE(port.errorsHandled(), handledAtClose);

@@ -159,21 +159,34 @@ private slots:
         TransferCycle cycle(sim, lines, clock);
         QSignalSpy errors(&cycle, &TransferCycle::uncaughtFailure);
         QList<TransferResult> results;
-        QObject::connect(&cycle, &TransferCycle::finished, &cycle,
-                         [&](const TransferResult& r) { results << r; });
+        QObject::connect(&cycle, &TransferCycle::finished, &cycle, [&](const TransferResult& r) { results << r; });
 
         SimulatedInterface::Words newWords{};
         newWords.fill(0x4321);
         const Frame frame = BuildFrame(newWords);
         switch (fault) {
-        case None: break;
-        case NoInterface: sim.noInterface = true; break;
-        case NoMeter: sim.noMeter = true; break;
-        case DropAnswer: sim.dropAnswer = n; break;
-        case ExtraAfter: sim.extraAfterAnswer = n; break;
-        case NoiseInReset: sim.injectNoise(QByteArray("\x12\x34\x56", 3), 1000); break;
-        case NoiseAfter: break;
-        case Vanish: sim.vanishAfterWrites = n; break;
+        case None:
+            break;
+        case NoInterface:
+            sim.noInterface = true;
+            break;
+        case NoMeter:
+            sim.noMeter = true;
+            break;
+        case DropAnswer:
+            sim.dropAnswer = n;
+            break;
+        case ExtraAfter:
+            sim.extraAfterAnswer = n;
+            break;
+        case NoiseInReset:
+            sim.injectNoise(QByteArray("\x12\x34\x56", 3), 1000);
+            break;
+        case NoiseAfter:
+            break;
+        case Vanish:
+            sim.vanishAfterWrites = n;
+            break;
         }
         cycle.start(frame, expected);
         clock.advance(2400);

@@ -107,7 +107,8 @@ private slots:
     {
         Rig rig(false);
         rig.switches.setSignalChecked(false);
-        QCOMPARE(rig.port.calls, QStringList({"t=0 name COM1", "t=0 open COM1", "t=0 clear", "t=0 dtr 1", "t=0 rts 0"}));
+        QCOMPARE(rig.port.calls,
+                 QStringList({"t=0 name COM1", "t=0 open COM1", "t=0 clear", "t=0 dtr 1", "t=0 rts 0"}));
     }
 
     void openingAtStartFollowsTheSignalSwitch()
@@ -120,9 +121,8 @@ private slots:
         rig.clock.advance(199);
         QVERIFY(rig.port.calls.isEmpty());
         rig.clock.advance(1);
-        QCOMPARE(rig.port.calls,
-                 QStringList({"t=200 close", "t=200 name COM1", "t=200 open COM1", "t=200 clear", "t=200 dtr 1",
-                              "t=200 rts 0"}));
+        QCOMPARE(rig.port.calls, QStringList({"t=200 close", "t=200 name COM1", "t=200 open COM1", "t=200 clear",
+                                              "t=200 dtr 1", "t=200 rts 0"}));
         rig.clock.advance(500);
         QCOMPARE(rig.port.calls.mid(6), QStringList({"t=700 rts 1"}));
         QVERIFY(rig.lines.signalOn);
@@ -149,9 +149,8 @@ private slots:
         QSignalSpy supplyChecked(&rig.switches, &SwitchControl::supplyCheckedChanged);
         rig.switches.takeLoadedStates();
         QCOMPARE(rig.port.calls,
-                 QStringList({"t=1000 close", "t=1000 name COM1", "t=1000 open COM1", "t=1000 clear",
-                              "t=1000 dtr 0", "t=1000 rts 1", "t=1000 name COM1", "t=1000 clear", "t=1000 dtr 0",
-                              "t=1000 rts 1"}));
+                 QStringList({"t=1000 close", "t=1000 name COM1", "t=1000 open COM1", "t=1000 clear", "t=1000 dtr 0",
+                              "t=1000 rts 1", "t=1000 name COM1", "t=1000 clear", "t=1000 dtr 0", "t=1000 rts 1"}));
         QCOMPARE(supplyChecked.size(), 1);
         QVERIFY(!rig.switches.supplyChecked());
         QVERIFY(rig.switches.signalChecked());

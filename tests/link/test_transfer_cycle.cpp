@@ -43,11 +43,9 @@ struct Rig {
             results << r;
             finishedAt << clock.now();
         });
-        QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &cycle,
-                         [this](const QString& m) { errors << m; });
-        QObject::connect(&cycle, &TransferCycle::gaugeChanged, &cycle, [this](int g) {
-            gaugeAtCount << qMakePair(cycle.receiveBuffer().count(), g);
-        });
+        QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &cycle, [this](const QString& m) { errors << m; });
+        QObject::connect(&cycle, &TransferCycle::gaugeChanged, &cycle,
+                         [this](int g) { gaugeAtCount << qMakePair(cycle.receiveBuffer().count(), g); });
     }
 
     void start() { cycle.start(frame, expected); }
@@ -92,8 +90,8 @@ private slots:
         r.clock.advance(1);
         QCOMPARE(r.memo(), RunningText);
         QCOMPARE(r.received(), 0);
-        QStringList expected{"close", "name COM1", "open COM1", "clear", "dtr 0", "rts 0", "dtr 0", "rts 0",
-                             "clear", "dtr 1", "clear", "clear", "write a6"};
+        QStringList expected{"close", "name COM1", "open COM1", "clear", "dtr 0", "rts 0",   "dtr 0",
+                             "rts 0", "clear",     "dtr 1",     "clear", "clear", "write a6"};
         const int at[] = {0, 200, 200, 200, 200, 200, 500, 900, 900, 1400, 1400, 2400, 2400};
         for (int i = 0; i < expected.size(); ++i)
             expected[i] = QString("t=%1 %2").arg(t0 + at[i]).arg(expected[i]);
@@ -270,19 +268,15 @@ private slots:
         r.start();
         r.clock.advance(2400);
         const QString t0 = QString::number(restartAt);
-        QCOMPARE(r.port.calls, (QStringList{"t=" + t0 + " close",
-                                            QString("t=%1 name COM1").arg(restartAt + 200),
-                                            QString("t=%1 open COM1").arg(restartAt + 200),
-                                            QString("t=%1 clear").arg(restartAt + 200),
-                                            QString("t=%1 dtr 0").arg(restartAt + 200),
-                                            QString("t=%1 rts 0").arg(restartAt + 200),
-                                            QString("t=%1 dtr 0").arg(restartAt + 500),
-                                            QString("t=%1 rts 0").arg(restartAt + 900),
-                                            QString("t=%1 clear").arg(restartAt + 900),
-                                            QString("t=%1 dtr 1").arg(restartAt + 1400),
-                                            QString("t=%1 clear").arg(restartAt + 1400),
-                                            QString("t=%1 clear").arg(restartAt + 2400),
-                                            QString("t=%1 write a6").arg(restartAt + 2400)}));
+        QCOMPARE(r.port.calls,
+                 (QStringList{"t=" + t0 + " close", QString("t=%1 name COM1").arg(restartAt + 200),
+                              QString("t=%1 open COM1").arg(restartAt + 200),
+                              QString("t=%1 clear").arg(restartAt + 200), QString("t=%1 dtr 0").arg(restartAt + 200),
+                              QString("t=%1 rts 0").arg(restartAt + 200), QString("t=%1 dtr 0").arg(restartAt + 500),
+                              QString("t=%1 rts 0").arg(restartAt + 900), QString("t=%1 clear").arg(restartAt + 900),
+                              QString("t=%1 dtr 1").arg(restartAt + 1400), QString("t=%1 clear").arg(restartAt + 1400),
+                              QString("t=%1 clear").arg(restartAt + 2400),
+                              QString("t=%1 write a6").arg(restartAt + 2400)}));
         QVERIFY(r.results.isEmpty());
         r.clock.advance(500);
         QCOMPARE(r.finishedAt, (QList<qint64>{restartAt + 2900}));

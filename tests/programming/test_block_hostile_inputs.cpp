@@ -2,9 +2,9 @@
 // hand it: encoding takes any field texts and preview values, calibration any
 // reading, decoding any sixteen words, without undefined behaviour (the
 // sanitizer build runs this too).
-#include "programming/device_parameter_block.h"
 #include "config/meter_configuration.h"
 #include "config/number_syntax.h"
+#include "programming/device_parameter_block.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -16,12 +16,13 @@ class TestBlockHostileInputs : public QObject {
 private slots:
     void encodingTakesAnyConfiguration()
     {
-        const QStringList texts = {"", "-", "0", "   20", "1e300", "-1e300", "1e-320", "2147483647", "-2147483648",
-                                   "99999", "-9999", "655,35", "-100,01", "abc", "1,5", "1e400"};
-        const QList<qint32> values = {0, 1, -1, 2000, -500, std::numeric_limits<qint32>::max(),
-                                      std::numeric_limits<qint32>::min()};
-        const QList<qint64> readings = {0, 1, -1, 250, 2000, 65535, -32768, std::numeric_limits<qint64>::max(),
-                                        std::numeric_limits<qint64>::min()};
+        const QStringList texts = {"",        "-",          "0",           "   20", "1e300", "-1e300",
+                                   "1e-320",  "2147483647", "-2147483648", "99999", "-9999", "655,35",
+                                   "-100,01", "abc",        "1,5",         "1e400"};
+        const QList<qint32> values = {
+            0, 1, -1, 2000, -500, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::min()};
+        const QList<qint64> readings = {
+            0, 1, -1, 250, 2000, 65535, -32768, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
         QRandomGenerator random(4824);
         auto pick = [&](const auto& list) { return list.at(random.bounded(int(list.size()))); };
 

@@ -1,5 +1,5 @@
-#include "programming/device_parameter_block.h"
 #include "config/number_syntax.h"
+#include "programming/device_parameter_block.h"
 
 #include <QtTest>
 
@@ -53,35 +53,43 @@ private slots:
 
         // RelaisOff is " 1000" in every row; word 7 is given for it.
         QTest::newRow("worked example, no calibration")
-            << -500 << 2000 << " 1000" << "+ / -" << "gwnorm" << 4 << 0 << 0
-            << QList<int>{500, 2561, 128, 4, 3248, 3248};
+            << -500 << 2000 << " 1000"
+            << "+ / -"
+            << "gwnorm" << 4 << 0 << 0 << QList<int>{500, 2561, 128, 4, 3248, 3248};
         QTest::newRow("worked example, calibrated (8196 / gain, offset added)")
-            << -500 << 2000 << " 1000" << "+ / -" << "gwnorm" << 1 << -3 << 8200
-            << QList<int>{500, 2561, 128, 1, 3244, 3244};
+            << -500 << 2000 << " 1000"
+            << "+ / -"
+            << "gwnorm" << 1 << -3 << 8200 << QList<int>{500, 2561, 128, 1, 3244, 3244};
         QTest::newRow("negative gain skips the gain step")
-            << -500 << 2000 << " 1000" << "+" << "gwinv" << 0 << 0 << -8192
-            << QList<int>{500, 2561, 64, 0, 3248, 3248};
+            << -500 << 2000 << " 1000"
+            << "+"
+            << "gwinv" << 0 << 0 << -8192 << QList<int>{500, 2561, 64, 0, 3248, 3248};
         QTest::newRow("span 0 gives 1, threshold wraps")
-            << 100 << 100 << "  200" << "+" << "gwnorm" << 2 << 0 << 0
-            << QList<int>{0xFF9C, 1, 0, 2, 10240, (900 * 2048 + 2048) & 0xFFFF};
+            << 100 << 100 << "  200"
+            << "+"
+            << "gwnorm" << 2 << 0 << 0 << QList<int>{0xFF9C, 1, 0, 2, 10240, (900 * 2048 + 2048) & 0xFFFF};
         QTest::newRow("span -1 gives 0, scale step skipped")
-            << 0 << -1 << "  100" << "+ / -" << "gwinv" << 3 << 0 << 0
-            << QList<int>{0, 0, 192, 3, 2148, 3048};
+            << 0 << -1 << "  100"
+            << "+ / -"
+            << "gwinv" << 3 << 0 << 0 << QList<int>{0, 0, 192, 3, 2148, 3048};
         QTest::newRow("falling scale -2046")
-            << 2000 << 0 << " 1000" << "+ / -" << "gwnorm" << 4 << 0 << 0
-            << QList<int>{0xF830, 0xF802, 128, 4, 3049, 3049};
-        QTest::newRow("upper clamp 32767")
-            << 0 << 40000 << " 1000" << "+ / -" << "gwnorm" << 4 << 0 << 0
-            << QList<int>{0, 32767, 128, 4, 2111, 2111};
+            << 2000 << 0 << " 1000"
+            << "+ / -"
+            << "gwnorm" << 4 << 0 << 0 << QList<int>{0xF830, 0xF802, 128, 4, 3049, 3049};
+        QTest::newRow("upper clamp 32767") << 0 << 40000 << " 1000"
+                                           << "+ / -"
+                                           << "gwnorm" << 4 << 0 << 0 << QList<int>{0, 32767, 128, 4, 2111, 2111};
         QTest::newRow("lower clamp -32767 rounds to -32766")
-            << 0 << -40000 << " 1000" << "+ / -" << "gwnorm" << 4 << 0 << 0
-            << QList<int>{0, 0x8002, 128, 4, 1985, 1985};
+            << 0 << -40000 << " 1000"
+            << "+ / -"
+            << "gwnorm" << 4 << 0 << 0 << QList<int>{0, 0x8002, 128, 4, 1985, 1985};
         QTest::newRow("negative threshold rounds toward zero")
-            << 0 << 2000 << "-3000" << "+ / -" << "gwnorm" << 4 << 0 << 0
-            << QList<int>{0, 2049, 128, 4, 0xFC4A, 3048};
-        QTest::newRow("gwno: 5000 and 4500")
-            << -500 << 2000 << " 1000" << "+ / -" << "gwno" << 4 << 0 << 0
-            << QList<int>{500, 2561, 128, 4, 5000, 4500};
+            << 0 << 2000 << "-3000"
+            << "+ / -"
+            << "gwnorm" << 4 << 0 << 0 << QList<int>{0, 2049, 128, 4, 0xFC4A, 3048};
+        QTest::newRow("gwno: 5000 and 4500") << -500 << 2000 << " 1000"
+                                             << "+ / -"
+                                             << "gwno" << 4 << 0 << 0 << QList<int>{500, 2561, 128, 4, 5000, 4500};
     }
     void encodeMeterWords()
     {
@@ -121,30 +129,22 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // words 9-14
 
         const int old = 0x7777;
-        QTest::newRow("all parse")
-            << QStringList{"-12,34", "   20", " -1,7", " 2000"}
-            << QList<int>{8766, 12000, 9998, 12000, 11000, 9000};
+        QTest::newRow("all parse") << QStringList{"-12,34", "   20", " -1,7", " 2000"}
+                                   << QList<int>{8766, 12000, 9998, 12000, 11000, 9000};
         QTest::newRow("input rounds half up, display cuts")
-            << QStringList{"0,005", "-0,005", "1999,9", "-0,9"}
-            << QList<int>{10001, 10000, 11999, 9999, 11000, 9000};
+            << QStringList{"0,005", "-0,005", "1999,9", "-0,9"} << QList<int>{10001, 10000, 11999, 9999, 11000, 9000};
         QTest::newRow("stored forms wrap")
-            << QStringList{"  600", " -101", "60000", "-10001"}
-            << QList<int>{4464, 65437, 4464, 65535, 11000, 9000};
+            << QStringList{"  600", " -101", "60000", "-10001"} << QList<int>{4464, 65437, 4464, 65535, 11000, 9000};
         QTest::newRow("Skalin1 bad: nothing of 7/8")
-            << QStringList{"  abc", "   20", "    0", " 2000"}
-            << QList<int>{old, old, old, old, 11000, 9000};
-        QTest::newRow("Skalin2 blank")
-            << QStringList{"    4", "     ", "    0", " 2000"}
-            << QList<int>{10400, old, old, old, 11000, 9000};
-        QTest::newRow("Skalout1 bad")
-            << QStringList{"    4", "   20", "    -", " 2000"}
-            << QList<int>{10400, 12000, old, old, 11000, 9000};
-        QTest::newRow("Skalout2 bad")
-            << QStringList{"    4", "   20", "    0", "2.000"}
-            << QList<int>{10400, 12000, 10000, old, 11000, 9000};
-        QTest::newRow("huge input saturates")
-            << QStringList{"1e300", "-1e300", "    0", " 2000"}
-            << QList<int>{0xFFFF, 0x0000, 10000, 12000, 11000, 9000};
+            << QStringList{"  abc", "   20", "    0", " 2000"} << QList<int>{old, old, old, old, 11000, 9000};
+        QTest::newRow("Skalin2 blank") << QStringList{"    4", "     ", "    0", " 2000"}
+                                       << QList<int>{10400, old, old, old, 11000, 9000};
+        QTest::newRow("Skalout1 bad") << QStringList{"    4", "   20", "    -", " 2000"}
+                                      << QList<int>{10400, 12000, old, old, 11000, 9000};
+        QTest::newRow("Skalout2 bad") << QStringList{"    4", "   20", "    0", "2.000"}
+                                      << QList<int>{10400, 12000, 10000, old, 11000, 9000};
+        QTest::newRow("huge input saturates") << QStringList{"1e300", "-1e300", "    0", " 2000"}
+                                              << QList<int>{0xFFFF, 0x0000, 10000, 12000, 11000, 9000};
     }
     void encodeStoredWords()
     {
@@ -167,9 +167,12 @@ private slots:
         QTest::addColumn<QString>("on");
         QTest::addColumn<QString>("off");
         QTest::addColumn<QList<int>>("newWords");
-        QTest::newRow("RelaisOn") << "  1,5" << " 1000" << QList<int>{1, 3, 4, 5};
-        QTest::newRow("RelaisOff") << " 1000" << "    -" << QList<int>{1, 3, 4, 5, 6};
-        QTest::newRow("RelaisOn empty") << "     " << " 1000" << QList<int>{1, 3, 4, 5};
+        QTest::newRow("RelaisOn") << "  1,5"
+                                  << " 1000" << QList<int>{1, 3, 4, 5};
+        QTest::newRow("RelaisOff") << " 1000"
+                                   << "    -" << QList<int>{1, 3, 4, 5, 6};
+        QTest::newRow("RelaisOn empty") << "     "
+                                        << " 1000" << QList<int>{1, 3, 4, 5};
     }
     void thresholdNotIntegerThrows()
     {
@@ -239,28 +242,30 @@ private slots:
 
     void decode_data()
     {
-        QTest::addColumn<QList<int>>("words"); // 4, 5, 6, 9, 10, 11, 12, 13, 14
+        QTest::addColumn<QList<int>>("words");   // 4, 5, 6, 9, 10, 11, 12, 13, 14
         QTest::addColumn<QStringList>("fields"); // Skalin1, Skalin2, Skalout1, Skalout2, RelaisOn, RelaisOff
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("polarity");
         QTest::addColumn<QString>("mode");
 
-        QTest::newRow("typical")
-            << QList<int>{128, 2, 3248, 10400, 12000, 10000, 12000, 11000, 10500}
-            << QStringList{"    4", "   20", "    0", " 2000", " 1000", "  500"} << 2 << 2 << "+ / -"
-            << "gwnorm";
+        QTest::newRow("typical") << QList<int>{128, 2, 3248, 10400, 12000, 10000, 12000, 11000, 10500}
+                                 << QStringList{"    4", "   20", "    0", " 2000", " 1000", "  500"} << 2 << 2
+                                 << "+ / -"
+                                 << "gwnorm";
         QTest::newRow("-12.34 keeps its last five characters")
             << QList<int>{64, 0x0103, 3248, 8766, 10050, 9000, 11999, 9000, 9001}
             << QStringList{"12,34", "  0,5", "-1000", " 1999", "-1000", " -999"} << 3 << 3 << "+"
             << "gwinv";
-        QTest::newRow("0x8000 patterns")
-            << QList<int>{0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000}
-            << QStringList{"27,68", "27,68", "22768", "22768", "22768", "22768"} << 0 << 0 << "+"
-            << "gwnorm";
-        QTest::newRow("zero words")
-            << QList<int>{0, 4, 0, 0, 0, 0, 0, 0, 0}
-            << QStringList{" -100", " -100", "10000", "10000", "10000", "10000"} << 4 << 4 << "+" << "gwnorm";
+        QTest::newRow("0x8000 patterns") << QList<int>{0x8000, 0x8000, 0x8000, 0x8000, 0x8000,
+                                                       0x8000, 0x8000, 0x8000, 0x8000}
+                                         << QStringList{"27,68", "27,68", "22768", "22768", "22768", "22768"} << 0 << 0
+                                         << "+"
+                                         << "gwnorm";
+        QTest::newRow("zero words") << QList<int>{0, 4, 0, 0, 0, 0, 0, 0, 0}
+                                    << QStringList{" -100", " -100", "10000", "10000", "10000", "10000"} << 4 << 4
+                                    << "+"
+                                    << "gwnorm";
         QTest::newRow("code above 4: no button")
             << QList<int>{128, 7, 3248, 10400, 12000, 10000, 12000, 11000, 10500}
             << QStringList{"    4", "   20", "    0", " 2000", " 1000", "  500"} << 7 << -1 << "+ / -"
@@ -298,7 +303,7 @@ private slots:
         QCOMPARE(c.checkedDecimalButton, button);
         QCOMPARE(polarityText(c.polarity), polarity);
         QCOMPARE(limitModeText(c.limitMode), mode);
-        const LimitPicture picture = mode == "gwno" ? LimitPicture::Gwno
+        const LimitPicture picture = mode == "gwno"    ? LimitPicture::Gwno
                                      : mode == "gwinv" ? LimitPicture::Gwinv
                                                        : LimitPicture::Gwnorm;
         QCOMPARE(c.limitPicture, picture);

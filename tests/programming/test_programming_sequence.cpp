@@ -47,8 +47,7 @@ struct Rig {
         QObject::connect(&seq, &ProgrammingSequence::phaseChanged, &seq,
                          [this](RunPhase, RunPhase p) { phases << QString::fromLatin1(runPhaseName(p)); });
         QObject::connect(&seq, &ProgrammingSequence::finished, &seq, [this](const RunReport& r) { reports << r; });
-        QObject::connect(&seq, &ProgrammingSequence::transferJudged, &seq,
-                         [this](TransferKind k) { judged << k; });
+        QObject::connect(&seq, &ProgrammingSequence::transferJudged, &seq, [this](TransferKind k) { judged << k; });
         QObject::connect(&seq, &ProgrammingSequence::settled, &seq, [this] { ++settled; });
         QObject::connect(&cycle, &TransferCycle::started, &cycle, [this] {
             if (transfers++ != faultAt)
@@ -106,11 +105,16 @@ QStringList goodPhases(ProgrammingTask task, bool readBack)
     QStringList p{"ready", "reading"};
     if (task == ProgrammingTask::ReadOnly)
         return p << "done";
-    p << "waiting_to_write" << "writing";
+    p << "waiting_to_write"
+      << "writing";
     if (task == ProgrammingTask::Calibrate)
-        p << "offset_reading" << "offset_writing" << "gain_reading" << "gain_writing";
+        p << "offset_reading"
+          << "offset_writing"
+          << "gain_reading"
+          << "gain_writing";
     if (readBack)
-        p << "waiting_to_read_back" << "reading_back";
+        p << "waiting_to_read_back"
+          << "reading_back";
     return p << "done";
 }
 
@@ -160,8 +164,7 @@ private slots:
                 const int count = int(goodTransfers(task, readBack).size());
                 for (int at = 0; at < count; ++at)
                     for (int f = 0; f < 4; ++f)
-                        QTest::addRow("%s%s: transfer %d, %s", name, rb, at, faults[f])
-                            << task << readBack << at << f;
+                        QTest::addRow("%s%s: transfer %d, %s", name, rb, at, faults[f]) << task << readBack << at << f;
             }
         }
     }
@@ -189,7 +192,7 @@ private slots:
             transfers = transfers.mid(0, faultAt + 1);
             const TransferKind failedKind = transfers.last();
             const QString failedPhase = failedKind == TransferKind::ReadBack ? QStringLiteral("reading_back")
-                                                                              : TransferPhase[std::min(faultAt, 3)];
+                                                                             : TransferPhase[std::min(faultAt, 3)];
             phases = phases.mid(0, phases.indexOf(failedPhase) + 1) << QStringLiteral("failed");
         }
         QCOMPARE(rig.phases, phases);

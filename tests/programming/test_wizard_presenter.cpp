@@ -292,10 +292,14 @@ private slots:
         QTest::addColumn<quint16>("offsetWord");
         QTest::addColumn<quint16>("gainWord");
         QTest::addColumn<int>("inputErrors");
-        QTest::newRow("negative offset") << "   -4" << " 2000" << quint16(0xFFFC) << quint16(8192) << 0;
-        QTest::newRow("blanks") << "     " << "     " << quint16(0) << quint16(1) << 2;
-        QTest::newRow("gain 0") << "    0" << "    0" << quint16(0) << quint16(1) << 0;
-        QTest::newRow("rounded half to even") << "  2,5" << "1984,5" << quint16(2) << quint16(8258) << 0;
+        QTest::newRow("negative offset") << "   -4"
+                                         << " 2000" << quint16(0xFFFC) << quint16(8192) << 0;
+        QTest::newRow("blanks") << "     "
+                                << "     " << quint16(0) << quint16(1) << 2;
+        QTest::newRow("gain 0") << "    0"
+                                << "    0" << quint16(0) << quint16(1) << 0;
+        QTest::newRow("rounded half to even") << "  2,5"
+                                              << "1984,5" << quint16(2) << quint16(8258) << 0;
     }
     void readings()
     {
@@ -349,9 +353,10 @@ private slots:
         QTest::newRow("meter silent") << 1
                                       << QStringList{"Interface... O.K.",
                                                      QString::fromUtf8("Fehler auf Übertragungsstrecke")};
-        QTest::newRow("broken transfer")
-            << 2
-            << QStringList{"Interface... O.K.", QString::fromUtf8("Übertragungsstrecke... O.K."), "Fehler Empfang"};
+        QTest::newRow("broken transfer") << 2
+                                         << QStringList{"Interface... O.K.",
+                                                        QString::fromUtf8("Übertragungsstrecke... O.K."),
+                                                        "Fehler Empfang"};
     }
     void failedRead()
     {

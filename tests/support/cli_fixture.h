@@ -77,8 +77,7 @@ struct CliFixture {
             r.message = p.error;
             return r;
         }
-        session = std::make_unique<CliSession>(*p.options,
-                                               CliSession::Environment{&clock, simulated, &input, &prompt});
+        session = std::make_unique<CliSession>(*p.options, CliSession::Environment{&clock, simulated, &input, &prompt});
         session->start();
         for (int i = 0; i < 100000 && !session->isFinished(); ++i) {
             if (clock.nextDue() < 0)
@@ -93,14 +92,14 @@ struct CliFixture {
 // The settings file the first start writes, port COM1.
 inline QStringList firstStartFile()
 {
-    return {"4824-1", "V0.3", "COM1", "4", "1", "    0", "    0", "   20", " 2000", "   10",
-            "device on", "signal on", " 2000", " 2000", "gwnorm", "+ / -", "", "", ""};
+    return {"4824-1",    "V0.3",      "COM1",  "4",     "1",      "    0", "    0", "   20", " 2000", "   10",
+            "device on", "signal on", " 2000", " 2000", "gwnorm", "+ / -", "",      "",      ""};
 }
 
 // A unit's settings: 4..20 mA to 0..1000 with a decimal comma, contact ON at
 // 800 and OFF at 700.
 inline QStringList unitFile()
 {
-    return {"4824-1", "V0.3", "COM1", "1", "1", "    4", "    0", "   20", " 1000", "   10",
-            "device on", "signal on", "  800", "  700", "gwnorm", "+", "", "", ""};
+    return {"4824-1",    "V0.3",      "COM1",  "1",     "1",      "    4", "    0", "   20", " 1000", "   10",
+            "device on", "signal on", "  800", "  700", "gwnorm", "+",     "",      "",      ""};
 }

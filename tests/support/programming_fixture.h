@@ -45,5 +45,5 @@ inline MeterConfiguration workedExample()
 }
 
 // A meter with its own calibration (words 0 and 2) and reserved word.
-inline const SimulatedInterface::Words MeterWords{7, 300, 8100, 2500, 64, 2, 3000, 2900, 0x4242,
-                                                  10050, 11000, 10100, 11500, 10700, 10800, 1};
+inline const SimulatedInterface::Words MeterWords{7,      300,   8100,  2500,  64,    2,     3000,  2900,
+                                                  0x4242, 10050, 11000, 10100, 11500, 10700, 10800, 1};

@@ -92,7 +92,11 @@ public:
     {
         pending_.append(bytes);
         QMetaObject::invokeMethod(
-            this, [this] { if (!pending_.isEmpty()) emit bytesReceived(int(pending_.size())); },
+            this,
+            [this] {
+                if (!pending_.isEmpty())
+                    emit bytesReceived(int(pending_.size()));
+            },
             Qt::QueuedConnection);
     }
 
@@ -105,7 +109,8 @@ public:
             return;
         open_ = false;
         pending_.clear();
-        QMetaObject::invokeMethod(this, [this] { emit connectionLost(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit connectionLost(); }, Qt::QueuedConnection);
     }
 
     // Calls recorded so far that start with the given word after the time stamp.

@@ -62,8 +62,8 @@ int main(int argc, char** argv)
             ++n;
         }
     }
-    s << "\n} // namespace\n\nconst BakedPicture bakedPictures[] = {\n" << table << "};\nconst int bakedPictureCount = " << n
-      << ";\n";
+    s << "\n} // namespace\n\nconst BakedPicture bakedPictures[] = {\n"
+      << table << "};\nconst int bakedPictureCount = " << n << ";\n";
     s.flush();
     return out.commit() ? 0 : 1;
 }
