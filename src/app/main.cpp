@@ -82,6 +82,7 @@ int runWindow(int argc, char** argv)
 
     Application application(clock, port);
     TForm1& mainWindow = application.mainWindow();
+    application.setDeviceHold([&realPort](bool hold) { return realPort.holdExclusive(hold); });
 
     // Without hardware the user reads the simulated meter's display here,
     // for example to type the readings of a calibration. Its title names the

@@ -51,6 +51,15 @@ Application::Application(Clock& clock, SerialPort& port)
     sequence_ = std::make_unique<ProgrammingSequence>(*mainWindow_, lines_, cycle_, clock_);
     presenter_ = std::make_unique<WizardPresenter>(*sequence_);
     QObject::connect(presenter_.get(), &WizardPresenter::closed, mainWindow_, &TForm1::checkSwitches);
+    QObject::connect(sequence_.get(), &ProgrammingSequence::phaseChanged, mainWindow_,
+                     [this](RunPhase from, RunPhase to) {
+                         if (deviceHold_ && from == RunPhase::Ready && to == RunPhase::Reading)
+                             deviceHold_(true);
+                     });
+    QObject::connect(sequence_.get(), &ProgrammingSequence::finished, mainWindow_, [this] {
+        if (deviceHold_)
+            deviceHold_(false);
+    });
     mainWindow_->setHelpWindow([this] { return &helpWindow(); });
     mainWindow_->setAboutWindow([this] { return &aboutWindow(); });
     mainWindow_->setPortSelection([this] { return &portSelection(); });

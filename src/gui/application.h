@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -57,6 +58,12 @@ public:
     // so the port reopens on the new adapter; from the first-start port
     // selection it takes effect when the port opens.
     void showPortAssignment(bool reopen);
+    // How a wizard's run keeps its device from its first transfer to its
+    // last (hold true) and lets it go at its end (false), so that no other
+    // instance gets in between the transfers; the program passes the real
+    // port's holdExclusive. A refusal is not acted on here: the transfer's
+    // own open then fails and names the holder.
+    void setDeviceHold(std::function<bool(bool)> hold) { deviceHold_ = std::move(hold); }
     LineControl& lines() { return lines_; }
     TransferCycle& transferCycle() { return cycle_; }
     ProgrammingSequence& programmingSequence() { return *sequence_; }
@@ -68,6 +75,7 @@ private:
 
     Clock& clock_;
     SerialPort& port_;
+    std::function<bool(bool)> deviceHold_;
     LineControl lines_;
     TransferCycle cycle_;
     std::unique_ptr<ProgrammingSequence> sequence_;

@@ -120,9 +120,20 @@ void TestEndToEnd::programThenReadBack()
     QCOMPARE(p.main().model().displayAtZero, -250);
     const MeterConfiguration programmed = p.main().model();
 
+    // The run keeps its device from its first transfer to its last.
+    QList<bool> holds;
+    QList<RunPhase> phasesAtHold;
+    p.app->setDeviceHold([&](bool hold) {
+        holds << hold;
+        phasesAtHold << p.app->programmingSequence().phase();
+        return true;
+    });
     p.clickMain("Skalbutt");
     QVERIFY(p.wizard().isVisible());
+    QVERIFY(holds.isEmpty());
     QVERIFY(p.readAndWrite());
+    QCOMPARE(holds, (QList<bool>{true, false}));
+    QCOMPARE(phasesAtHold, (QList<RunPhase>{RunPhase::Reading, RunPhase::Done}));
     QCOMPARE(p.app->wizardPresenter().infoLines(),
              QStringList{QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!")});
 
