@@ -286,12 +286,12 @@ void CliSession::phaseEntered(RunPhase phase)
     switch (phase) {
     case RunPhase::Reading:
     case RunPhase::ReadingBack:
-        result_.details << QStringLiteral("Lese Daten von ") + name;
+        result_.details << WizardPresenter::readLine(name);
         break;
     case RunPhase::Writing:
     case RunPhase::OffsetWriting:
     case RunPhase::GainWriting:
-        result_.details << QStringLiteral("Schreibe Daten auf ") + name;
+        result_.details << WizardPresenter::writeLine(name);
         break;
     case RunPhase::OffsetReading:
     case RunPhase::GainReading:
@@ -310,7 +310,7 @@ void CliSession::takeWords(const RunReport& report)
         result_.written = report.wordsWritten;
     if (report.wordsReadBack)
         result_.readBack = report.wordsReadBack;
-    result_.writeBroken = report.lastTransfer == TransferKind::Write && !report.lastVerdict.ok;
+    result_.writeBroken = report.writeBroken();
 }
 
 void CliSession::runFinished(const RunReport& report)
@@ -575,14 +575,9 @@ void CliSession::interrupt(int signalNumber)
     if (signal_) {
         // A second signal: at once. What the unit holds is told as far as it
         // is known.
-        bool writing = false;
-        if (run_) {
+        const bool writing = run_ && run_->writeUnderWay();
+        if (run_)
             takeWords(run_->report());
-            const RunPhase phase = run_->phase();
-            writing = run_->transferUnderWay()
-                      && (phase == RunPhase::Writing || phase == RunPhase::OffsetWriting
-                          || phase == RunPhase::GainWriting);
-        }
         if (writing)
             result_.writeBroken = true;
         QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
@@ -592,11 +587,9 @@ void CliSession::interrupt(int signalNumber)
         else if (result_.written)
             holds = undoing_ ? QString::fromUtf8("das Zurückschreiben der Wörter von vorher wurde unterbrochen")
                              : QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written)");
-        result_.signal = signal_;
-        fail(CliOutcome::Interrupted,
-             QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2")
-                 .arg(signalName(signalNumber), holds),
-             result_.written ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
+        failInterrupted(QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2")
+                            .arg(signalName(signalNumber), holds),
+                        result_.written.has_value());
         return;
     }
     signal_ = signalNumber;
@@ -618,7 +611,7 @@ void CliSession::finishInterrupted(const RunReport& report)
 {
     QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
     if (report.wordsWritten) {
-        if (report.lastTransfer == TransferKind::Write && !report.lastVerdict.ok)
+        if (report.writeBroken())
             holds = QString::fromUtf8("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige "
                                       "Parameter");
         else if (report.wordsReadBack)
@@ -626,9 +619,14 @@ void CliSession::finishInterrupted(const RunReport& report)
         else
             holds = QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
     }
-    result_.signal = signal_;
-    fail(CliOutcome::Interrupted, QString::fromUtf8("Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
-         report.wordsWritten ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
+    failInterrupted(QString::fromUtf8("Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
+                    report.wordsWritten.has_value());
+}
+
+void CliSession::failInterrupted(const QString& message, bool wrote)
+{
+    // result_.signal was set by the first signal.
+    fail(CliOutcome::Interrupted, message, wrote ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
 }
 
 void CliSession::undoCalibration(CliOutcome outcome, const QString& message, const QString& hint)

@@ -100,6 +100,7 @@ private:
     void takeWords(const RunReport& report);
     QString restoreHint() const;
     void finishInterrupted(const RunReport& report);
+    void failInterrupted(const QString& message, bool wrote);
     void undoCalibration(CliOutcome outcome, const QString& message, const QString& hint);
     void undoDone(const RunReport& report);
     bool loadRestoreWords();

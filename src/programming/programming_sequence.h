@@ -94,7 +94,7 @@ struct RunReport {
 
     // A write began but did not pass its check: the meter may hold anything
     // between its old and its new words.
-    bool writeBroken() const { return outcome == RunOutcome::TransferFailed && lastTransfer == TransferKind::Write; }
+    bool writeBroken() const { return lastTransfer == TransferKind::Write && !lastVerdict.ok; }
     bool readBackDiffers() const { return wordsReadBack && wordsWritten && *wordsReadBack != *wordsWritten; }
 };
 
@@ -156,6 +156,8 @@ public:
     bool interrupt();
     // Whether a transfer of the run is under way.
     bool transferUnderWay() const { return transferKind_ != TransferKind::None; }
+    // Whether a write of the run is under way: the meter is taking new words.
+    bool writeUnderWay() const { return transferKind_ == TransferKind::Write; }
 
     ProgrammingTask task() const { return report_.task; }
     RunPhase phase() const { return phase_; }

@@ -4,14 +4,15 @@
 
 using Focus = RunControls::Focus;
 
-namespace {
+QString WizardPresenter::readLine(const QString& port)
+{
+    return QStringLiteral("Lese Daten von ") + port;
+}
 
-QString writeLine(const QString& port)
+QString WizardPresenter::writeLine(const QString& port)
 {
     return QStringLiteral("Schreibe Daten auf ") + port;
 }
-
-} // namespace
 
 QString WizardPresenter::taskQuestion(ProgrammingTask task)
 {
@@ -120,7 +121,7 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
     }
     case RunPhase::Reading: {
         clearInfo();
-        appendInfo(QStringLiteral("Lese Daten von ") + sequence_.portName());
+        appendInfo(readLine(sequence_.portName()));
         setActivity(QString::fromUtf8("Gerät auslesen"));
         QString text = taskQuestion(task());
         text.chop(1); // without the question mark
@@ -167,7 +168,7 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
         setControls(judged_);
         break;
     case RunPhase::ReadingBack:
-        appendInfo(QStringLiteral("Lese Daten von ") + sequence_.portName());
+        appendInfo(readLine(sequence_.portName()));
         break;
     case RunPhase::Done:
         showEnd(from);

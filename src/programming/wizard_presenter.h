@@ -64,6 +64,9 @@ public:
     static QString taskQuestion(ProgrammingTask task);
     // The lines that ask for a calibration reading (offset or gain step).
     static QStringList readingInstructions(RunPhase step);
+    // The lines that announce a read from and a write to `port`.
+    static QString readLine(const QString& port);
+    static QString writeLine(const QString& port);
     // The line that tells a successful end of `task`.
     static QString successLine(ProgrammingTask task);
 
