@@ -18,7 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QMZ_HOMEPAGE_URL})
 # translation of the standard dialogs and the fonts the fixed layout is drawn
 # with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+# The driver for a line's shared history on a PostgreSQL server.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")
 
 # Synopsis and extended description, German and English. No quotes: CPack

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any of them is missing.
 #   --tests    also what the tests and checks need (validators of the desktop entry and
-#              metadata, clang-format for scripts/format.sh)
+#              metadata, clang-format for scripts/format.sh, the PostgreSQL server the
+#              history's tests start, the JSON Schema validator)
 #   --package  also what building the .deb needs (dpkg-shlibdeps and file)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
+          libqt6sql6-sqlite libqt6sql6-psql
           fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(desktop-file-utils appstream clang-format) ;;
+    --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac

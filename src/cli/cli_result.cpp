@@ -1,6 +1,7 @@
 #include "cli/cli_result.h"
 
 #include "cli/logging.h"
+#include "config/configuration_json.h"
 #include "programming/device_parameter_block.h"
 
 #include <QFile>
@@ -152,21 +153,6 @@ QList<WordDifference> wordDifferences(const ParameterWords& device, const Parame
         if (device[i] != file[i])
             out.append({int(i), device[i], file[i]});
     return out;
-}
-
-QJsonObject configurationJson(const MeterConfiguration& c)
-{
-    return QJsonObject{
-        {QStringLiteral("Skalin1"), c.skalin1},
-        {QStringLiteral("Skalout1"), c.skalout1},
-        {QStringLiteral("Skalin2"), c.skalin2},
-        {QStringLiteral("Skalout2"), c.skalout2},
-        {QStringLiteral("RelaisOn"), c.relaisOn},
-        {QStringLiteral("RelaisOff"), c.relaisOff},
-        {QStringLiteral("DecimalPointCode"), c.decimalPointCode},
-        {QStringLiteral("LimitMode"), limitModeText(c.limitMode)},
-        {QStringLiteral("polaritaet"), polarityText(c.polarity)},
-    };
 }
 
 QJsonObject resultJson(const CliResult& r)

@@ -97,6 +97,3 @@ QJsonObject logRecord(const CliResult& result, const QDateTime& time);
 // before), so every line of the log always parses. Returns false with a
 // German reason naming the system's error in `error` when it cannot.
 bool appendLogRecord(const QString& path, const QJsonObject& record, QString* error);
-
-// The configuration's field texts and state as JSON.
-QJsonObject configurationJson(const MeterConfiguration& c);

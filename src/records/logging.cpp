@@ -1,0 +1,3 @@
+#include "records/logging.h"
+
+Q_LOGGING_CATEGORY(lcRecords, "qmz.records", QtWarningMsg)

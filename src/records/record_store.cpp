@@ -1,0 +1,591 @@
+#include "records/record_store.h"
+
+#include "records/logging.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVariant>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// The ISO text every time is stored as: UTC with milliseconds, so that text
+// order is time order in either database.
+QString timeText(const QDateTime& t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+}
+
+QDateTime timeOfText(const QVariant& v)
+{
+    if (v.isNull())
+        return QDateTime();
+    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toUTC() : QDateTime();
+}
+
+QVariant nullable(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
+
+QVariant wordsValue(const std::optional<ParameterWords>& words)
+{
+    if (!words)
+        return QVariant(QMetaType(QMetaType::QString));
+    return QString::fromUtf8(QJsonDocument(parameterWordsJson(*words)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<ParameterWords> wordsOf(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
+    return doc.isArray() ? parameterWordsFromJson(doc.array()) : std::nullopt;
+}
+
+QVariant readingValue(const std::optional<qint64>& r)
+{
+    return r ? QVariant(*r) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+std::optional<qint64> readingOf(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+// One statement of a migration, per kind of database where they differ.
+struct Statement {
+    const char* sqlite;
+    const char* postgres = nullptr; // nullptr: the same as for SQLite
+};
+
+// Migration n brings a database of version n-1 to version n. Old migrations
+// never change: a database made by an older program goes through the same
+// steps as a new one.
+const std::vector<std::vector<Statement>>& migrations()
+{
+    static const std::vector<std::vector<Statement>> steps{
+        // 1: the runs.
+        {
+            {"CREATE TABLE runs ("
+             " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " started TEXT NOT NULL, ended TEXT, state TEXT NOT NULL,"
+             " station TEXT NOT NULL, process_id INTEGER NOT NULL, operator TEXT NOT NULL, unit TEXT,"
+             " tool_version TEXT NOT NULL, port TEXT NOT NULL, device TEXT, device_by_id TEXT, adapter_serial TEXT,"
+             " command TEXT NOT NULL, settings_file TEXT, settings_sha256 TEXT, configuration TEXT,"
+             " words_before TEXT, words_written TEXT, words_read_back TEXT, write_broken INTEGER NOT NULL DEFAULT 0,"
+             " result TEXT, message TEXT, offset_reading BIGINT, gain_reading BIGINT)",
+             "CREATE TABLE runs ("
+             " id BIGSERIAL PRIMARY KEY,"
+             " started TEXT NOT NULL, ended TEXT, state TEXT NOT NULL,"
+             " station TEXT NOT NULL, process_id BIGINT NOT NULL, operator TEXT NOT NULL, unit TEXT,"
+             " tool_version TEXT NOT NULL, port TEXT NOT NULL, device TEXT, device_by_id TEXT, adapter_serial TEXT,"
+             " command TEXT NOT NULL, settings_file TEXT, settings_sha256 TEXT, configuration TEXT,"
+             " words_before TEXT, words_written TEXT, words_read_back TEXT, write_broken INTEGER NOT NULL DEFAULT 0,"
+             " result TEXT, message TEXT, offset_reading BIGINT, gain_reading BIGINT)"},
+        },
+        // 2: what the history is searched by.
+        {
+            {"CREATE INDEX runs_unit ON runs (unit)"},
+            {"CREATE INDEX runs_started ON runs (started)"},
+            {"CREATE INDEX runs_station_state ON runs (station, state)"},
+        },
+    };
+    return steps;
+}
+
+QAtomicInteger<quint64> connectionCounter;
+
+const char* RunColumns = "id, started, ended, state, station, process_id, operator, unit, tool_version, port, device, "
+                         "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration, "
+                         "words_before, words_written, words_read_back, write_broken, result, message, "
+                         "offset_reading, gain_reading";
+
+RunRecord recordOf(const QSqlQuery& q)
+{
+    RunRecord r;
+    int c = 0;
+    r.id = q.value(c++).toLongLong();
+    r.started = timeOfText(q.value(c++));
+    r.ended = timeOfText(q.value(c++));
+    r.state = recordStateNamed(q.value(c++).toString()).value_or(RecordState::Incomplete);
+    RunIdentity& i = r.identity;
+    i.station = q.value(c++).toString();
+    i.processId = q.value(c++).toLongLong();
+    i.operatorName = q.value(c++).toString();
+    i.unit = q.value(c++).toString();
+    i.toolVersion = q.value(c++).toString();
+    i.port = q.value(c++).toString();
+    i.devicePath = q.value(c++).toString();
+    i.deviceById = q.value(c++).toString();
+    i.adapterSerial = q.value(c++).toString();
+    i.command = q.value(c++).toString();
+    i.settingsFile = q.value(c++).toString();
+    i.settingsSha256 = q.value(c++).toString();
+    const QVariant configuration = q.value(c++);
+    if (!configuration.isNull()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(configuration.toString().toUtf8());
+        if (doc.isObject())
+            i.configuration = doc.object();
+    }
+    r.wordsBefore = wordsOf(q.value(c++));
+    r.wordsWritten = wordsOf(q.value(c++));
+    r.wordsReadBack = wordsOf(q.value(c++));
+    r.writeBroken = q.value(c++).toInt() != 0;
+    r.result = q.value(c++).toString();
+    r.message = q.value(c++).toString();
+    r.offsetReading = readingOf(q.value(c++));
+    r.gainReading = readingOf(q.value(c++));
+    return r;
+}
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+// --- targets ----------------------------------------------------------------
+
+QString DatabaseTarget::displayName() const
+{
+    if (kind == Kind::Sqlite)
+        return path;
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(user);
+    url.setHost(host.isEmpty() ? QStringLiteral("localhost") : host);
+    if (port > 0)
+        url.setPort(port);
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+std::optional<DatabaseTarget> parseDatabaseUrl(const QString& text, QString* error)
+{
+    DatabaseTarget t;
+    const QString url = text.trimmed();
+    if (url.isEmpty()) {
+        t.path = defaultDatabasePath();
+        return t;
+    }
+    if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://"))) {
+        const QUrl u(url, QUrl::StrictMode);
+        if (!u.isValid() || u.path().size() < 2 || u.path().indexOf(QLatin1Char('/'), 1) >= 0) {
+            if (error)
+                *error = QString::fromUtf8("%1 ist keine Datenbank-Adresse; erwartet: "
+                                           "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
+                             .arg(url);
+            return std::nullopt;
+        }
+        t.kind = DatabaseTarget::Kind::Postgres;
+        t.host = u.host();
+        t.port = u.port(-1);
+        t.database = u.path().mid(1);
+        t.user = u.userName();
+        t.password = u.password();
+        const QUrlQuery query(u);
+        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+            t.options << key + QLatin1Char('=') + value;
+        return t;
+    }
+    QString path = url;
+    if (url.startsWith(QLatin1String("sqlite://")))
+        path = url.mid(9);
+    else if (url.startsWith(QLatin1String("sqlite:")))
+        path = url.mid(7);
+    if (path.isEmpty() || (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("sqlite://")))) {
+        if (error)
+            *error = QString::fromUtf8("%1 ist keine Datenbank-Adresse; erwartet: eine Datei, sqlite:DATEI oder "
+                                       "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
+                         .arg(url);
+        return std::nullopt;
+    }
+    t.path = QFileInfo(path).absoluteFilePath();
+    return t;
+}
+
+QString defaultDatabasePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share/QMZ4824");
+    return folder + QStringLiteral("/history.sqlite");
+}
+
+QString databaseSettingKey()
+{
+    return QStringLiteral("history/database");
+}
+
+QString configuredDatabaseUrl()
+{
+    const QString env = qEnvironmentVariable("QMZ4824_DB").trimmed();
+    if (!env.isEmpty())
+        return env;
+    return QSettings().value(databaseSettingKey()).toString().trimmed();
+}
+
+// --- the store ----------------------------------------------------------------
+
+RecordStore::RecordStore()
+    : connection_(QStringLiteral("qmz4824-records-%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+RecordStore::~RecordStore()
+{
+    close();
+}
+
+bool RecordStore::isOpen() const
+{
+    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+}
+
+void RecordStore::close()
+{
+    if (!QSqlDatabase::contains(connection_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+    version_ = 0;
+}
+
+bool RecordStore::fail(const QString& what, const QString& cause, QString* error) const
+{
+    qCWarning(lcRecords).noquote() << what << target_.displayName() << cause;
+    if (error)
+        *error = QString::fromUtf8("%1 (Verlaufsdatenbank %2): %3").arg(what, target_.displayName(), cause.trimmed());
+    return false;
+}
+
+bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVersion)
+{
+    close();
+    target_ = target;
+    const bool sqlite = target.kind == DatabaseTarget::Kind::Sqlite;
+    const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"),
+                    QString::fromUtf8("der Qt-SQL-Treiber %1 fehlt (Paket libqt6sql6-%2)")
+                        .arg(driver, sqlite ? QStringLiteral("sqlite") : QStringLiteral("psql")),
+                    error);
+    bool opened = false;
+    QString cause;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
+        if (sqlite) {
+            if (!QDir().mkpath(QFileInfo(target.path).absolutePath()))
+                return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"),
+                            QString::fromUtf8("der Ordner %1 kann nicht angelegt werden")
+                                .arg(QFileInfo(target.path).absolutePath()),
+                            error);
+            db.setDatabaseName(target.path);
+            // Another process writing waits its turn instead of failing.
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        } else {
+            db.setHostName(target.host);
+            if (target.port > 0)
+                db.setPort(target.port);
+            db.setDatabaseName(target.database);
+            db.setUserName(target.user);
+            db.setPassword(target.password);
+            QStringList options = target.options;
+            if (!std::any_of(options.begin(), options.end(),
+                             [](const QString& o) { return o.startsWith(QLatin1String("connect_timeout=")); }))
+                options << QStringLiteral("connect_timeout=5");
+            db.setConnectOptions(options.join(QLatin1Char(';')));
+        }
+        opened = db.open();
+        if (!opened)
+            cause = db.lastError().text();
+    }
+    if (!opened) {
+        close();
+        return fail(QString::fromUtf8("Die Verlaufsdatenbank ist nicht erreichbar"), cause, error);
+    }
+    if (!sqlite) {
+        // The server's notices ("already exists, skipping") are no news here.
+        QSqlQuery(QSqlDatabase::database(connection_, false)).exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+    if (sqlite) {
+        QSqlQuery q(QSqlDatabase::database(connection_, false));
+        // WAL: readers never block the writer; FULL: a completed record
+        // survives a power cut.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+            const QString text = q.lastError().text();
+            close();
+            return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"), text, error);
+        }
+    }
+    if (!migrate(upToVersion, error)) {
+        close();
+        return false;
+    }
+    qCDebug(lcRecords) << "history" << target_.displayName() << "schema version" << version_;
+    QString settleError;
+    if (settleAbandoned(&settleError) < 0)
+        qCWarning(lcRecords).noquote() << settleError;
+    return true;
+}
+
+bool RecordStore::migrate(int upToVersion, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const bool sqlite = target_.kind == DatabaseTarget::Kind::Sqlite;
+    QSqlQuery q(db);
+    const auto rollback = [&](const QString& what, const QString& cause) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(what, cause, error);
+    };
+    // One process migrates at a time; the others find the work done.
+    if (!q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"), q.lastError().text(), error);
+    if (!sqlite && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(48244824)")))
+        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht gesperrt werden"), q.lastError().text());
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")))
+        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"), q.lastError().text());
+    if (!q.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")) || !q.next())
+        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht gelesen werden"), q.lastError().text());
+    int version = q.value(0).isNull() ? 0 : q.value(0).toInt();
+    if (version > SchemaVersion)
+        return rollback(QString::fromUtf8("Die Verlaufsdatenbank ist von einem neueren Programm"),
+                        QString::fromUtf8("Schema-Version %1, dieses Programm kennt bis %2; bitte das Programm "
+                                          "aktualisieren")
+                            .arg(version)
+                            .arg(SchemaVersion));
+    const auto& steps = migrations();
+    while (version < upToVersion && version < int(steps.size())) {
+        for (const Statement& s : steps[size_t(version)]) {
+            const QString sql = QString::fromUtf8(!sqlite && s.postgres ? s.postgres : s.sqlite);
+            if (!q.exec(sql))
+                return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")
+                                    .arg(version + 1),
+                                q.lastError().text());
+        }
+        ++version;
+        q.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
+        q.addBindValue(version);
+        if (!q.exec())
+            return rollback(
+                QString::fromUtf8("Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden").arg(version),
+                q.lastError().text());
+        qCDebug(lcRecords) << "history" << target_.displayName() << "migrated to schema version" << version;
+    }
+    if (!q.exec(QStringLiteral("COMMIT")))
+        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"), q.lastError().text());
+    version_ = version;
+    return true;
+}
+
+std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateTime& started, QString* error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral(
+        "INSERT INTO runs (started, state, station, process_id, operator, unit, tool_version, port, device, "
+        "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+    q.addBindValue(timeText(started));
+    q.addBindValue(recordStateName(RecordState::Incomplete));
+    q.addBindValue(i.station);
+    q.addBindValue(i.processId);
+    q.addBindValue(i.operatorName);
+    q.addBindValue(nullable(i.unit));
+    q.addBindValue(i.toolVersion);
+    q.addBindValue(i.port);
+    q.addBindValue(nullable(i.devicePath));
+    q.addBindValue(nullable(i.deviceById));
+    q.addBindValue(nullable(i.adapterSerial));
+    q.addBindValue(i.command);
+    q.addBindValue(nullable(i.settingsFile));
+    q.addBindValue(nullable(i.settingsSha256));
+    q.addBindValue(i.configuration
+                       ? QVariant(QString::fromUtf8(QJsonDocument(*i.configuration).toJson(QJsonDocument::Compact)))
+                       : QVariant(QMetaType(QMetaType::QString)));
+    if (!q.exec() || !q.next()) {
+        fail(QString::fromUtf8("Der Lauf kann nicht eingetragen werden"), q.lastError().text(), error);
+        return std::nullopt;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    qCDebug(lcRecords) << "record" << id << "opened:" << i.command << i.port << i.unit;
+    return id;
+}
+
+bool RecordStore::noteWordsBefore(qint64 id, const ParameterWords& words, QString* error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("UPDATE runs SET words_before = ? WHERE id = ?"));
+    q.addBindValue(wordsValue(words));
+    q.addBindValue(id);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return fail(QString::fromUtf8("Die Wörter vorher können nicht eingetragen werden"),
+                    q.lastError().isValid() ? q.lastError().text() : QString::fromUtf8("Eintrag %1 fehlt").arg(id),
+                    error);
+    return true;
+}
+
+bool RecordStore::noteReadings(qint64 id, std::optional<qint64> offset, std::optional<qint64> gain, QString* error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("UPDATE runs SET offset_reading = ?, gain_reading = ? WHERE id = ?"));
+    q.addBindValue(readingValue(offset));
+    q.addBindValue(readingValue(gain));
+    q.addBindValue(id);
+    if (!q.exec())
+        return fail(QString::fromUtf8("Die Anzeigewerte können nicht eingetragen werden"), q.lastError().text(), error);
+    return true;
+}
+
+bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime& ended, QString* error)
+{
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    // Words already noted stay when the ending does not know them.
+    q.prepare(QStringLiteral("UPDATE runs SET ended = ?, state = ?, words_before = COALESCE(?, words_before), "
+                             "words_written = ?, words_read_back = ?, write_broken = ?, result = ?, message = ?, "
+                             "offset_reading = COALESCE(?, offset_reading), gain_reading = COALESCE(?, gain_reading) "
+                             "WHERE id = ?"));
+    q.addBindValue(timeText(ended));
+    q.addBindValue(recordStateName(e.state));
+    q.addBindValue(wordsValue(e.wordsBefore));
+    q.addBindValue(wordsValue(e.wordsWritten));
+    q.addBindValue(wordsValue(e.wordsReadBack));
+    q.addBindValue(e.writeBroken ? 1 : 0);
+    q.addBindValue(nullable(e.result));
+    q.addBindValue(nullable(e.message));
+    q.addBindValue(readingValue(e.offsetReading));
+    q.addBindValue(readingValue(e.gainReading));
+    q.addBindValue(id);
+    if (!q.exec() || q.numRowsAffected() != 1)
+        return fail(QString::fromUtf8("Der Lauf kann nicht abgeschlossen werden"),
+                    q.lastError().isValid() ? q.lastError().text() : QString::fromUtf8("Eintrag %1 fehlt").arg(id),
+                    error);
+    qCDebug(lcRecords) << "record" << id << "completed:" << recordStateName(e.state) << e.result;
+    return true;
+}
+
+std::optional<QList<RunRecord>> RecordStore::records(const Filter& f, QString* error)
+{
+    QStringList where;
+    QVariantList values;
+    if (f.id > 0) {
+        where << QStringLiteral("id = ?");
+        values << f.id;
+    }
+    if (!f.unit.isEmpty()) {
+        where << QStringLiteral("unit = ?");
+        values << f.unit;
+    }
+    if (!f.unitPart.isEmpty()) {
+        QString pattern = f.unitPart.toLower();
+        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('%'), QLatin1String("\\%"))
+            .replace(QLatin1Char('_'), QLatin1String("\\_"));
+        where << QStringLiteral("LOWER(unit) LIKE ? ESCAPE '\\'");
+        values << QStringLiteral("%%1%").arg(pattern);
+    }
+    if (f.since.isValid()) {
+        where << QStringLiteral("started >= ?");
+        values << timeText(f.since);
+    }
+    if (!f.station.isEmpty()) {
+        where << QStringLiteral("station = ?");
+        values << f.station;
+    }
+    if (!f.result.isEmpty()) {
+        where << QStringLiteral("result = ?");
+        values << f.result;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM runs").arg(QLatin1String(RunColumns));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY started DESC, id DESC");
+    if (f.limit > 0)
+        sql += QStringLiteral(" LIMIT %1").arg(f.limit);
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        fail(QString::fromUtf8("Der Verlauf kann nicht gelesen werden"), q.lastError().text(), error);
+        return std::nullopt;
+    }
+    QList<RunRecord> out;
+    while (q.next())
+        out.append(recordOf(q));
+    return out;
+}
+
+std::optional<RunRecord> RecordStore::record(qint64 id, QString* error)
+{
+    Filter filter;
+    filter.id = id;
+    const std::optional<QList<RunRecord>> found = records(filter, error);
+    if (!found)
+        return std::nullopt;
+    if (found->isEmpty()) {
+        fail(QString::fromUtf8("Kein Eintrag %1").arg(id), QString::fromUtf8("die Nummer steht nicht im Verlauf"),
+             error);
+        return std::nullopt;
+    }
+    return found->first();
+}
+
+int RecordStore::settleAbandoned(QString* error)
+{
+    const QString station = QSysInfo::machineHostName();
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QList<qint64> gone;
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT id, process_id FROM runs WHERE state = ? AND station = ?"));
+        q.addBindValue(recordStateName(RecordState::Incomplete));
+        q.addBindValue(station);
+        if (!q.exec()) {
+            fail(QString::fromUtf8("Der Verlauf kann nicht gelesen werden"), q.lastError().text(), error);
+            return -1;
+        }
+        while (q.next())
+            if (!processRuns(q.value(1).toLongLong()))
+                gone << q.value(0).toLongLong();
+    }
+    for (qint64 id : gone) {
+        QSqlQuery q(db);
+        // Only a record still incomplete: another process may have settled it.
+        q.prepare(QStringLiteral("UPDATE runs SET state = ?, result = ?, message = ? WHERE id = ? AND state = ?"));
+        q.addBindValue(recordStateName(RecordState::Interrupted));
+        q.addBindValue(QStringLiteral("interrupted"));
+        q.addBindValue(QString::fromUtf8("Der Lauf endete ohne Abschluss: sein Prozess besteht nicht mehr "
+                                         "(abgestürzt, hart beendet oder Stromausfall)"));
+        q.addBindValue(id);
+        q.addBindValue(recordStateName(RecordState::Incomplete));
+        if (!q.exec()) {
+            fail(QString::fromUtf8("Der Verlauf kann nicht nachgetragen werden"), q.lastError().text(), error);
+            return -1;
+        }
+        qCDebug(lcRecords) << "record" << id << "settled as interrupted: its process is gone";
+    }
+    return int(gone.size());
+}

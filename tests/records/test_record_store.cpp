@@ -1,0 +1,374 @@
+#include "database_fixture.h"
+#include "records/record_store.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QtTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+ParameterWords someWords(quint16 base)
+{
+    ParameterWords w{};
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = quint16(base + i * 257);
+    return w;
+}
+
+RunIdentity identity(const QString& unit, const QString& command = QStringLiteral("write"))
+{
+    RunIdentity i = processIdentity();
+    i.unit = unit;
+    i.toolVersion = QStringLiteral("0.4");
+    i.port = QStringLiteral("sim");
+    i.devicePath = QStringLiteral("sim");
+    i.command = command;
+    i.settingsFile = QStringLiteral("/tmp/ä b.ini");
+    i.settingsSha256 = QString(64, QLatin1Char('a'));
+    i.configuration = QJsonObject{{QStringLiteral("Skalout2"), 2000},
+                                  {QStringLiteral("LimitMode"), QStringLiteral("gwinv")}};
+    return i;
+}
+
+// A process id that no process has now: a child that has ended and been reaped.
+qint64 deadProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+DatabaseTarget targetOf(const QString& url)
+{
+    QString error;
+    const std::optional<DatabaseTarget> t = parseDatabaseUrl(url, &error);
+    if (!t)
+        qFatal("%s", qPrintable(error));
+    return *t;
+}
+
+} // namespace
+
+class TestRecordStore : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesDatabaseUrls_data();
+    void parsesDatabaseUrls();
+    void keepsEveryFactOfARun_data() { backends(); }
+    void keepsEveryFactOfARun();
+    void filtersNewestFirst_data() { backends(); }
+    void filtersNewestFirst();
+    void migratesAnOlderSchemaKeepingItsRecords_data() { backends(); }
+    void migratesAnOlderSchemaKeepingItsRecords();
+    void refusesASchemaOfANewerProgram_data() { backends(); }
+    void refusesASchemaOfANewerProgram();
+    void settlesRecordsWhoseProcessIsGone_data() { backends(); }
+    void settlesRecordsWhoseProcessIsGone();
+    void namesAnUnreachableServer();
+
+private:
+    static void backends()
+    {
+        TestDatabase::addBackendColumns();
+        TestDatabase::addBackendRows();
+    }
+};
+
+void TestRecordStore::parsesDatabaseUrls_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<QString>("where"); // SQLite: the path; PostgreSQL: host|port|database|user|password|options
+    QTest::addColumn<QString>("shown");
+    // clang-format off
+    QTest::newRow("full") << "postgresql://line:geheim@db.werk:5433/verlauf?sslmode=require" << true << true << "db.werk|5433|verlauf|line|geheim|sslmode=require" << "postgresql://line@db.werk:5433/verlauf";
+    QTest::newRow("short scheme") << "postgres://pg/qmz" << true << true << "pg|-1|qmz|||" << "postgresql://pg/qmz";
+    QTest::newRow("socket") << "postgresql:///qmz" << true << true << "|-1|qmz|||" << "postgresql://localhost/qmz";
+    QTest::newRow("no database") << "postgresql://db.werk/" << false << true << "" << "";
+    QTest::newRow("nested path") << "postgresql://db.werk/a/b" << false << true << "" << "";
+    QTest::newRow("sqlite absolute") << "sqlite:///srv/qmz/verlauf.db" << true << false << "/srv/qmz/verlauf.db" << "/srv/qmz/verlauf.db";
+    QTest::newRow("plain file") << "/srv/qmz/verlauf.db" << true << false << "/srv/qmz/verlauf.db" << "/srv/qmz/verlauf.db";
+    QTest::newRow("other scheme") << "mysql://db/qmz" << false << false << "" << "";
+    QTest::newRow("sqlite empty") << "sqlite:" << false << false << "" << "";
+    // clang-format on
+}
+
+void TestRecordStore::parsesDatabaseUrls()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, valid);
+    QFETCH(bool, postgres);
+    QFETCH(QString, where);
+    QFETCH(QString, shown);
+    QString error;
+    const std::optional<DatabaseTarget> t = parseDatabaseUrl(url, &error);
+    QCOMPARE(t.has_value(), valid);
+    if (!valid) {
+        QVERIFY(error.contains(url));
+        return;
+    }
+    QCOMPARE(t->kind == DatabaseTarget::Kind::Postgres, postgres);
+    if (postgres)
+        QCOMPARE(QStringList({t->host, QString::number(t->port), t->database, t->user, t->password,
+                              t->options.join(QLatin1Char(';'))})
+                     .join(QLatin1Char('|')),
+                 where);
+    else
+        QCOMPARE(t->path, where);
+    QCOMPARE(t->displayName(), shown);
+    QVERIFY(!t->displayName().contains(QLatin1String("geheim")));
+}
+
+void TestRecordStore::keepsEveryFactOfARun()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    RecordStore store;
+    QString error;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    QCOMPARE(store.schemaVersion(), RecordStore::SchemaVersion);
+
+    const QDateTime started = QDateTime::fromString(QStringLiteral("2026-12-13T10:00:00.250+01:00"), Qt::ISODateWithMs);
+    const RunIdentity who = identity(QStringLiteral("SN-0042 „Prüfling“"));
+    const std::optional<qint64> id = store.openRecord(who, started, &error);
+    QVERIFY2(id, qPrintable(error));
+
+    // Opened: on disk before the run's first byte, incomplete.
+    std::optional<RunRecord> r = store.record(*id, &error);
+    QVERIFY2(r, qPrintable(error));
+    QCOMPARE(r->state, RecordState::Incomplete);
+    QCOMPARE(r->started, started.toUTC());
+    QVERIFY(!r->ended.isValid());
+    QVERIFY(!r->wordsBefore);
+
+    QVERIFY2(store.noteWordsBefore(*id, someWords(1), &error), qPrintable(error));
+    QVERIFY2(store.noteReadings(*id, -3, std::nullopt, &error), qPrintable(error));
+    RunEnding end;
+    end.wordsWritten = someWords(2);
+    end.wordsReadBack = someWords(2);
+    end.result = QStringLiteral("ok");
+    end.message = QString::fromUtf8("Parameter erfolgreich übertragen");
+    end.gainReading = 1984;
+    const QDateTime ended = started.addSecs(12);
+    QVERIFY2(store.completeRecord(*id, end, ended, &error), qPrintable(error));
+
+    r = store.record(*id, &error);
+    QVERIFY2(r, qPrintable(error));
+    QCOMPARE(r->state, RecordState::Complete);
+    QCOMPARE(r->ended, ended.toUTC());
+    QCOMPARE(r->identity.unit, who.unit);
+    QCOMPARE(r->identity.station, who.station);
+    QCOMPARE(r->identity.processId, who.processId);
+    QCOMPARE(r->identity.operatorName, who.operatorName);
+    QCOMPARE(r->identity.settingsFile, who.settingsFile);
+    QCOMPARE(r->identity.settingsSha256, who.settingsSha256);
+    QCOMPARE(r->identity.configuration, who.configuration);
+    QCOMPARE(r->wordsBefore, someWords(1)); // kept: the ending did not know them
+    QCOMPARE(r->wordsWritten, someWords(2));
+    QCOMPARE(r->wordsAfter(), someWords(2));
+    QCOMPARE(r->offsetReading, -3);
+    QCOMPARE(r->gainReading, 1984);
+    QCOMPARE(r->result, QStringLiteral("ok"));
+    QCOMPARE(r->message, end.message);
+
+    const QJsonObject json = recordJson(*r);
+    QCOMPARE(json.value(QStringLiteral("schema")).toString(), QStringLiteral("qmz4824-record/1"));
+    QCOMPARE(json.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
+    QCOMPARE(parameterWordsFromJson(json.value(QStringLiteral("before"))), someWords(1));
+    QCOMPARE(json.value(QStringLiteral("started")).toString(), QStringLiteral("2026-12-13T09:00:00.250Z"));
+
+    // A write that broke: the unit's words after are unknown.
+    const std::optional<qint64> broken = store.openRecord(who, ended, &error);
+    QVERIFY(broken);
+    RunEnding brokenEnd;
+    brokenEnd.wordsBefore = someWords(1);
+    brokenEnd.wordsWritten = someWords(3);
+    brokenEnd.writeBroken = true;
+    brokenEnd.result = QStringLiteral("transfer_failed");
+    QVERIFY(store.completeRecord(*broken, brokenEnd, ended, &error));
+    r = store.record(*broken, &error);
+    QVERIFY(r->writeBroken);
+    QVERIFY(!r->wordsAfter());
+    QVERIFY(recordJson(*r).value(QStringLiteral("after")).isNull());
+
+    QVERIFY(!store.record(*broken + 100, &error));
+    QVERIFY(error.contains(QString::number(*broken + 100)));
+}
+
+void TestRecordStore::filtersNewestFirst()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    RecordStore store;
+    QString error;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-01T08:00:00Z"), Qt::ISODate);
+    struct Run {
+        QString unit;
+        int day;
+        QString result;
+    };
+    const QList<Run> runs{{QStringLiteral("A-1"), 0, QStringLiteral("ok")},
+                          {QStringLiteral("A-2"), 1, QStringLiteral("differences")},
+                          {QStringLiteral("B_1%"), 2, QStringLiteral("ok")},
+                          {QStringLiteral("A-1"), 3, QStringLiteral("ok")}};
+    for (const Run& run : runs) {
+        const std::optional<qint64> id = store.openRecord(identity(run.unit), t0.addDays(run.day), &error);
+        QVERIFY2(id, qPrintable(error));
+        RunEnding e;
+        e.result = run.result;
+        QVERIFY(store.completeRecord(*id, e, t0.addDays(run.day).addSecs(5), &error));
+    }
+    const auto units = [&](const RecordStore::Filter& f) {
+        QStringList out;
+        const std::optional<QList<RunRecord>> found = store.records(f, &error);
+        if (!found)
+            return QStringList{error};
+        for (const RunRecord& r : *found)
+            out << QStringLiteral("%1@%2").arg(r.identity.unit).arg(r.started.date().day());
+        return out;
+    };
+    const auto with = [](auto set) {
+        RecordStore::Filter f;
+        set(f);
+        return f;
+    };
+    using F = RecordStore::Filter;
+    QCOMPARE(units({}), QStringList({"A-1@4", "B_1%@3", "A-2@2", "A-1@1"}));
+    QCOMPARE(units(with([](F& f) { f.unit = QStringLiteral("A-1"); })), QStringList({"A-1@4", "A-1@1"}));
+    QCOMPARE(units(with([](F& f) { f.unitPart = QStringLiteral("a-"); })), QStringList({"A-1@4", "A-2@2", "A-1@1"}));
+    // The wildcard characters of LIKE are plain text here.
+    QCOMPARE(units(with([](F& f) { f.unitPart = QStringLiteral("_1%"); })), QStringList({"B_1%@3"}));
+    QCOMPARE(units(with([](F& f) { f.unitPart = QStringLiteral("%"); })), QStringList({"B_1%@3"}));
+    QCOMPARE(units(with([&](F& f) { f.since = t0.addDays(2); })), QStringList({"A-1@4", "B_1%@3"}));
+    QCOMPARE(units(with([](F& f) { f.result = QStringLiteral("differences"); })), QStringList({"A-2@2"}));
+    QCOMPARE(units(with([](F& f) { f.station = QStringLiteral("anderswo"); })), QStringList());
+    QCOMPARE(units(with([](F& f) {
+                 f.station = QSysInfo::machineHostName();
+                 f.limit = 2;
+             })),
+             QStringList({"A-1@4", "B_1%@3"}));
+}
+
+void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    QString error;
+    qint64 id = 0;
+    {
+        RecordStore older;
+        QVERIFY2(older.open(targetOf(db.url()), &error, 1), qPrintable(error));
+        QCOMPARE(older.schemaVersion(), 1);
+        const std::optional<qint64> opened = older.openRecord(identity(QStringLiteral("alt")),
+                                                              QDateTime::currentDateTimeUtc(), &error);
+        QVERIFY(opened);
+        id = *opened;
+        QVERIFY(older.noteWordsBefore(id, someWords(7), &error));
+    }
+    RecordStore store;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    QCOMPARE(store.schemaVersion(), RecordStore::SchemaVersion);
+    const std::optional<RunRecord> r = store.record(id, &error);
+    QVERIFY2(r, qPrintable(error));
+    QCOMPARE(r->identity.unit, QStringLiteral("alt"));
+    QCOMPARE(r->wordsBefore, someWords(7));
+    // Opening again changes nothing.
+    RecordStore again;
+    QVERIFY2(again.open(targetOf(db.url()), &error), qPrintable(error));
+    QCOMPARE(again.schemaVersion(), RecordStore::SchemaVersion);
+}
+
+void TestRecordStore::refusesASchemaOfANewerProgram()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    QString error;
+    {
+        RecordStore store;
+        QVERIFY(store.open(targetOf(db.url()), &error));
+        const std::optional<qint64> id = store.openRecord(identity(QStringLiteral("x")),
+                                                          QDateTime::currentDateTimeUtc(), &error);
+        QVERIFY(id);
+    }
+    // A newer program has been here: its version is on record.
+    const bool sqlite = backend == QLatin1String("sqlite");
+    {
+        const QString connection = QStringLiteral("raw");
+        {
+            const DatabaseTarget t = targetOf(db.url());
+            QSqlDatabase raw = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                                         connection);
+            raw.setDatabaseName(sqlite ? t.path : t.database);
+            raw.setHostName(t.host);
+            raw.setPort(t.port);
+            raw.setUserName(t.user);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)")
+                               .arg(RecordStore::SchemaVersion + 1)));
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    RecordStore store;
+    QVERIFY(!store.open(targetOf(db.url()), &error));
+    QVERIFY2(error.contains(QString::fromUtf8("neueren Programm")), qPrintable(error));
+    QVERIFY(error.contains(targetOf(db.url()).displayName()));
+    QVERIFY(!store.isOpen());
+}
+
+void TestRecordStore::settlesRecordsWhoseProcessIsGone()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    QString error;
+    RecordStore store;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    RunIdentity gone = identity(QStringLiteral("weg"));
+    gone.processId = deadProcessId();
+    RunIdentity elsewhere = gone;
+    elsewhere.station = QStringLiteral("eine-andere-station");
+    const RunIdentity alive = identity(QStringLiteral("läuft"));
+    const auto goneId = store.openRecord(gone, QDateTime::currentDateTimeUtc(), &error);
+    const auto elsewhereId = store.openRecord(elsewhere, QDateTime::currentDateTimeUtc(), &error);
+    const auto aliveId = store.openRecord(alive, QDateTime::currentDateTimeUtc(), &error);
+    QVERIFY(goneId && elsewhereId && aliveId);
+    QVERIFY(store.noteWordsBefore(*goneId, someWords(9), &error));
+
+    QCOMPARE(store.settleAbandoned(&error), 1);
+    const std::optional<RunRecord> r = store.record(*goneId, &error);
+    QCOMPARE(r->state, RecordState::Interrupted);
+    QCOMPARE(r->result, QStringLiteral("interrupted"));
+    QCOMPARE(r->wordsBefore, someWords(9));
+    // A process of another station cannot be asked; a live one is running.
+    QCOMPARE(store.record(*elsewhereId, &error)->state, RecordState::Incomplete);
+    QCOMPARE(store.record(*aliveId, &error)->state, RecordState::Incomplete);
+    QCOMPARE(store.settleAbandoned(&error), 0);
+}
+
+void TestRecordStore::namesAnUnreachableServer()
+{
+    // A port nobody listens on: refused at once.
+    QString error;
+    RecordStore store;
+    QVERIFY(!store.open(targetOf(QStringLiteral("postgresql://linie@127.0.0.1:1/verlauf")), &error));
+    QVERIFY2(error.contains(QLatin1String("nicht erreichbar")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("postgresql://linie@127.0.0.1:1/verlauf")), qPrintable(error));
+    QVERIFY(!store.isOpen());
+}
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "test_record_store.moc"

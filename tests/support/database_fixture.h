@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+// A fresh, empty history database for one test: an SQLite file in a
+// temporary folder, or a database of its own on the PostgreSQL server the
+// test script started (QMZ4824_TEST_PG_URL, a URL of its maintenance
+// database). Without that server the PostgreSQL cases skip, unless
+// QMZ4824_TEST_PG_REQUIRED says they must run.
+class TestDatabase {
+public:
+    ~TestDatabase() { drop(); }
+
+    // The backends a test runs on, as rows of a _data function.
+    static void addBackendColumns() { QTest::addColumn<QString>("backend"); }
+    static void addBackendRows()
+    {
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+    static QString serverUrl() { return qEnvironmentVariable("QMZ4824_TEST_PG_URL"); }
+    static bool serverRequired() { return qEnvironmentVariableIntValue("QMZ4824_TEST_PG_REQUIRED") != 0; }
+
+    // Makes the database; false with the reason when the backend cannot run
+    // here (the caller skips or fails).
+    bool create(const QString& backend, QString* reason)
+    {
+        if (backend == QLatin1String("sqlite")) {
+            url_ = dir_.filePath(QStringLiteral("history.sqlite"));
+            return true;
+        }
+        const QString server = serverUrl();
+        if (server.isEmpty()) {
+            *reason = QStringLiteral("no PostgreSQL server: QMZ4824_TEST_PG_URL is unset (scripts/test.sh sets it)");
+            return false;
+        }
+        name_ = QStringLiteral("qmz_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+        if (!admin(QStringLiteral("CREATE DATABASE %1").arg(name_), reason))
+            return false;
+        QUrl u(server);
+        u.setPath(QLatin1Char('/') + name_);
+        url_ = u.toString();
+        return true;
+    }
+
+    QString url() const { return url_; }
+    QString folder() const { return dir_.path(); }
+
+private:
+    bool admin(const QString& sql, QString* reason) const
+    {
+        const QString connection = QStringLiteral("qmz-test-admin");
+        bool ok = false;
+        {
+            const QUrl u(serverUrl());
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            db.setHostName(u.host());
+            db.setPort(u.port(5432));
+            db.setUserName(u.userName());
+            db.setDatabaseName(u.path().mid(1));
+            if (db.open()) {
+                QSqlQuery q(db);
+                ok = q.exec(sql);
+                if (!ok && reason)
+                    *reason = q.lastError().text();
+            } else if (reason) {
+                *reason = db.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return ok;
+    }
+
+    void drop()
+    {
+        if (!name_.isEmpty())
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_), nullptr);
+    }
+
+    QTemporaryDir dir_;
+    QString url_;
+    QString name_;
+};
+
+// Makes the test's database or skips (fails where the server is required).
+#define QMZ_TEST_DATABASE(db, backend)                                                                                 \
+    do {                                                                                                               \
+        QString reason_;                                                                                               \
+        if (!(db).create((backend), &reason_)) {                                                                       \
+            if ((backend) == QLatin1String("sqlite") || TestDatabase::serverRequired())                                \
+                QFAIL(qPrintable(reason_));                                                                            \
+            QSKIP(qPrintable(reason_));                                                                                \
+        }                                                                                                              \
+    } while (false)
