@@ -24,6 +24,7 @@ enum class CliOutcome {
     TransferFailed,  // 3 "transfer_failed": too few or too many bytes came back
     Differences,     // 4 "differences": the device differs from the file / from what was written
     FileError,       // 5 "file_error": a settings or log file cannot be read or written, or is not programmable
+    RecordFailed,    // 6 "record_failed": the history database cannot take the run's record
     Interrupted,     // 128 + the signal's number, "interrupted": stopped by SIGINT, SIGTERM or SIGHUP
 };
 
