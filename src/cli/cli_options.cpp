@@ -11,13 +11,14 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 6> Commands{{
+constexpr std::array<CommandEntry, 7> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
     {CliCommand::Verify, "verify"},
     {CliCommand::Calibrate, "calibrate"},
     {CliCommand::Restore, "restore"},
+    {CliCommand::History, "history"},
 }};
 
 enum class Opt {
@@ -33,7 +34,17 @@ enum class Opt {
     WordsOut,
     Words,
     FromLog,
-    Entry
+    Entry,
+    Record,
+    Db,
+    NoRecord,
+    Operator,
+    Unit,
+    Since,
+    Station,
+    Result,
+    Csv,
+    Limit
 };
 
 struct OptionEntry {
@@ -42,7 +53,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 13> Options{{
+constexpr std::array<OptionEntry, 23> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -56,6 +67,16 @@ constexpr std::array<OptionEntry, 13> Options{{
     {Opt::Words, "--words", true},
     {Opt::FromLog, "--from-log", true},
     {Opt::Entry, "--entry", true},
+    {Opt::Record, "--record", true},
+    {Opt::Db, "--db", true},
+    {Opt::NoRecord, "--no-record", false},
+    {Opt::Operator, "--operator", true},
+    {Opt::Unit, "--unit", true},
+    {Opt::Since, "--since", true},
+    {Opt::Station, "--station", true},
+    {Opt::Result, "--result", true},
+    {Opt::Csv, "--csv", false},
+    {Opt::Limit, "--limit", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -69,13 +90,26 @@ const OptionEntry* optionNamed(const QString& name)
 // Whether the command takes the option.
 bool commandTakes(CliCommand command, Opt opt)
 {
+    const bool touches = command != CliCommand::Ports && command != CliCommand::History;
     switch (opt) {
     case Opt::Json:
+        return true;
     case Opt::Trace:
     case Opt::Log:
-        return true;
     case Opt::Port:
+    case Opt::NoRecord:
+    case Opt::Operator:
+        return touches;
+    case Opt::Db:
         return command != CliCommand::Ports;
+    case Opt::Unit:
+        return command != CliCommand::Ports;
+    case Opt::Since:
+    case Opt::Station:
+    case Opt::Result:
+    case Opt::Csv:
+    case Opt::Limit:
+        return command == CliCommand::History;
     case Opt::Base:
     case Opt::Out:
         return command == CliCommand::Read;
@@ -89,6 +123,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Words:
     case Opt::FromLog:
     case Opt::Entry:
+    case Opt::Record:
         return command == CliCommand::Restore;
     }
     return false;
@@ -102,6 +137,16 @@ QString quoted(const QString& text)
 CliParse failure(const QString& message)
 {
     return {std::nullopt, message};
+}
+
+// A day (from its local midnight) or a local time ("2026-12-01",
+// "2026-12-01T14:30"); an explicit offset or Z is kept.
+QDateTime parseSince(const QString& text)
+{
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (day.isValid() && text.size() == 10)
+        return day.startOfDay();
+    return QDateTime::fromString(text, Qt::ISODate);
 }
 
 } // namespace
@@ -217,11 +262,57 @@ CliParse parseCommand(const QStringList& args)
                 return failure(QString::fromUtf8("%1 ist keine Zeilennummer (--entry)").arg(quoted(value)));
             break;
         }
+        case Opt::Record: {
+            bool ok = false;
+            o.record = value.toLongLong(&ok);
+            if (!ok || o.record < 1)
+                return failure(QString::fromUtf8("%1 ist keine Eintragsnummer (--record)").arg(quoted(value)));
+            break;
+        }
+        case Opt::Db:
+            o.db = value;
+            break;
+        case Opt::NoRecord:
+            o.noRecord = true;
+            break;
+        case Opt::Operator:
+            o.operatorName = value;
+            break;
+        case Opt::Unit:
+            o.unit = value;
+            break;
+        case Opt::Since:
+            o.since = parseSince(value);
+            if (!o.since.isValid())
+                return failure(QString::fromUtf8("%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
+                                   .arg(quoted(value)));
+            break;
+        case Opt::Station:
+            o.station = value;
+            break;
+        case Opt::Result:
+            o.result = value;
+            break;
+        case Opt::Csv:
+            o.csv = true;
+            break;
+        case Opt::Limit: {
+            bool ok = false;
+            o.limit = value.toInt(&ok);
+            if (!ok || o.limit < 1)
+                return failure(QString::fromUtf8("%1 ist keine Anzahl (--limit)").arg(quoted(value)));
+            break;
+        }
         }
     }
+    if (o.noRecord && !o.db.isEmpty())
+        return failure(QString::fromUtf8("--no-record und --db schließen sich aus"));
+    if (o.json && o.csv)
+        return failure(QString::fromUtf8("--json und --csv schließen sich aus"));
     if (o.command == CliCommand::Restore) {
-        if (o.words.isEmpty() == o.fromLog.isEmpty())
-            return failure(QString::fromUtf8("„restore“ braucht entweder --words DATEI oder --from-log PROTOKOLL"));
+        if (int(!o.words.isEmpty()) + int(!o.fromLog.isEmpty()) + int(o.record > 0) != 1)
+            return failure(QString::fromUtf8(
+                "„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR"));
         if (o.entry > 0 && o.fromLog.isEmpty())
             return failure(QString::fromUtf8("--entry gibt es nur mit --from-log"));
     }
@@ -234,7 +325,7 @@ CliParse parseCommand(const QStringList& args)
         return failure(QString::fromUtf8("„%1“ braucht eine Einstellungsdatei (F.dig)").arg(name));
     if (!positional.isEmpty())
         o.file = positional.first();
-    if (o.command != CliCommand::Ports && o.port.isEmpty())
+    if (o.touchesUnit() && o.port.isEmpty())
         return failure(QString::fromUtf8("„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)").arg(name));
     return {o, QString()};
 }
@@ -272,11 +363,17 @@ QString usageText()
                              "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
                              "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
                              "      zurückgeschrieben und geprüft.\n"
-                             "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N]) [--json]\n"
+                             "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
+                             "          --record NR) [--json]\n"
                              "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
-                             "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out\n"
-                             "      oder die Wörter vorher des letzten Eintrags im Protokoll (oder der\n"
-                             "      Zeile N)\n"
+                             "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
+                             "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
+                             "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
+                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
+                             "          [--limit N] [--json | --csv]\n"
+                             "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
+                             "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
+                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n"
                              "\n"
                              "Optionen:\n"
                              "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
@@ -289,6 +386,17 @@ QString usageText()
                              "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
                              "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
                              "                    nachher (zum Wiederherstellen eines Geräts)\n"
+                             "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
+                             "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
+                             "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
+                             "                    Einstellung des Programmfensters oder die Datei im\n"
+                             "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
+                             "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
+                             "                    erreichbar, wird das Gerät nicht angefasst.\n"
+                             "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
+                             "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
+                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
+                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
                              "  -h, --help        diese Hilfe anzeigen und beenden\n"
                              "      --version     Programmname und Version anzeigen und beenden\n"
                              "\n"
@@ -303,6 +411,8 @@ QString usageText()
                              "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
                              "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
                              "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
+                             "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
+                             "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
                              "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
                              "     129 SIGHUP)\n"
                              "\n"
@@ -319,5 +429,6 @@ QString usageText()
                              "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
                              "                              Mitschnitt wie --trace\n"
                              "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
-                             "                              Gerät belegt (sonst /run/lock, oder /tmp)\n");
+                             "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
+                             "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n");
 }

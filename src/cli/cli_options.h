@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
@@ -30,6 +31,21 @@ struct CliOptions {
     QString words;         // restore --words FILE: a backup written by read --words-out
     QString fromLog;       // restore --from-log LOG: the words before of a record of LOG
     int entry = 0;         // restore --entry N: line N (1-based) of LOG; 0: the last record
+    qint64 record = 0;     // restore --record ID: the words before of a record of the history
+
+    // The history (commands that touch a unit record their run; history reads).
+    QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
+    bool noRecord = false; // --no-record: run without a record
+    QString operatorName;  // --operator NAME: who runs it; empty: the login name
+    QString unit;          // --unit TEXT: the unit's identity; history: only this unit
+    QDateTime since;       // history --since DATE: started at or after
+    QString station;       // history --station NAME
+    QString result;        // history --result R
+    bool csv = false;      // history --csv
+    int limit = 0;         // history --limit N: the newest N
+
+    // Whether the command touches a unit (and so leaves a record).
+    bool touchesUnit() const { return command != CliCommand::Ports && command != CliCommand::History; }
 };
 
 // Either the options or a German message that says what is wrong with them.

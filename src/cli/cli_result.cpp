@@ -194,6 +194,8 @@ QJsonObject resultJson(const CliResult& r)
         o.insert(QStringLiteral("ports"), *r.ports);
     if (r.signal)
         o.insert(QStringLiteral("signal"), r.signal);
+    if (r.record)
+        o.insert(QStringLiteral("record"), double(r.record));
     return o;
 }
 

@@ -73,6 +73,8 @@ struct CliResult {
     // What the device holds at the end when it is known otherwise than from
     // the words written or read back (after a calibration was undone).
     std::optional<ParameterWords> after;
+    // The run's record in the history (0: none).
+    qint64 record = 0;
 };
 
 // The exit code of a result: its outcome's, 128 + the signal for an

@@ -1,10 +1,12 @@
 #include "cli/cli_session.h"
 
+#include "cli/cli_history.h"
 #include "cli/cli_ports.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
 #include "cli/signal_watcher.h"
 #include "cli/words_backup.h"
+#include "config/configuration_json.h"
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
@@ -18,10 +20,12 @@
 #include "programming/device_parameter_block.h"
 #include "programming/programming_sequence.h"
 #include "programming/wizard_presenter.h"
+#include "records/record_store.h"
 
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -71,7 +75,7 @@ CliSession::~CliSession() = default;
 void CliSession::start()
 {
     qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
-    if (!prepareFiles() || !buildPort() || !holdDevice())
+    if (!openHistory() || !prepareFiles() || !buildPort() || !holdDevice() || !openRecord())
         return;
     switch (options_.command) {
     case CliCommand::Read:
@@ -88,9 +92,127 @@ void CliSession::start()
         startRun(ProgrammingTask::Restore, {.readBack = true, .words = restoreWords_});
         break;
     case CliCommand::Ports:
+    case CliCommand::History:
         fail(CliOutcome::UsageError, QStringLiteral("ports braucht keine Schnittstelle"));
         break;
     }
+}
+
+// --- the history -------------------------------------------------------------
+
+bool CliSession::openHistory()
+{
+    if (options_.noRecord && options_.record == 0)
+        return true;
+    const QString url = options_.db.isEmpty() ? configuredDatabaseUrl() : options_.db;
+    QString error;
+    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
+    auto store = std::make_unique<RecordStore>();
+    if (!target || !store->open(*target, &error)) {
+        fail(CliOutcome::RecordFailed, error,
+             QString::fromUtf8("Das Gerät wurde nicht angefasst. Bitte Verbindung und Zugang zur Datenbank prüfen "
+                               "(--db, QMZ4824_DB) oder ausdrücklich ohne Eintrag laufen lassen (--no-record)."));
+        return false;
+    }
+    store_ = std::move(store);
+    return true;
+}
+
+bool CliSession::openRecord()
+{
+    if (!store_ || options_.noRecord)
+        return true;
+    RunIdentity who = processIdentity();
+    if (!options_.operatorName.isEmpty())
+        who.operatorName = options_.operatorName;
+    who.unit = options_.unit;
+    who.toolVersion = QStringLiteral(QMZ4824_VERSION);
+    who.port = options_.port;
+    who.devicePath = device_;
+    describeDevice(who);
+    who.command = result_.command;
+    QString file = options_.command == CliCommand::Read ? options_.base : options_.file;
+    if (options_.command == CliCommand::Restore)
+        file = options_.words.isEmpty() ? options_.fromLog : options_.words;
+    if (!file.isEmpty()) {
+        who.settingsFile = QFileInfo(file).absoluteFilePath();
+        who.settingsSha256 = fileSha256(file);
+    }
+    if (haveFileSettings_ && options_.command != CliCommand::Read)
+        who.configuration = configurationJson(config_.held);
+    QString error;
+    const std::optional<qint64> id = store_->openRecord(who, QDateTime::currentDateTimeUtc(), &error);
+    if (!id) {
+        fail(CliOutcome::RecordFailed, error,
+             QString::fromUtf8("Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne "
+                               "Eintrag laufen lassen (--no-record)."));
+        return false;
+    }
+    recordId_ = *id;
+    result_.record = *id;
+    result_.details << QString::fromUtf8("Eintrag %1 im Verlauf %2").arg(*id).arg(store_->target().displayName());
+    return true;
+}
+
+void CliSession::noteWordsBefore()
+{
+    if (!recordId_ || wordsBeforeNoted_ || !run_ || !run_->report().wordsRead)
+        return;
+    QString error;
+    if (store_->noteWordsBefore(recordId_, *run_->report().wordsRead, &error)) {
+        wordsBeforeNoted_ = true;
+        return;
+    }
+    // A unit must not be programmed when its old words cannot be kept: stop
+    // before the write, once the read's handler has run.
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            if (finished_)
+                return;
+            takeWords(run_->report());
+            if (run_->underWay())
+                run_->cancel();
+            afterTimers([this, error] {
+                fail(CliOutcome::RecordFailed, error,
+                     QString::fromUtf8("Das Gerät wurde nicht verändert: die Wörter vorher konnten nicht "
+                                       "eingetragen werden. Bitte Datenbank prüfen oder ausdrücklich ohne Eintrag "
+                                       "laufen lassen (--no-record)."));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void CliSession::completeRecord()
+{
+    if (!recordId_)
+        return;
+    RunEnding end;
+    end.state = result_.outcome == CliOutcome::Interrupted ? RecordState::Interrupted : RecordState::Complete;
+    end.wordsBefore = result_.words;
+    end.wordsWritten = result_.written;
+    end.wordsReadBack = result_.readBack;
+    if (result_.after && !result_.readBack)
+        end.wordsReadBack = result_.after;
+    end.writeBroken = result_.writeBroken;
+    end.result = outcomeName(result_.outcome);
+    end.message = result_.message;
+    end.offsetReading = offsetReading_;
+    end.gainReading = gainReading_;
+    if (result_.configuration && options_.command == CliCommand::Read)
+        end.configuration = configurationJson(*result_.configuration);
+    QString error;
+    if (store_->completeRecord(recordId_, end, QDateTime::currentDateTimeUtc(), &error))
+        return;
+    // The run's own result stays in the details; what the unit holds is in
+    // the output.
+    result_.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2")
+                           .arg(outcomeName(result_.outcome), result_.message);
+    result_.outcome = CliOutcome::RecordFailed;
+    result_.message = error;
+    result_.hint = QString::fromUtf8("Der Eintrag %1 im Verlauf bleibt unvollständig; die Wörter vorher und "
+                                     "nachher stehen in dieser Ausgabe (--json): bitte aufbewahren.")
+                       .arg(recordId_);
 }
 
 // --- files -----------------------------------------------------------------
@@ -226,7 +348,14 @@ bool CliSession::buildPort()
     connect(run_.get(), &ProgrammingSequence::phaseChanged, this,
             [this](RunPhase, RunPhase phase) { phaseEntered(phase); });
     connect(run_.get(), &ProgrammingSequence::transferJudged, this,
-            [this](TransferKind, const ReplyVerdict& verdict) { result_.details << verdict.lines; });
+            [this](TransferKind kind, const ReplyVerdict& verdict) {
+                result_.details << verdict.lines;
+                if (kind == TransferKind::Read && verdict.ok && !undoing_)
+                    noteWordsBefore();
+            });
+    connect(run_.get(), &ProgrammingSequence::readingAccepted, this, [this](qint64 reading) {
+        (run_->phase() == RunPhase::OffsetReading ? offsetReading_ : gainReading_) = reading;
+    });
     connect(run_.get(), &ProgrammingSequence::conversionFailed, this,
             [this](const QString& message) { fail(CliOutcome::FileError, message, fileHint()); });
     connect(run_.get(), &ProgrammingSequence::finished, this, &CliSession::runFinished);
@@ -367,6 +496,7 @@ void CliSession::runFinished(const RunReport& report)
         writeDone(report);
         break;
     case CliCommand::Ports:
+    case CliCommand::History:
         break;
     }
 }
@@ -681,6 +811,25 @@ void CliSession::undoDone(const RunReport& report)
 bool CliSession::loadRestoreWords()
 {
     QString error;
+    if (options_.record > 0) {
+        const std::optional<RunRecord> record = store_->record(options_.record, &error);
+        if (record && !record->wordsBefore)
+            error = QString::fromUtf8("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
+                                      "Lesen)")
+                        .arg(options_.record);
+        if (!record || !record->wordsBefore) {
+            fail(CliOutcome::FileError, error,
+                 QString::fromUtf8("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; das Gerät wurde nicht "
+                                   "verändert."));
+            return false;
+        }
+        restoreWords_ = record->wordsBefore;
+        result_.details << QString::fromUtf8("Wörter vorher aus Eintrag %1 (%2, %3, Gerät %4)")
+                               .arg(options_.record)
+                               .arg(record->started.toLocalTime().toString(Qt::ISODate), record->identity.command,
+                                    record->identity.unit.isEmpty() ? QStringLiteral("–") : record->identity.unit);
+        return true;
+    }
     std::optional<ParameterWords> words = options_.words.isEmpty()
                                               ? wordsFromLog(options_.fromLog, options_.entry, &error)
                                               : wordsFromBackup(options_.words, &error);
@@ -795,6 +944,7 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    completeRecord();
     // The device is let go with the port's next close (at the session's end).
     if (realPort_)
         realPort_->holdExclusive(false);
@@ -806,6 +956,8 @@ void CliSession::finish()
 
 int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
 {
+    if (options.command == CliCommand::History)
+        return runHistoryCommand(options, out, err);
     CliResult result;
     if (options.command == CliCommand::Ports) {
         result = listPortsResult();

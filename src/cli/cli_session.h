@@ -18,6 +18,7 @@ class QIODevice;
 class QTextStream;
 class ReadingInput;
 class RealSerialPort;
+class RecordStore;
 class SerialPort;
 class SimulatedInterface;
 class TracingSerialPort;
@@ -44,6 +45,14 @@ class TransferCycle;
 // restore:   the restore task: exactly the 16 words of a backup (read
 //            --words-out) or of a log record's words before, then the
 //            read-back and the comparison.
+//
+// Every command that touches a unit leaves a record in the history (unless
+// --no-record): the database is opened first, and a database that cannot be
+// reached refuses the run before anything else; the record is opened before
+// the first byte is sent, takes the words read before the first write starts
+// (a record that cannot take them stops the run before it writes), and is
+// completed when the command ends. A run that ends without the program
+// leaves its record incomplete, with its start and its words before.
 //
 // A device is kept for the whole run: no other instance of the program can
 // take it between the run's transfers, which close and reopen the port. A
@@ -83,6 +92,10 @@ signals:
     void finished();
 
 private:
+    bool openHistory();
+    bool openRecord();
+    void noteWordsBefore();
+    void completeRecord();
     bool prepareFiles();
     bool buildPort();
     bool holdDevice();
@@ -128,6 +141,11 @@ private:
     std::unique_ptr<LineControl> lines_;
     std::unique_ptr<TransferCycle> cycle_;
     std::unique_ptr<ProgrammingSequence> run_;
+    std::unique_ptr<RecordStore> store_;
+    qint64 recordId_ = 0;
+    bool wordsBeforeNoted_ = false;
+    std::optional<qint64> offsetReading_; // the calibration's readings as taken
+    std::optional<qint64> gainReading_;
 
     QString pendingReading_; // a reading waiting for the run's timers
     QString device_;         // the device behind the port, for the backup

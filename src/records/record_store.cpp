@@ -41,6 +41,12 @@ QVariant nullable(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
+// A text of a column that is never null: an unknown value is empty.
+QVariant notNull(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
 QVariant wordsValue(const std::optional<ParameterWords>& words)
 {
     if (!words)
@@ -409,16 +415,16 @@ std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateT
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
     q.addBindValue(timeText(started));
     q.addBindValue(recordStateName(RecordState::Incomplete));
-    q.addBindValue(i.station);
+    q.addBindValue(notNull(i.station));
     q.addBindValue(i.processId);
-    q.addBindValue(i.operatorName);
+    q.addBindValue(notNull(i.operatorName));
     q.addBindValue(nullable(i.unit));
-    q.addBindValue(i.toolVersion);
-    q.addBindValue(i.port);
+    q.addBindValue(notNull(i.toolVersion));
+    q.addBindValue(notNull(i.port));
     q.addBindValue(nullable(i.devicePath));
     q.addBindValue(nullable(i.deviceById));
     q.addBindValue(nullable(i.adapterSerial));
-    q.addBindValue(i.command);
+    q.addBindValue(notNull(i.command));
     q.addBindValue(nullable(i.settingsFile));
     q.addBindValue(nullable(i.settingsSha256));
     q.addBindValue(i.configuration
@@ -464,8 +470,8 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
     // Words already noted stay when the ending does not know them.
     q.prepare(QStringLiteral("UPDATE runs SET ended = ?, state = ?, words_before = COALESCE(?, words_before), "
                              "words_written = ?, words_read_back = ?, write_broken = ?, result = ?, message = ?, "
-                             "offset_reading = COALESCE(?, offset_reading), gain_reading = COALESCE(?, gain_reading) "
-                             "WHERE id = ?"));
+                             "offset_reading = COALESCE(?, offset_reading), gain_reading = COALESCE(?, gain_reading), "
+                             "configuration = COALESCE(?, configuration) WHERE id = ?"));
     q.addBindValue(timeText(ended));
     q.addBindValue(recordStateName(e.state));
     q.addBindValue(wordsValue(e.wordsBefore));
@@ -476,6 +482,9 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
     q.addBindValue(nullable(e.message));
     q.addBindValue(readingValue(e.offsetReading));
     q.addBindValue(readingValue(e.gainReading));
+    q.addBindValue(e.configuration
+                       ? QVariant(QString::fromUtf8(QJsonDocument(*e.configuration).toJson(QJsonDocument::Compact)))
+                       : QVariant(QMetaType(QMetaType::QString)));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
         return fail(QString::fromUtf8("Der Lauf kann nicht abgeschlossen werden"),

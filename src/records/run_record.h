@@ -70,6 +70,8 @@ struct RunEnding {
     QString message;
     std::optional<qint64> offsetReading;
     std::optional<qint64> gainReading;
+    // The configuration when it is known only at the end (a read's).
+    std::optional<QJsonObject> configuration;
 };
 
 // The facts of this process for a record: host name, process id, login name.

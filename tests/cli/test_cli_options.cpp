@@ -42,6 +42,33 @@ private slots:
         p = parseCommand({"ports", "--json"});
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->command, CliCommand::Ports);
+
+        p = parseCommand({"write", "u.dig", "--port", "sim", "--unit", "SN 42", "--operator", "Meyer", "--db",
+                          "postgresql://linie@db/qmz"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->unit, QStringLiteral("SN 42"));
+        QCOMPARE(p.options->operatorName, QStringLiteral("Meyer"));
+        QCOMPARE(p.options->db, QStringLiteral("postgresql://linie@db/qmz"));
+        QVERIFY(p.options->touchesUnit());
+
+        // A day counts from its local midnight.
+        p = parseCommand({"history", "--unit", "SN 42", "--since", "2026-12-01", "--station", "s1", "--result", "ok",
+                          "--csv", "--limit", "5"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(!p.options->touchesUnit());
+        QCOMPARE(p.options->since, QDate(2026, 12, 1).startOfDay());
+        QCOMPARE(p.options->station, QStringLiteral("s1"));
+        QCOMPARE(p.options->result, QStringLiteral("ok"));
+        QVERIFY(p.options->csv);
+        QCOMPARE(p.options->limit, 5);
+        p = parseCommand({"history", "--since", "2026-12-01T14:30:00Z"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->since, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
+
+        p = parseCommand({"restore", "--port", "sim", "--record", "17", "--no-record"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->record, 17);
+        QVERIFY(p.options->noRecord);
     }
 
     void usageErrorsSayWhatIsWrong_data()
@@ -68,10 +95,26 @@ private slots:
         QTest::newRow("reading not a number") << QStringList{"calibrate", "--port", "sim", "--gain-reading", "abc"}
                                               << QString::fromUtf8("„abc“ ist kein Anzeigewert");
         QTest::newRow("restore without words")
-            << QStringList{"restore", "--port", "sim"} << QStringLiteral("entweder --words");
+            << QStringList{"restore", "--port", "sim"} << QStringLiteral("genau eines von --words");
         QTest::newRow("restore from two sources")
             << QStringList{"restore", "--port", "sim", "--words", "a.json", "--from-log", "run.log"}
-            << QStringLiteral("entweder --words");
+            << QStringLiteral("genau eines von --words");
+        QTest::newRow("restore from a log and a record")
+            << QStringList{"restore", "--port", "sim", "--record", "3", "--from-log", "run.log"}
+            << QStringLiteral("genau eines von --words");
+        QTest::newRow("record not a number")
+            << QStringList{"restore", "--port", "sim", "--record", "3a"} << QStringLiteral("keine Eintragsnummer");
+        QTest::newRow("no record and a database")
+            << QStringList{"write", "a.dig", "--port", "sim", "--no-record", "--db", "h.sqlite"}
+            << QString::fromUtf8("schließen sich aus");
+        QTest::newRow("history as json and csv")
+            << QStringList{"history", "--json", "--csv"} << QString::fromUtf8("schließen sich aus");
+        QTest::newRow("history since no date")
+            << QStringList{"history", "--since", "gestern"} << QString::fromUtf8("„gestern“ ist kein Datum");
+        QTest::newRow("history without a port") << QStringList{"history", "--port", "sim"} << QStringLiteral("nicht");
+        QTest::newRow("history limit") << QStringList{"history", "--limit", "0"} << QStringLiteral("keine Anzahl");
+        QTest::newRow("filter of a run") << QStringList{"read", "--port", "sim", "--station", "x"}
+                                         << QString::fromUtf8("gibt es bei „read“ nicht");
         QTest::newRow("entry without log")
             << QStringList{"restore", "--port", "sim", "--words", "a.json", "--entry", "2"}
             << QStringLiteral("nur mit --from-log");
@@ -93,10 +136,11 @@ private slots:
     void usageNamesEveryCommandAndExitCode()
     {
         const QString text = usageText();
-        for (const char* word : {"ports", "read", "write", "verify", "calibrate", "--trace", "--log", "--json",
-                                 "QMZ4824_TRACE", "QMZ4824_LOCK_DIR"})
+        for (const char* word : {"ports", "read", "write", "verify", "calibrate", "restore", "history", "--trace",
+                                 "--log", "--json", "--csv", "--db", "--no-record", "--unit", "--operator", "--record",
+                                 "QMZ4824_TRACE", "QMZ4824_LOCK_DIR", "QMZ4824_DB"})
             QVERIFY2(text.contains(QLatin1String(word)), word);
-        for (int code = 0; code <= 5; ++code)
+        for (int code = 0; code <= 6; ++code)
             QVERIFY(text.contains(QStringLiteral("\n  %1  ").arg(code)));
     }
 
@@ -111,6 +155,7 @@ private slots:
         QCOMPARE(exitCode(CliOutcome::TransferFailed), 3);
         QCOMPARE(exitCode(CliOutcome::Differences), 4);
         QCOMPARE(exitCode(CliOutcome::FileError), 5);
+        QCOMPARE(exitCode(CliOutcome::RecordFailed), 6);
         QCOMPARE(outcomeName(CliOutcome::TransferFailed), QStringLiteral("transfer_failed"));
     }
 

@@ -1,0 +1,310 @@
+#include "cli/cli_history.h"
+#include "cli_fixture.h"
+#include "database_fixture.h"
+#include "link/simulated_interface.h"
+#include "records/record_store.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// The records of a database, newest first.
+QList<RunRecord> recordsOf(const QString& url)
+{
+    QString error;
+    RecordStore store;
+    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
+    if (!target || !store.open(*target, &error))
+        qFatal("%s", qPrintable(error));
+    return store.records({}, &error).value_or(QList<RunRecord>{});
+}
+
+QString sha256Of(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Runs the history command in-process: exit code and standard output.
+std::pair<int, QString> history(const QStringList& args)
+{
+    const CliParse p = parseCommand(QStringList{QStringLiteral("history")} + args);
+    if (!p.options)
+        return {-1, p.error};
+    QString out;
+    QString err;
+    QTextStream o(&out);
+    QTextStream e(&err);
+    const int code = runHistoryCommand(*p.options, o, e);
+    return {code, out + err};
+}
+
+const SimulatedInterface::Words MeterWords{11, 22,    8000,  2049,  128,   4,     4047,  4047,
+                                           0,  10000, 12000, 10000, 12000, 12000, 12000, 1};
+
+} // namespace
+
+class TestCliRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Runs without --db must not land in the user's history.
+        qputenv("QMZ4824_DB", QByteArray());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void everyRunThatTouchesAUnitLeavesARecord_data()
+    {
+        TestDatabase::addBackendColumns();
+        TestDatabase::addBackendRows();
+    }
+
+    // write, read, verify, calibrate and restore each leave one complete
+    // record: who, where, what, with which file, the words before, written
+    // and read back, the result.
+    void everyRunThatTouchesAUnitLeavesARecord()
+    {
+        QFETCH(QString, backend);
+        TestDatabase db;
+        QMZ_TEST_DATABASE(db, backend);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString url = db.url();
+
+        const CliResult w = f.run({"write", file, "--port", "sim", "--db", url, "--unit", "SN-4711", "--operator",
+                                   QString::fromUtf8("Jürgen Meyer")},
+                                  &sim);
+        QCOMPARE(w.outcome, CliOutcome::Ok);
+        QList<RunRecord> records = recordsOf(url);
+        QCOMPARE(records.size(), 1);
+        RunRecord r = records.first();
+        QCOMPARE(w.record, r.id);
+        QCOMPARE(resultJson(w).value("record").toInteger(), r.id);
+        QCOMPARE(r.state, RecordState::Complete);
+        QCOMPARE(r.result, QStringLiteral("ok"));
+        QCOMPARE(r.identity.unit, QStringLiteral("SN-4711"));
+        QCOMPARE(r.identity.operatorName, QString::fromUtf8("Jürgen Meyer"));
+        QCOMPARE(r.identity.command, QStringLiteral("write"));
+        QCOMPARE(r.identity.port, QStringLiteral("sim"));
+        QCOMPARE(r.identity.devicePath, QStringLiteral("sim"));
+        QCOMPARE(r.identity.toolVersion, QStringLiteral(QMZ4824_TEST_VERSION));
+        QCOMPARE(r.identity.station, QSysInfo::machineHostName());
+        QCOMPARE(r.identity.settingsFile, file);
+        QCOMPARE(r.identity.settingsSha256, sha256Of(file));
+        QVERIFY(r.identity.configuration && !r.identity.configuration->isEmpty());
+        QCOMPARE(r.wordsBefore, ParameterWords(MeterWords));
+        QCOMPARE(r.wordsWritten, w.written);
+        QCOMPARE(r.wordsReadBack, w.written);
+        QVERIFY(r.started.isValid() && r.ended >= r.started);
+
+        // verify finds nothing left to change: a record without words written.
+        const CliResult v = f.run({"verify", file, "--port", "sim", "--db", url}, &sim);
+        QCOMPARE(v.outcome, CliOutcome::Ok);
+        // read: the device's configuration is recorded at the end.
+        const CliResult rd = f.run({"read", "--port", "sim", "--db", url}, &sim);
+        QCOMPARE(rd.outcome, CliOutcome::Ok);
+        // calibrate: the readings are kept.
+        const CliResult c = f.run({"calibrate", file, "--port", "sim", "--db", url, "--offset-reading", "-3",
+                                   "--gain-reading", "1984"},
+                                  &sim);
+        QCOMPARE(c.outcome, CliOutcome::Ok);
+        // restore --record: the words before of the write, back on the unit.
+        const CliResult back = f.run({"restore", "--port", "sim", "--db", url, "--record", QString::number(r.id)},
+                                     &sim);
+        QCOMPARE(back.outcome, CliOutcome::Ok);
+        QCOMPARE(ParameterWords(sim.words()), ParameterWords(MeterWords));
+
+        records = recordsOf(url);
+        QCOMPARE(records.size(), 5);
+        QStringList commands;
+        for (const RunRecord& x : records) {
+            commands << x.identity.command;
+            QCOMPARE(x.state, RecordState::Complete);
+            QCOMPARE(x.result, QStringLiteral("ok"));
+            QVERIFY(x.wordsBefore);
+        }
+        QCOMPARE(commands, QStringList({"restore", "calibrate", "read", "verify", "write"}));
+        QVERIFY(!records[3].wordsWritten);
+        QVERIFY(records[2].identity.configuration);
+        QCOMPARE(records[1].offsetReading, -3);
+        QCOMPARE(records[1].gainReading, 1984);
+        QCOMPARE(records[0].wordsWritten, ParameterWords(MeterWords));
+    }
+
+    // A database that cannot be reached refuses the run before the port is
+    // opened; --no-record runs without one, explicitly.
+    void aRunThatCannotBeRecordedIsRefused()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString server = QStringLiteral("postgresql://linie@127.0.0.1:1/verlauf");
+
+        const CliResult r = f.run({"write", file, "--port", "sim", "--db", server}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::RecordFailed);
+        QCOMPARE(exitCode(r), 6);
+        QVERIFY2(r.message.contains(server) && r.message.contains(QLatin1String("nicht erreichbar")),
+                 qPrintable(r.message));
+        QVERIFY(r.hint.contains(QLatin1String("--no-record")));
+        QVERIFY(!r.words);
+        QVERIFY(!sim.powered());
+        QCOMPARE(ParameterWords(sim.words()), ParameterWords(MeterWords));
+
+        // Not a database address at all: refused the same way.
+        QCOMPARE(f.run({"write", file, "--port", "sim", "--db", "mysql://x/y"}, &sim).outcome,
+                 CliOutcome::RecordFailed);
+
+        const QString unused = f.path("nie.sqlite");
+        qputenv("QMZ4824_DB", unused.toUtf8());
+        const CliResult without = f.run({"write", file, "--port", "sim", "--no-record"}, &sim);
+        qputenv("QMZ4824_DB", QByteArray());
+        QCOMPARE(without.outcome, CliOutcome::Ok);
+        QCOMPARE(without.record, 0);
+        QVERIFY(!QFile::exists(unused));
+    }
+
+    // Words before that cannot be recorded stop the run before it writes:
+    // the unit keeps its words.
+    void wordsBeforeThatCannotBeRecordedStopTheWrite()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString url = f.path("h.sqlite");
+        recordsOf(url); // creates it
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(url);
+            QVERIFY(raw.open());
+            // The disk fills up as soon as the words before arrive.
+            QVERIFY(QSqlQuery(raw).exec(QStringLiteral("CREATE TRIGGER full BEFORE UPDATE OF words_before ON runs "
+                                                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+
+        const CliResult r = f.run({"write", file, "--port", "sim", "--db", url}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::RecordFailed);
+        QVERIFY2(r.message.contains(QLatin1String("disk is full")), qPrintable(r.message));
+        QVERIFY(!r.written);
+        QCOMPARE(r.words, ParameterWords(MeterWords));
+        QCOMPARE(ParameterWords(sim.words()), ParameterWords(MeterWords));
+        // The record stays incomplete: its process ended it without words.
+        const QList<RunRecord> records = recordsOf(url);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().state, RecordState::Incomplete);
+    }
+
+    // A run stopped by a signal: its record says interrupted, with the words
+    // before, written and read back as far as the run got.
+    void anInterruptedRunIsRecordedSo()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString url = f.path("h.sqlite");
+        const auto base = f.step;
+        bool sent = false;
+        f.step = [&] {
+            const ProgrammingSequence* seq = f.session->sequence();
+            if (!sent && seq && seq->phase() == RunPhase::WaitingToWrite) {
+                sent = true;
+                f.session->interrupt(SIGTERM);
+            }
+            base();
+        };
+        const CliResult r = f.run({"write", file, "--port", "sim", "--db", url}, &sim);
+        QVERIFY(sent);
+        QCOMPARE(r.outcome, CliOutcome::Interrupted);
+        const RunRecord record = recordsOf(url).first();
+        QCOMPARE(record.state, RecordState::Interrupted);
+        QCOMPARE(record.result, QStringLiteral("interrupted"));
+        QCOMPARE(record.wordsBefore, ParameterWords(MeterWords));
+        QVERIFY(!record.wordsWritten);
+        QCOMPARE(record.wordsAfter(), ParameterWords(MeterWords));
+    }
+
+    void restoreNeedsARecordWithWordsBefore()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const QString url = f.path("h.sqlite");
+        QString error;
+        RecordStore store;
+        QVERIFY(store.open(*parseDatabaseUrl(url, &error), &error));
+        RunIdentity who = processIdentity();
+        who.command = QStringLiteral("write");
+        // A record opened by a run that ended before its read.
+        const std::optional<qint64> opened = store.openRecord(who, QDateTime::currentDateTimeUtc(), &error);
+        QVERIFY2(opened, qPrintable(error));
+        const qint64 id = *opened;
+
+        CliResult r = f.run({"restore", "--port", "sim", "--db", url, "--record", QString::number(id)}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::FileError);
+        QVERIFY2(r.message.contains(QString::fromUtf8("keine Wörter vorher")), qPrintable(r.message));
+        r = f.run({"restore", "--port", "sim", "--db", url, "--record", QString::number(id + 1)}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::FileError);
+        QVERIFY(r.message.contains(QString::number(id + 1)));
+    }
+
+    // history: the records newest first, filtered; as a table, JSON and CSV.
+    void historyShowsAndExportsRecords()
+    {
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString url = f.path("h.sqlite");
+        QCOMPARE(f.run({"write", file, "--port", "sim", "--db", url, "--unit", "=HYPERLINK(\"x\")"}, &sim).outcome,
+                 CliOutcome::Ok);
+        QCOMPARE(f.run({"read", "--port", "sim", "--db", url, "--unit", "SN-2"}, &sim).outcome, CliOutcome::Ok);
+
+        auto [code, table] = history({"--db", url});
+        QCOMPARE(code, 0);
+        QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QLatin1String("Nr.")));
+        QVERIFY(lines[1].contains(QLatin1String("SN-2")) && lines[1].contains(QLatin1String("read")));
+        QVERIFY(lines[2].contains(QLatin1String("write")));
+        QCOMPARE(lines[3], QString::fromUtf8("2 Einträge"));
+
+        auto [jsonCode, json] = history({"--db", url, "--unit", "SN-2", "--json"});
+        QCOMPARE(jsonCode, 0);
+        const QJsonArray a = QJsonDocument::fromJson(json.toUtf8()).array();
+        QCOMPARE(a.size(), 1);
+        QCOMPARE(a.first().toObject().value("command").toString(), QStringLiteral("read"));
+        QCOMPARE(a.first().toObject().value("before").toArray().size(), 16);
+
+        auto [csvCode, csv] = history({"--db", url, "--csv", "--result", "ok"});
+        QCOMPARE(csvCode, 0);
+        lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(QLatin1String("id,started,ended,state,result")));
+        // A unit text is never a formula in the spreadsheet.
+        QVERIFY2(lines[2].contains(QLatin1String("\"'=HYPERLINK(\"\"x\"\")\"")), qPrintable(lines[2]));
+
+        auto [none, empty] = history({"--db", url, "--station", "anderswo"});
+        QCOMPARE(none, 0);
+        QVERIFY(empty.endsWith(QString::fromUtf8("0 Einträge\n")));
+
+        auto [failed, message] = history({"--db", "postgresql://linie@127.0.0.1:1/verlauf"});
+        QCOMPARE(failed, 6);
+        QVERIFY(message.contains(QLatin1String("nicht erreichbar")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliRecords)
+#include "test_cli_records.moc"
