@@ -48,7 +48,7 @@ void countTrace(const QString& path, Figures& f)
 Figures runCommand(const QStringList& args, RealClock& clock, SimulatedInterface& sim, const QString& trace)
 {
     Figures f;
-    const CliParse p = parseCommand(QStringList(args) << "--trace" << trace);
+    const CliParse p = parseCommand(QStringList(args) << "--trace" << trace << "--no-record");
     if (!p.options) {
         f.result = p.error;
         return f;
