@@ -15,6 +15,7 @@
 #include "link/port_devices.h"
 #include "link/real_serial_port.h"
 #include "link/simulated_interface.h"
+#include "link/simulated_meters.h"
 #include "link/tracing_serial_port.h"
 #include "link/transfer_cycle.h"
 #include "programming/device_parameter_block.h"
@@ -37,11 +38,6 @@ bool isComName(const QString& port)
 {
     return port.compare(QLatin1String("COM1"), Qt::CaseInsensitive) == 0
            || port.compare(QLatin1String("COM2"), Qt::CaseInsensitive) == 0;
-}
-
-bool isSimName(const QString& port)
-{
-    return port.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0;
 }
 
 // The port under which a settings file written by read --out (or the
@@ -287,8 +283,9 @@ bool CliSession::buildPort()
     const QString port = options_.port;
     QString name = port;
     PortDevice device;
-    if (isSimName(port)) {
-        name = QStringLiteral("sim");
+    std::optional<SimulatedMeterName> meter = parseSimulatedMeterName(port);
+    if (meter) {
+        name = meter->number == 1 ? QStringLiteral("sim") : QStringLiteral("sim:%1").arg(meter->number);
         device.kind = PortKind::Simulated;
     } else if (isComName(port)) {
         name = port.toUpper();
@@ -300,10 +297,17 @@ bool CliSession::buildPort()
     SerialPort* base = nullptr;
     switch (device.kind) {
     case PortKind::Simulated:
+        if (!meter)
+            meter = SimulatedMeterName{}; // COM1 or COM2 leading to "sim"
         if (!env_.simulated) {
+            // The meter's words as the last run left them.
             ownSimulated_ = std::make_unique<SimulatedInterface>(*env_.clock);
+            ownSimulated_->setWords(loadSimulatedWords(meter->number));
+            simulatedNumber_ = meter->number;
             env_.simulated = ownSimulated_.get();
         }
+        if (meter->condition)
+            applySimulatedCondition(*env_.simulated, *meter->condition);
         base = env_.simulated;
         break;
     case PortKind::Device: {
@@ -337,7 +341,7 @@ bool CliSession::buildPort()
                                .arg(device.path);
     }
     port_ = base;
-    device_ = device.kind == PortKind::Simulated ? QStringLiteral("sim") : device.path;
+    device_ = device.kind == PortKind::Simulated ? name : device.path;
     qCDebug(lcCli) << "port" << name << "leads to"
                    << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
@@ -944,6 +948,9 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    if (ownSimulated_ && simulatedNumber_ > 0 && !saveSimulatedWords(simulatedNumber_, ownSimulated_->words()))
+        qCWarning(lcCli) << "the words of the simulated meter" << simulatedNumber_ << "cannot be kept in"
+                         << simulatedMeterFile(simulatedNumber_);
     completeRecord();
     // The device is let go with the port's next close (at the session's end).
     if (realPort_)

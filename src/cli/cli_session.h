@@ -133,6 +133,7 @@ private:
     bool finished_ = false;
 
     std::unique_ptr<SimulatedInterface> ownSimulated_;
+    int simulatedNumber_ = 0; // of ownSimulated_: its words are kept at the end
     std::unique_ptr<RealSerialPort> realPort_;
     std::unique_ptr<QIODevice> traceFile_;
     std::unique_ptr<TracingSerialPort> tracer_;
