@@ -130,8 +130,9 @@ private slots:
         QVERIFY(r.differences.isEmpty());
 
         const QJsonObject json = resultJson(r);
-        for (const char* key : {"command", "port", "result", "message", "words", "written", "configuration"})
+        for (const char* key : {"schema", "command", "port", "result", "message", "words", "written", "configuration"})
             QVERIFY2(json.contains(QLatin1String(key)), key);
+        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/1"));
         QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
         QCOMPARE(json.value("written").toArray().size(), 16);
         const QJsonObject config = json.value("configuration").toObject();
