@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,7 @@ void TestResultSchema::programOutputFollowsTheSchema()
 
     QString error;
     const std::map<QString, int> codes = schemaExitCodes(&error);
+    QVERIFY2(!codes.empty(), qPrintable(error));
     SchemaCheck check;
     std::map<QString, QJsonObject> outputs;
     for (ProgramRun& run : runs) {
