@@ -159,6 +159,7 @@ QList<WordDifference> wordDifferences(const ParameterWords& device, const Parame
 QJsonObject resultJson(const CliResult& r)
 {
     QJsonObject o{
+        {QStringLiteral("schema"), QLatin1String(ResultSchema)},
         {QStringLiteral("command"), r.command},
         {QStringLiteral("port"), r.port},
         {QStringLiteral("result"), outcomeName(r.outcome)},

@@ -81,6 +81,11 @@ struct CliResult {
 // interrupted one.
 int exitCode(const CliResult& result);
 
+// The "schema" of the object of --json: its shape and version, described in
+// docs/result.schema.json and docs/results.md. The number goes up with every
+// change of the shape.
+inline constexpr char ResultSchema[] = "qmz4824-result/1";
+
 // The one JSON object of --json.
 QJsonObject resultJson(const CliResult& result);
 // The same facts as short German lines for standard output.

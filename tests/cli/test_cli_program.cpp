@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(json.value("port").toString(), QStringLiteral("sim"));
         QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
         QCOMPARE(json.value("words").toArray().size(), 16);
-        QCOMPARE(json.value("configuration").toObject().value("Skalout2").toString(), QStringLiteral(" 2000"));
+        QCOMPARE(json.value("configuration").toObject().value("scaleOut2"), QJsonValue(2000));
         QFile log(dir.filePath("run.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QJsonObject record = QJsonDocument::fromJson(log.readLine()).object();

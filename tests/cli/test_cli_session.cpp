@@ -130,15 +130,18 @@ private slots:
         QVERIFY(r.differences.isEmpty());
 
         const QJsonObject json = resultJson(r);
-        for (const char* key : {"command", "port", "result", "message", "words", "written", "configuration"})
+        for (const char* key : {"schema", "command", "port", "result", "message", "words", "written", "configuration"})
             QVERIFY2(json.contains(QLatin1String(key)), key);
+        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/1"));
         QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
         QCOMPARE(json.value("written").toArray().size(), 16);
         const QJsonObject config = json.value("configuration").toObject();
-        QCOMPARE(config.value("Skalin1").toString(), QStringLiteral("    4"));
-        QCOMPARE(config.value("DecimalPointCode").toInt(), 1);
-        QCOMPARE(config.value("LimitMode").toString(), QStringLiteral("gwnorm"));
-        QCOMPARE(config.value("polaritaet").toString(), QStringLiteral("+"));
+        QCOMPARE(config.value("scaleIn1"), QJsonValue(4));
+        QCOMPARE(config.value("scaleOut2"), QJsonValue(1000));
+        QCOMPARE(config.value("fields").toObject().value("scaleIn1").toString(), QStringLiteral("    4"));
+        QCOMPARE(config.value("decimalPointCode"), QJsonValue(1));
+        QCOMPARE(config.value("limitMode").toString(), QStringLiteral("above"));
+        QCOMPARE(config.value("polarity").toString(), QStringLiteral("positive"));
 
         // --no-verify: no read after the write.
         sim.setWords(SimulatedInterface::factoryWords());

@@ -46,7 +46,8 @@ void TestCommandLine::answers_data()
     QTest::newRow("usage error with --json")
         << QStringList{"write", "--port", "sim", "--json"} << 1
         << QString::fromUtf8("{\n    \"command\": \"write\",\n    \"message\": \"„write“ braucht eine "
-                             "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\"\n}\n")
+                             "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\",\n"
+                             "    \"schema\": \"qmz4824-result/1\"\n}\n")
         << QString::fromUtf8("qmz4824 write: „write“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
     QTest::newRow("argument after --version")
         << QStringList{"--version", "x"} << 1 << QString()
