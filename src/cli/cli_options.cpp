@@ -11,7 +11,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 7> Commands{{
+constexpr std::array<CommandEntry, 8> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -19,6 +19,7 @@ constexpr std::array<CommandEntry, 7> Commands{{
     {CliCommand::Calibrate, "calibrate"},
     {CliCommand::Restore, "restore"},
     {CliCommand::History, "history"},
+    {CliCommand::Station, "station"},
 }};
 
 enum class Opt {
@@ -44,7 +45,8 @@ enum class Opt {
     Station,
     Result,
     Csv,
-    Limit
+    Limit,
+    Events
 };
 
 struct OptionEntry {
@@ -53,7 +55,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 23> Options{{
+constexpr std::array<OptionEntry, 24> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -77,6 +79,7 @@ constexpr std::array<OptionEntry, 23> Options{{
     {Opt::Result, "--result", true},
     {Opt::Csv, "--csv", false},
     {Opt::Limit, "--limit", true},
+    {Opt::Events, "--events", false},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -95,6 +98,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Json:
         return true;
     case Opt::Trace:
+        return touches && command != CliCommand::Station;
     case Opt::Log:
     case Opt::Port:
     case Opt::NoRecord:
@@ -110,11 +114,13 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Csv:
     case Opt::Limit:
         return command == CliCommand::History;
+    case Opt::Events:
+        return touches && command != CliCommand::Calibrate;
     case Opt::Base:
     case Opt::Out:
         return command == CliCommand::Read;
     case Opt::NoVerify:
-        return command == CliCommand::Write;
+        return command == CliCommand::Write || command == CliCommand::Station;
     case Opt::OffsetReading:
     case Opt::GainReading:
         return command == CliCommand::Calibrate;
@@ -199,7 +205,7 @@ CliParse parseCommand(const QStringList& args)
             return failure(QString::fromUtf8("unbekannte Option %1").arg(quoted(optionName)));
         if (!commandTakes(o.command, entry->opt))
             return failure(QString::fromUtf8("%1 gibt es bei „%2“ nicht").arg(quoted(optionName), name));
-        if (seen.contains(entry->opt))
+        if (seen.contains(entry->opt) && entry->opt != Opt::Port)
             return failure(QString::fromUtf8("%1 ist mehrfach angegeben").arg(quoted(optionName)));
         seen << entry->opt;
 
@@ -219,8 +225,21 @@ CliParse parseCommand(const QStringList& args)
         }
 
         switch (entry->opt) {
-        case Opt::Port:
-            o.port = value;
+        case Opt::Port: {
+            // "P=UNIT": the unit on that port. A device path has no "=".
+            const qsizetype at = value.indexOf(QLatin1Char('='));
+            PortTarget target{at < 0 ? value : value.left(at), at < 0 ? QString() : value.mid(at + 1)};
+            if (target.port.isEmpty() || (at >= 0 && target.unit.isEmpty()))
+                return failure(
+                    QString::fromUtf8("%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)").arg(quoted(value)));
+            for (const PortTarget& t : o.targets)
+                if (t.port == target.port)
+                    return failure(QString::fromUtf8("%1 ist mehrfach angegeben (--port)").arg(quoted(target.port)));
+            o.targets << target;
+            break;
+        }
+        case Opt::Events:
+            o.events = true;
             break;
         case Opt::Base:
             o.base = value;
@@ -305,6 +324,19 @@ CliParse parseCommand(const QStringList& args)
         }
         }
     }
+    if (!o.targets.isEmpty()) {
+        o.port = o.targets.first().port;
+        if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
+            return failure(QString::fromUtf8("„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port"));
+        if (!o.unit.isEmpty()) {
+            if (o.targets.size() > 1 || !o.targets.first().unit.isEmpty())
+                return failure(QString::fromUtf8("--unit gilt für eine Schnittstelle; bei mehreren: --port P=GERÄT"));
+            o.targets.first().unit = o.unit;
+        }
+        o.unit = o.targets.first().unit;
+    }
+    if (o.events && o.json)
+        return failure(QString::fromUtf8("--events und --json schließen sich aus"));
     if (o.noRecord && !o.db.isEmpty())
         return failure(QString::fromUtf8("--no-record und --db schließen sich aus"));
     if (o.json && o.csv)
@@ -317,7 +349,8 @@ CliParse parseCommand(const QStringList& args)
             return failure(QString::fromUtf8("--entry gibt es nur mit --from-log"));
     }
 
-    const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify;
+    const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify
+                           || o.command == CliCommand::Station;
     const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate;
     if (positional.size() > (mayHaveFile ? 1 : 0))
         return failure(QString::fromUtf8("zu viele Argumente für „%1“: %2").arg(name, quoted(positional.last())));
@@ -328,6 +361,33 @@ CliParse parseCommand(const QStringList& args)
     if (o.touchesUnit() && o.port.isEmpty())
         return failure(QString::fromUtf8("„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)").arg(name));
     return {o, QString()};
+}
+
+CliOptions CliOptions::forTarget(const PortTarget& target) const
+{
+    CliOptions one = *this;
+    one.port = target.port;
+    one.unit = target.unit;
+    one.targets = {target};
+    if (targets.size() > 1) {
+        // "trace.txt" for COM1 -> "trace-COM1.txt"; a path's last part names it.
+        QString name = target.port.section(QLatin1Char('/'), -1);
+        for (QChar& c : name)
+            if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('_'))
+                c = QLatin1Char('_');
+        const auto named = [&name](const QString& file) {
+            if (file.isEmpty())
+                return file;
+            const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+            const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+            const qsizetype at = dot > slash + 1 ? dot : file.size();
+            return file.left(at) + QLatin1Char('-') + name + file.mid(at);
+        };
+        one.trace = named(trace);
+        one.out = named(out);
+        one.wordsOut = named(wordsOut);
+    }
+    return one;
 }
 
 QString usageText()

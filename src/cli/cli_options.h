@@ -7,31 +7,40 @@
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
 // The command of that name; nullopt for anything else.
 std::optional<CliCommand> commandNamed(const QString& name);
 
+// A port of a run and the identity of the unit on it ("--port P=UNIT").
+struct PortTarget {
+    QString port;
+    QString unit;
+
+    friend bool operator==(const PortTarget&, const PortTarget&) = default;
+};
+
 // One command line, checked.
 struct CliOptions {
     CliCommand command = CliCommand::Ports;
-    QString port;          // --port: "COM1", "COM2", "sim" or a device path
-    QString file;          // the settings file of write/verify (calibrate: optional)
-    QString base;          // read --base
-    QString out;           // read --out
-    bool json = false;     // --json
-    bool noVerify = false; // write --no-verify
-    QString trace;         // --trace FILE
-    QString log;           // --log FILE
-    QString offsetReading; // calibrate --offset-reading (a number as typed)
-    QString gainReading;   // calibrate --gain-reading
-    QString wordsOut;      // read --words-out FILE: the 16 words as a backup
-    QString words;         // restore --words FILE: a backup written by read --words-out
-    QString fromLog;       // restore --from-log LOG: the words before of a record of LOG
-    int entry = 0;         // restore --entry N: line N (1-based) of LOG; 0: the last record
-    qint64 record = 0;     // restore --record ID: the words before of a record of the history
+    QString port;              // --port: "COM1", "COM2", "sim", "sim:N" or a device path (the first of several)
+    QList<PortTarget> targets; // every --port in order, with its unit (several: one run per port)
+    QString file;              // the settings file of write/verify (calibrate: optional)
+    QString base;              // read --base
+    QString out;               // read --out
+    bool json = false;         // --json
+    bool noVerify = false;     // write --no-verify
+    QString trace;             // --trace FILE
+    QString log;               // --log FILE
+    QString offsetReading;     // calibrate --offset-reading (a number as typed)
+    QString gainReading;       // calibrate --gain-reading
+    QString wordsOut;          // read --words-out FILE: the 16 words as a backup
+    QString words;             // restore --words FILE: a backup written by read --words-out
+    QString fromLog;           // restore --from-log LOG: the words before of a record of LOG
+    int entry = 0;             // restore --entry N: line N (1-based) of LOG; 0: the last record
+    qint64 record = 0;         // restore --record ID: the words before of a record of the history
 
     // The history (commands that touch a unit record their run; history reads).
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
@@ -44,8 +53,16 @@ struct CliOptions {
     bool csv = false;      // history --csv
     int limit = 0;         // history --limit N: the newest N
 
+    bool events = false; // --events: one JSON line per event on standard output (several ports, station)
+
     // Whether the command touches a unit (and so leaves a record).
     bool touchesUnit() const { return command != CliCommand::Ports && command != CliCommand::History; }
+    // Whether it runs on several ports side by side (or is the station).
+    bool isGang() const { return targets.size() > 1 || command == CliCommand::Station; }
+    // The options of the run on one of the ports: that port and its unit;
+    // files the run writes (--trace, --out, --words-out) get the port's
+    // name before their extension when there are several ports.
+    CliOptions forTarget(const PortTarget& target) const;
 };
 
 // Either the options or a German message that says what is wrong with them.

@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include "cli/cli_gang.h"
 #include "cli/cli_history.h"
 #include "cli/cli_ports.h"
 #include "cli/logging.h"
@@ -79,6 +80,7 @@ void CliSession::start()
         startRun(ProgrammingTask::ReadOnly);
         break;
     case CliCommand::Write:
+    case CliCommand::Station: // one unit of the station: a write
         startRun(ProgrammingTask::Parametrize, {.readBack = !options_.noVerify});
         break;
     case CliCommand::Calibrate:
@@ -349,6 +351,8 @@ bool CliSession::buildPort()
     lines_->portName = name;
     cycle_ = std::make_unique<TransferCycle>(*port_, *lines_, *env_.clock);
     run_ = std::make_unique<ProgrammingSequence>(config_, *lines_, *cycle_, *env_.clock);
+    connect(cycle_.get(), &TransferCycle::gaugeChanged, this,
+            [this](int percent) { emit progressed(run_->phase(), percent); });
     connect(run_.get(), &ProgrammingSequence::phaseChanged, this,
             [this](RunPhase, RunPhase phase) { phaseEntered(phase); });
     connect(run_.get(), &ProgrammingSequence::transferJudged, this,
@@ -415,6 +419,7 @@ void CliSession::afterTimers(std::function<void()> next)
 
 void CliSession::phaseEntered(RunPhase phase)
 {
+    emit progressed(phase, 0);
     const QString name = lines_->portName;
     switch (phase) {
     case RunPhase::Reading:
@@ -495,6 +500,7 @@ void CliSession::runFinished(const RunReport& report)
         readDone(report);
         break;
     case CliCommand::Write:
+    case CliCommand::Station:
     case CliCommand::Calibrate:
     case CliCommand::Restore:
         writeDone(report);
@@ -965,6 +971,8 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
 {
     if (options.command == CliCommand::History)
         return runHistoryCommand(options, out, err);
+    if (options.isGang())
+        return runGangCommand(options, out, err);
     CliResult result;
     if (options.command == CliCommand::Ports) {
         result = listPortsResult();

@@ -90,6 +90,9 @@ public:
 
 signals:
     void finished();
+    // The run has entered a phase, or its transfer has got further (the
+    // transfer window's gauge, 0..100).
+    void progressed(RunPhase phase, int percent);
 
 private:
     bool openHistory();

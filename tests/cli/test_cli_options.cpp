@@ -65,6 +65,33 @@ private slots:
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->since, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
 
+        // Several ports, each with its unit; files get the port's name.
+        p = parseCommand({"write", "u.dig", "--port", "COM1=SN-1", "--port", "/dev/serial/by-id/usb-FTDI_A-if00-port0",
+                          "--port=sim:2=SN 3", "--trace", "out/t.txt", "--log", "run.log"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->isGang());
+        QCOMPARE(p.options->targets,
+                 QList<PortTarget>(
+                     {{"COM1", "SN-1"}, {"/dev/serial/by-id/usb-FTDI_A-if00-port0", ""}, {"sim:2", "SN 3"}}));
+        QCOMPARE(p.options->port, QStringLiteral("COM1"));
+        CliOptions one = p.options->forTarget(p.options->targets.at(1));
+        QCOMPARE(one.port, QStringLiteral("/dev/serial/by-id/usb-FTDI_A-if00-port0"));
+        QCOMPARE(one.trace, QStringLiteral("out/t-usb-FTDI_A-if00-port0.txt"));
+        QCOMPARE(one.log, QStringLiteral("run.log"));
+        QVERIFY(!one.isGang());
+        one = p.options->forTarget(p.options->targets.at(2));
+        QCOMPARE(one.unit, QStringLiteral("SN 3"));
+        QCOMPARE(one.trace, QStringLiteral("out/t-sim_2.txt"));
+        // One port: --unit or P=UNIT, and file names as given.
+        p = parseCommand({"read", "--port", "sim", "--unit", "SN-9", "--words-out", "w"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(!p.options->isGang());
+        QCOMPARE(p.options->targets, QList<PortTarget>({{"sim", "SN-9"}}));
+        QCOMPARE(p.options->forTarget(p.options->targets.first()).wordsOut, QStringLiteral("w"));
+        p = parseCommand({"station", "u.dig", "--port", "sim"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->isGang());
+
         p = parseCommand({"restore", "--port", "sim", "--record", "17", "--no-record"});
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->record, 17);
@@ -91,7 +118,20 @@ private slots:
         QTest::newRow("empty value") << QStringList{"read", "--port="} << QStringLiteral("fehlt der Wert");
         QTest::newRow("value on a flag") << QStringList{"read", "--port", "sim", "--json=yes"}
                                          << QStringLiteral("nimmt keinen Wert");
-        QTest::newRow("twice") << QStringList{"read", "--port", "sim", "--port", "COM1"} << QStringLiteral("mehrfach");
+        QTest::newRow("twice") << QStringList{"read", "--port", "sim", "--log", "a", "--log", "b"}
+                               << QStringLiteral("mehrfach");
+        QTest::newRow("port twice") << QStringList{"read", "--port", "sim:2", "--port", "sim:2=SN"}
+                                    << QString::fromUtf8("„sim:2“ ist mehrfach");
+        QTest::newRow("unit missing") << QStringList{"read", "--port", "sim="} << QStringLiteral("keine Schnittstelle");
+        QTest::newRow("calibrate on two ports")
+            << QStringList{"calibrate", "--port", "sim", "--port", "sim:2"} << QStringLiteral("nur ein --port");
+        QTest::newRow("unit for two ports")
+            << QStringList{"write", "a.dig", "--port", "sim", "--port", "sim:2", "--unit", "x"}
+            << QStringLiteral("--port P=");
+        QTest::newRow("events and json") << QStringList{"read", "--port", "sim", "--events", "--json"}
+                                         << QString::fromUtf8("schließen sich aus");
+        QTest::newRow("station without file")
+            << QStringList{"station", "--port", "sim"} << QStringLiteral("Einstellungsdatei");
         QTest::newRow("reading not a number") << QStringList{"calibrate", "--port", "sim", "--gain-reading", "abc"}
                                               << QString::fromUtf8("„abc“ ist kein Anzeigewert");
         QTest::newRow("restore without words")

@@ -100,9 +100,10 @@ void TestResultSchema::programOutputFollowsTheSchema()
     const auto add = [&](const char* name, const QStringList& args, int code, const char* result) {
         runs.push_back({QString::fromUtf8(name), args, code, QString::fromUtf8(result), nullptr});
     };
+    // Distinct simulated meters: the runs go at once, and a meter keeps what was written to it.
     add("read", {"read", "--port", "sim", "--json"}, 0, "ok");
-    add("write", {"write", "unit.dig", "--port", "sim", "--json"}, 0, "ok");
-    add("verify", {"verify", "unit.dig", "--port", "sim", "--json"}, 4, "differences");
+    add("write", {"write", "unit.dig", "--port", "sim:2", "--json"}, 0, "ok");
+    add("verify", {"verify", "unit.dig", "--port", "sim:3", "--json"}, 4, "differences");
     add("ports", {"ports", "--json"}, 0, "ok");
     add("usage error", {"write", "--port", "sim", "--json"}, 1, "usage_error");
     add("usage error of ports", {"ports", "--port", "sim", "--json"}, 1, "usage_error");
