@@ -533,7 +533,9 @@ int appendLogs(const CliOptions& options, const QList<CliResult>& results, QText
     return code;
 }
 
-QString summaryText(const QList<CliResult>& results)
+} // namespace
+
+QString gangSummary(const QList<CliResult>& results)
 {
     int ok = 0;
     for (const CliResult& r : results)
@@ -545,6 +547,8 @@ QString summaryText(const QList<CliResult>& results)
             text += QStringLiteral("  %1: %2 – %3\n").arg(r.port, outcomeName(r.outcome), r.message);
     return text;
 }
+
+namespace {
 
 QJsonObject gangJson(const CliOptions& options, const QList<CliResult>& results)
 {
@@ -647,7 +651,7 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                        .arg(s.passed)
                        .arg(s.failed);
     } else {
-        out << summaryText(results);
+        out << gangSummary(results);
     }
     out.flush();
     return code;

@@ -133,6 +133,9 @@ private:
     bool finished_ = false;
 };
 
+// "3 von 4 Geräten erfolgreich" and a line per failed port with its cause.
+QString gangSummary(const QList<CliResult>& results);
+
 // Runs a command on several ports, or the station, with the real clock:
 // prints the live lines (a terminal), event lines, --events JSON lines or
 // --json, the summary, and returns the exit code.

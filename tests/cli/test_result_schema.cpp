@@ -105,6 +105,7 @@ void TestResultSchema::programOutputFollowsTheSchema()
     add("write", {"write", "unit.dig", "--port", "sim:2", "--json"}, 0, "ok");
     add("verify", {"verify", "unit.dig", "--port", "sim:3", "--json"}, 4, "differences");
     add("ports", {"ports", "--json"}, 0, "ok");
+    add("two ports", {"read", "--port", "sim:4", "--port", "sim:5:absent", "--json"}, 3, "meter_silent");
     add("usage error", {"write", "--port", "sim", "--json"}, 1, "usage_error");
     add("usage error of ports", {"ports", "--port", "sim", "--json"}, 1, "usage_error");
     add("missing settings file", {"verify", "none.dig", "--port", "sim", "--json"}, 5, "file_error");

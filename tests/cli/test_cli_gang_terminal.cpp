@@ -1,0 +1,92 @@
+// The built program on several simulated ports as a user and a script see
+// it: live lines redrawn in place on a terminal, JSON lines with --events.
+#include "pty_pair.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QProcessEnvironment programEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2",
+                             "QMZ4824_TRACE", "QT_LOGGING_RULES", "QMZ4824_DB", "QMZ4824_SIM2"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    return env;
+}
+
+} // namespace
+
+class TestCliGangTerminal : public QObject {
+    Q_OBJECT
+private slots:
+    // On a terminal: one line per port, redrawn in place (cursor up, line
+    // cleared), then the summary.
+    void liveLinesOnATerminal()
+    {
+        QTemporaryDir home;
+        PtyPair terminal;
+        QVERIFY(terminal.isValid());
+        QProcess p;
+        QProcessEnvironment env = programEnvironment(home.path());
+        env.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(terminal.slavePath());
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", "sim:1=SN-1", "--port", "sim:2:absent"});
+        QVERIFY(p.waitForStarted());
+        for (int i = 0; i < 30000 && p.state() != QProcess::NotRunning; ++i) {
+            QTest::qWait(1);
+            terminal.received();
+        }
+        QCOMPARE(p.exitCode(), 3);
+        const QString shown = QString::fromUtf8(terminal.received());
+        QVERIFY2(shown.contains(QLatin1String("\033[2A")), qPrintable(shown.left(400)));
+        QVERIFY(shown.contains(QLatin1String("\r\033[K")));
+        QVERIFY(shown.contains(QLatin1String("sim:1 (SN-1)")));
+        QVERIFY(shown.contains(QString::fromUtf8("liest")));
+        QVERIFY(shown.contains(QLatin1String("sim:2:absent")));
+        // The last drawing: both ports ended; then the summary.
+        const qsizetype last = shown.lastIndexOf(QLatin1String("\033[2A"));
+        const QString end = shown.mid(last);
+        QVERIFY2(end.contains(QLatin1String("ok")) && end.contains(QLatin1String("meter_silent")), qPrintable(end));
+        QVERIFY(end.contains(QString::fromUtf8("1 von 2 Geräten erfolgreich")));
+    }
+
+    // --events: every line one JSON object, the ports' progress and ends,
+    // and the summary last.
+    void eventLinesForAScript()
+    {
+        QTemporaryDir home;
+        QProcess p;
+        p.setProcessEnvironment(programEnvironment(home.path()));
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", "sim:1", "--port", "sim:2", "--events"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY(lines.size() > 4);
+        QStringList ended;
+        for (const QByteArray& line : lines) {
+            QJsonParseError error;
+            const QJsonObject o = QJsonDocument::fromJson(line, &error).object();
+            QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+            if (o.value("stage").toString() == QLatin1String("passed"))
+                ended << o.value("port").toString();
+        }
+        ended.sort();
+        QCOMPARE(ended, QStringList({"sim:1", "sim:2"}));
+        const QJsonObject summary = QJsonDocument::fromJson(lines.last()).object();
+        QCOMPARE(summary.value("event").toString(), QStringLiteral("summary"));
+        QCOMPARE(summary.value("passed").toInt(), 2);
+        QCOMPARE(summary.value("result").toString(), QStringLiteral("ok"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliGangTerminal)
+#include "test_cli_gang_terminal.moc"
