@@ -12,6 +12,7 @@
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/tunitdialog.h"
 #include "link/simulated_interface.h"
 
 #include <QAbstractButton>
@@ -107,7 +108,7 @@ void TestAccessibility::enterClicksFocusedButton_data()
     for (const auto& [window, button] :
          {std::pair{"main", "Readbutt"}, std::pair{"main", "Skalbutt"}, std::pair{"main", "KalParButt"},
           std::pair{"help", "Ende"}, std::pair{"about", "back"}, std::pair{"selection", "okbutton"},
-          std::pair{"assignment", "RefreshButton"}}) {
+          std::pair{"assignment", "RefreshButton"}, std::pair{"unit", "CancelButton"}}) {
         QTest::addRow("%s %s Return", window, button) << window << button << int(Qt::Key_Return);
         QTest::addRow("%s %s Enter", window, button) << window << button << int(Qt::Key_Enter);
     }
@@ -124,6 +125,7 @@ void TestAccessibility::enterClicksFocusedButton()
                  : window == "help"      ? static_cast<QWidget*>(&app.helpWindow())
                  : window == "about"     ? static_cast<QWidget*>(&app.aboutWindow())
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
+                 : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
                                          : static_cast<QWidget*>(&app.portAssignment());
     w->show();
     QApplication::setActiveWindow(w);
@@ -189,7 +191,7 @@ void TestAccessibility::controlsHaveDistinctNames_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("fromFile");
-    for (const char* window : {"main", "wizard", "transfer", "help", "about", "selection", "assignment"})
+    for (const char* window : {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit"})
         QTest::newRow(window) << window << true;
     QTest::newRow("main at the first start") << "main" << false;
 }
@@ -208,6 +210,7 @@ void TestAccessibility::controlsHaveDistinctNames()
                  : window == "help"      ? static_cast<QWidget*>(&app.helpWindow())
                  : window == "about"     ? static_cast<QWidget*>(&app.aboutWindow())
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
+                 : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
                                          : static_cast<QWidget*>(&app.portAssignment());
     verifyDistinctNames(*w);
 }
