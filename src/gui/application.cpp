@@ -4,6 +4,7 @@
 #include "gui/run_recorder.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
+#include "gui/thistoryform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
@@ -21,6 +22,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolTip>
 
 namespace {
@@ -96,12 +98,17 @@ void Application::recordRuns()
         ShowErrorBox(boxParent(),
                      QString::fromUtf8("Der Lauf wird nicht gestartet, denn er kann nicht in den Verlauf "
                                        "eingetragen werden; das Gerät bleibt unberührt.\n\n%1\n\nBitte die "
-                                       "Verbindung zur Datenbank prüfen.")
-                         .arg(error));
+                                       "Verbindung zur Datenbank prüfen oder unter „Verlauf › Verlauf "
+                                       "anzeigen...“ eine andere Datenbank wählen.")
+                         .arg(error.simplified()));
         return false;
     });
     QObject::connect(recorder_.get(), &RunRecorder::failed, mainWindow_,
                      [boxParent](const QString& message) { ShowErrorBox(boxParent(), message); });
+    QObject::connect(recorder_.get(), &RunRecorder::recorded, mainWindow_, [this] {
+        if (historyWindow_ && historyWindow_->isVisible())
+            historyWindow_->reload();
+    });
 }
 
 void Application::appendHistoryMenus()
@@ -113,6 +120,17 @@ void Application::appendHistoryMenus()
         unit->setObjectName(QStringLiteral("Geraetekennung1"));
         QObject::connect(unit, &QAction::triggered, mainWindow_, [this] { showModal(unitDialog()); });
     }
+    QMenu* history = mainWindow_->menuBar()->addMenu(QStringLiteral("&Verlauf"));
+    history->setObjectName(QStringLiteral("Verlauf1"));
+    QAction* show = history->addAction(QStringLiteral("&Verlauf anzeigen..."));
+    show->setObjectName(QStringLiteral("VerlaufAnzeigen1"));
+    QObject::connect(show, &QAction::triggered, mainWindow_, [this] {
+        THistoryForm& window = historyWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
 }
 
 void Application::showModal(QWidget& window)
@@ -211,4 +229,9 @@ TPortAssignment& Application::portAssignment()
 TUnitDialog& Application::unitDialog()
 {
     return unitDialog_ ? *unitDialog_ : created(unitDialog_, new TUnitDialog(*recorder_, mainWindow_));
+}
+
+THistoryForm& Application::historyWindow()
+{
+    return historyWindow_ ? *historyWindow_ : created(historyWindow_, new THistoryForm(history_, mainWindow_));
 }

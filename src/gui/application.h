@@ -18,6 +18,7 @@ class SerialPort;
 class TComPreSelect;
 class RunRecorder;
 class TForm1;
+class THistoryForm;
 class TPortAssignment;
 class TProgramForm;
 class TQMZ1Help;
@@ -32,7 +33,8 @@ class TUnitDialog;
 // accessor first asks), the transfer window with the wizard that drives it,
 // the adapter assignment ("Adapter zuordnen", reached from the port menu and
 // from the port selection), the unit dialog ("Gerätekennung und
-// Bearbeiter", the last entry of "Kommunikation") when it is first shown. A window, once created,
+// Bearbeiter", the last entry of "Kommunikation") and the history window
+// ("Verlauf", the last menu) when it is first shown. A window, once created,
 // lives until the application ends and is only shown and hidden. Owns the line
 // control, the transfer cycle and the programming run (both created at once,
 // without windows), and wires them to the windows; gives ComInfo the
@@ -59,6 +61,7 @@ public:
     TProgramForm& programForm();
     TPortAssignment& portAssignment();
     TUnitDialog& unitDialog();
+    THistoryForm& historyWindow();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -106,5 +109,6 @@ private:
     QPointer<TProgramForm> programForm_;
     QPointer<TPortAssignment> portAssignment_;
     QPointer<TUnitDialog> unitDialog_;
+    QPointer<THistoryForm> historyWindow_;
     bool reopenAfterAssignment_ = false;
 };

@@ -7,6 +7,7 @@
 #include "config/number_syntax.h"
 #include "gui/application.h"
 #include "gui/simulated_meter_view.h"
+#include "gui/thistoryform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
@@ -191,7 +192,8 @@ void TestAccessibility::controlsHaveDistinctNames_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("fromFile");
-    for (const char* window : {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit"})
+    for (const char* window :
+         {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit", "history"})
         QTest::newRow(window) << window << true;
     QTest::newRow("main at the first start") << "main" << false;
 }
@@ -211,6 +213,7 @@ void TestAccessibility::controlsHaveDistinctNames()
                  : window == "about"     ? static_cast<QWidget*>(&app.aboutWindow())
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
                  : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
+                 : window == "history"   ? static_cast<QWidget*>(&app.historyWindow())
                                          : static_cast<QWidget*>(&app.portAssignment());
     verifyDistinctNames(*w);
 }

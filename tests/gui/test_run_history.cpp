@@ -1,22 +1,27 @@
 // The history of the window's runs: the wizard's runs against the simulated
 // meter on the manual clock leave their records (unit and operator from the
-// unit dialog), and a database that cannot take a run keeps the unit
-// untouched.
+// unit dialog), a database that cannot take a run keeps the unit untouched,
+// and the history window lists, filters and shows the records.
 #include "config/configuration_json.h"
 #include "config/number_syntax.h"
 #include "gui/history_database.h"
 #include "gui/run_recorder.h"
+#include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
 #include "program_fixture.h"
 #include "programming/wizard_presenter.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(RecordState)
@@ -37,6 +42,28 @@ QList<RunRecord> recordsIn(const QString& file)
     if (!records)
         qFatal("%s", qPrintable(error));
     return *records;
+}
+
+ParameterWords someWords(quint16 base)
+{
+    ParameterWords w{};
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = quint16(base + i);
+    return w;
+}
+
+// The text of a table's cell.
+QString cell(QTableView* table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+QStringList column(QTableView* table, int c)
+{
+    QStringList values;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        values << cell(table, row, c);
+    return values;
 }
 
 // Sets the unit and the operator as the user does: the menu entry, the two
@@ -72,6 +99,8 @@ private slots:
     void runEndings();
     void unreachableDatabaseRefusesTheRunBeforeAnyByte();
     void wordsNotNotedStopTheRunBeforeItsWrite();
+    void historyWindowListsFiltersAndShowsWords();
+    void historyWindowHoldsTheDatabaseSetting();
 };
 
 void TestRunHistory::menuEntriesAreAppended()
@@ -81,7 +110,7 @@ void TestRunHistory::menuEntriesAreAppended()
     QStringList menus;
     for (QAction* a : bar->actions())
         menus << (a->menu() ? a->menu()->objectName() : a->objectName());
-    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1"}));
+    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1"}));
     QStringList entries;
     for (QAction* a : child<QMenu>(p.main(), "Kommunikation1")->actions())
         entries << (a->menu() ? a->menu()->objectName() : a->isSeparator() ? QStringLiteral("-") : a->objectName());
@@ -89,6 +118,8 @@ void TestRunHistory::menuEntriesAreAppended()
                                    "Geraetekennung1"}));
     QCOMPARE(child<QAction>(p.main(), "Geraetekennung1")->text(),
              QString::fromUtf8("&Gerätekennung und Bearbeiter..."));
+    QCOMPARE(child<QMenu>(p.main(), "Verlauf1")->actions(),
+             QList<QAction*>{child<QAction>(p.main(), "VerlaufAnzeigen1")});
 }
 
 void TestRunHistory::wizardRunsLeaveCompleteRecords_data()
@@ -300,6 +331,109 @@ void TestRunHistory::wordsNotNotedStopTheRunBeforeItsWrite()
     QCOMPARE(p.app->wizardPresenter().infoLines().last(), QStringLiteral("Lauf abgebrochen"));
     QVERIFY(child<QPushButton>(p.wizard(), "nochmalbutton")->isVisible());
     QVERIFY(child<QPushButton>(p.wizard(), "Fertigbutton")->isVisible());
+}
+
+void TestRunHistory::historyWindowListsFiltersAndShowsWords()
+{
+    Program p;
+    RecordStore store;
+    QString error;
+    DatabaseTarget target;
+    target.path = p.historyFile();
+    QVERIFY(store.open(target, &error));
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-1);
+    QList<qint64> ids;
+    // Unit, minutes after t0, and how the run ended.
+    const struct {
+        const char* unit;
+        int minute;
+        bool writeBroken;
+    } runs[] = {{"A-4711", 2, false}, {"a-4712", 1, true}, {"B-0815", 3, false}, {"", 0, false}};
+    for (const auto& run : runs) {
+        RunIdentity identity = processIdentity();
+        identity.unit = QString::fromLatin1(run.unit);
+        identity.toolVersion = QStringLiteral("0.4");
+        identity.port = QStringLiteral("COM1");
+        identity.command = QStringLiteral("parametrize");
+        const QDateTime started = t0.addSecs(60 * run.minute);
+        const std::optional<qint64> id = store.openRecord(identity, started, &error);
+        QVERIFY2(id, qPrintable(error));
+        ids << *id;
+        RunEnding ending;
+        ending.wordsBefore = someWords(100);
+        ending.wordsWritten = someWords(200);
+        ending.writeBroken = run.writeBroken;
+        ending.result = run.writeBroken ? QStringLiteral("transfer_failed") : QStringLiteral("ok");
+        QVERIFY(store.completeRecord(*id, ending, started.addSecs(10), &error));
+    }
+
+    child<QAction>(p.main(), "VerlaufAnzeigen1")->trigger();
+    THistoryForm& w = p.app->historyWindow();
+    QVERIFY(w.isVisible());
+    auto* table = child<QTableView>(w, "RecordTable");
+    auto* words = child<QTableView>(w, "WordsTable");
+    QVERIFY(child<QLabel>(w, "DatabaseInfo")->text().contains(p.historyFile()));
+    // Newest first.
+    QCOMPARE(column(table, 0), (QStringList{QString::number(ids[2]), QString::number(ids[0]), QString::number(ids[1]),
+                                            QString::number(ids[3])}));
+    QCOMPARE(table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Beginn"));
+    QCOMPARE(cell(table, 0, 1), t0.addSecs(180).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    QCOMPARE(cell(table, 0, 4), QStringLiteral("OK"));
+
+    // Filtered as typed, in any letter case.
+    QTest::keyClicks(child<QLineEdit>(w, "FilterEdit"), QStringLiteral("a-47"));
+    QCOMPARE(column(table, 2), (QStringList{"A-4711", "a-4712"}));
+    QCOMPARE(child<QLabel>(w, "CountLabel")->text(), QString::fromUtf8("2 Läufe"));
+
+    // The selected record's facts and words: after is what was written, and
+    // unknown after a write that broke.
+    QCOMPARE(table->currentIndex().row(), 0);
+    QVERIFY(
+        child<QPlainTextEdit>(w, "DetailsText")->toPlainText().contains(QString::fromUtf8("Gerätekennung: A-4711")));
+    QCOMPARE(words->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("Vorher"));
+    QCOMPARE(words->model()->headerData(3, Qt::Vertical).toString(), QStringLiteral("Nachher"));
+    for (int word = 0; word < 16; ++word) {
+        QCOMPARE(cell(words, 0, word), QString::number(100 + word));
+        QCOMPARE(cell(words, 1, word), QString::number(200 + word));
+        QCOMPARE(cell(words, 3, word), QString::number(200 + word));
+    }
+    QTest::keyClick(table, Qt::Key_Down);
+    QVERIFY(
+        child<QPlainTextEdit>(w, "DetailsText")->toPlainText().contains(QString::fromUtf8("Gerätekennung: a-4712")));
+    QCOMPARE(cell(words, 0, 0), QStringLiteral("100"));
+    QCOMPARE(cell(words, 3, 0), QString());
+}
+
+void TestRunHistory::historyWindowHoldsTheDatabaseSetting()
+{
+    Program p;
+    child<QAction>(p.main(), "VerlaufAnzeigen1")->trigger();
+    THistoryForm& w = p.app->historyWindow();
+    auto* edit = child<QLineEdit>(w, "DatabaseEdit");
+    auto* info = child<QLabel>(w, "DatabaseInfo");
+    QCOMPARE(edit->placeholderText(), defaultDatabasePath());
+    QCOMPARE(edit->text(), p.historyFile());
+
+    // An address that is none is not stored.
+    edit->setText(QStringLiteral("http://server/x"));
+    child<QPushButton>(w, "ApplyButton")->click();
+    QVERIFY2(info->text().contains(QStringLiteral("keine Datenbank-Adresse")), qPrintable(info->text()));
+    QCOMPARE(HistoryDatabase::storedUrl(), p.historyFile());
+
+    // Another file is stored, shown, and where the next run goes.
+    const QString other = p.dir.filePath(QStringLiteral("linie 8.sqlite"));
+    edit->setText(other);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(HistoryDatabase::storedUrl(), other);
+    QCOMPARE(QSettings().value(databaseSettingKey()).toString(), other);
+    QVERIFY2(info->text().contains(other), qPrintable(info->text()));
+    QCOMPARE(child<QLabel>(w, "CountLabel")->text(), QString::fromUtf8("0 Läufe"));
+    p.clickMain("Readbutt");
+    QVERIFY(p.readAndWrite());
+    // The open window lists the run as soon as it is recorded.
+    QCOMPARE(child<QLabel>(w, "CountLabel")->text(), QStringLiteral("1 Lauf"));
+    QCOMPARE(recordsIn(other).size(), 1);
+    QCOMPARE(recordsIn(p.historyFile()).size(), 0);
 }
 
 QTEST_MAIN(TestRunHistory)
