@@ -1,13 +1,17 @@
 #include "gui/application.h"
 
 #include "gui/logging.h"
+#include "gui/run_recorder.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
+#include "gui/thistoryform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/tunitdialog.h"
+#include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/clock.h"
 #include "link/port_assignment.h"
@@ -18,6 +22,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolTip>
 
 namespace {
@@ -60,6 +65,7 @@ Application::Application(Clock& clock, SerialPort& port)
         if (deviceHold_)
             deviceHold_(false);
     });
+    recordRuns();
     mainWindow_->setHelpWindow([this] { return &helpWindow(); });
     mainWindow_->setAboutWindow([this] { return &aboutWindow(); });
     mainWindow_->setPortSelection([this] { return &portSelection(); });
@@ -73,17 +79,74 @@ Application::Application(Clock& clock, SerialPort& port)
     }
     if (auto* comInfo = mainWindow_->findChild<QWidget*>(QStringLiteral("ComInfo")))
         comInfo->installEventFilter(new PortRouteToolTip(comInfo));
+    appendHistoryMenus();
+}
+
+void Application::recordRuns()
+{
+    recorder_ = std::make_unique<RunRecorder>(*sequence_, *mainWindow_, history_);
+    recorder_->setSettingsFile([this] { return mainWindow_->settingsFile(); });
+    // The error boxes belong to the wizard, which is in front during a run.
+    const auto boxParent = [this]() -> QWidget* {
+        return programForm_ && programForm_->isVisible() ? static_cast<QWidget*>(programForm_.data())
+                                                         : mainWindow_.data();
+    };
+    presenter_->setStartGate([this, boxParent] {
+        QString error;
+        if (recorder_->beginRun(&error))
+            return true;
+        ShowErrorBox(boxParent(),
+                     QString::fromUtf8("Der Lauf wird nicht gestartet, denn er kann nicht in den Verlauf "
+                                       "eingetragen werden; das Gerät bleibt unberührt.\n\n%1\n\nBitte die "
+                                       "Verbindung zur Datenbank prüfen oder unter „Verlauf › Verlauf "
+                                       "anzeigen...“ eine andere Datenbank wählen.")
+                         .arg(error.simplified()));
+        return false;
+    });
+    QObject::connect(recorder_.get(), &RunRecorder::failed, mainWindow_,
+                     [boxParent](const QString& message) { ShowErrorBox(boxParent(), message); });
+    QObject::connect(recorder_.get(), &RunRecorder::recorded, mainWindow_, [this] {
+        if (historyWindow_ && historyWindow_->isVisible())
+            historyWindow_->reload();
+    });
+}
+
+void Application::appendHistoryMenus()
+{
+    // Appended after the existing entries and menus, which stay as they are.
+    if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("Kommunikation1"))) {
+        menu->addSeparator();
+        QAction* unit = menu->addAction(QString::fromUtf8("&Gerätekennung und Bearbeiter..."));
+        unit->setObjectName(QStringLiteral("Geraetekennung1"));
+        QObject::connect(unit, &QAction::triggered, mainWindow_, [this] { showModal(unitDialog()); });
+    }
+    QMenu* history = mainWindow_->menuBar()->addMenu(QStringLiteral("&Verlauf"));
+    history->setObjectName(QStringLiteral("Verlauf1"));
+    QAction* show = history->addAction(QStringLiteral("&Verlauf anzeigen..."));
+    show->setObjectName(QStringLiteral("VerlaufAnzeigen1"));
+    QObject::connect(show, &QAction::triggered, mainWindow_, [this] {
+        THistoryForm& window = historyWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
+}
+
+void Application::showModal(QWidget& window)
+{
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    logWindowOpened(window);
 }
 
 void Application::showPortAssignment(bool reopen)
 {
     TPortAssignment& dialog = portAssignment();
     reopenAfterAssignment_ = reopen;
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
-    logWindowOpened(dialog);
+    showModal(dialog);
 }
 
 Application::~Application()
@@ -161,4 +224,14 @@ TPortAssignment& Application::portAssignment()
             action->trigger();
     });
     return dialog;
+}
+
+TUnitDialog& Application::unitDialog()
+{
+    return unitDialog_ ? *unitDialog_ : created(unitDialog_, new TUnitDialog(*recorder_, mainWindow_));
+}
+
+THistoryForm& Application::historyWindow()
+{
+    return historyWindow_ ? *historyWindow_ : created(historyWindow_, new THistoryForm(history_, mainWindow_));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/history_database.h"
 #include "link/line_control.h"
 #include "link/transfer_cycle.h"
 #include "programming/programming_sequence.h"
@@ -15,12 +16,15 @@ class Clock;
 class QWidget;
 class SerialPort;
 class TComPreSelect;
+class RunRecorder;
 class TForm1;
+class THistoryForm;
 class TPortAssignment;
 class TProgramForm;
 class TQMZ1Help;
 class TQMZ1about;
 class TQMZCom;
+class TUnitDialog;
 
 // The program's windows and shared state. Creates the main window (which
 // restores the settings while it is created) at once and every other window
@@ -28,12 +32,16 @@ class TQMZCom;
 // and the programming wizard when the main window first shows them (or an
 // accessor first asks), the transfer window with the wizard that drives it,
 // the adapter assignment ("Adapter zuordnen", reached from the port menu and
-// from the port selection) when it is first shown. A window, once created,
+// from the port selection), the unit dialog ("Gerätekennung und
+// Bearbeiter", the last entry of "Kommunikation") and the history window
+// ("Verlauf", the last menu) when it is first shown. A window, once created,
 // lives until the application ends and is only shown and hidden. Owns the line
 // control, the transfer cycle and the programming run (both created at once,
 // without windows), and wires them to the windows; gives ComInfo the
-// tooltip that says where the port leads. The serial port and the clock are
-// the caller's and must outlive the application.
+// tooltip that says where the port leads. Keeps the history of the wizard's
+// runs (RunRecorder on the history database): a run whose record cannot be
+// opened does not start, and the user is told. The serial port and the clock
+// are the caller's and must outlive the application.
 //
 // Creating the transfer window with the wizard leaves nothing out: the cycle
 // it shows exists from the start, and the receive rule runs without it.
@@ -52,6 +60,8 @@ public:
     TComPreSelect& portSelection();
     TProgramForm& programForm();
     TPortAssignment& portAssignment();
+    TUnitDialog& unitDialog();
+    THistoryForm& historyWindow();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -68,8 +78,13 @@ public:
     TransferCycle& transferCycle() { return cycle_; }
     ProgrammingSequence& programmingSequence() { return *sequence_; }
     WizardPresenter& wizardPresenter() { return *presenter_; }
+    RunRecorder& runRecorder() { return *recorder_; }
+    HistoryDatabase& historyDatabase() { return history_; }
 
 private:
+    void recordRuns();
+    void appendHistoryMenus();
+    void showModal(QWidget& window);
     template <class Window>
     Window& created(QPointer<Window>& window, Window* made);
 
@@ -80,6 +95,9 @@ private:
     TransferCycle cycle_;
     std::unique_ptr<ProgrammingSequence> sequence_;
     std::unique_ptr<WizardPresenter> presenter_;
+    HistoryDatabase history_;
+    // After the presenter: it may stop a run the presenter has shown.
+    std::unique_ptr<RunRecorder> recorder_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.
     QList<QPointer<QWidget>> creationOrder_;
@@ -90,5 +108,7 @@ private:
     QPointer<TComPreSelect> portSelection_;
     QPointer<TProgramForm> programForm_;
     QPointer<TPortAssignment> portAssignment_;
+    QPointer<TUnitDialog> unitDialog_;
+    QPointer<THistoryForm> historyWindow_;
     bool reopenAfterAssignment_ = false;
 };

@@ -172,6 +172,7 @@ void SettingsSession::save()
     }
     qCDebug(lcGui) << "Save: settings saved to" << file << "and" << QFileInfo(initFileName()).absoluteFilePath();
     openProposal_ = file;
+    settingsFile_ = file;
     view_.showFileName(QDir::toNativeSeparators(file));
     view_.appendMemo(QStringLiteral("Einstellungen wurden gespeichert"));
 }
@@ -197,6 +198,7 @@ void SettingsSession::load()
     qCDebug(lcGui) << "Load:" << file << (loaded ? "applied" : "stopped (see the error box)");
     if (!loaded)
         return;
+    settingsFile_ = file;
     view_.showFileName(loadedFileName_);
     view_.appendMemo(QStringLiteral("Einstellungen geladen"));
     view_.focusConfigurationPanel();

@@ -65,6 +65,10 @@ public:
     // Closing: collect, write initdig.txt (a beep on failure), close the port.
     void saveOnClose();
 
+    // The settings file last loaded or saved by Load or Save (its absolute
+    // path), empty before the first.
+    QString settingsFile() const { return settingsFile_; }
+
 private:
     friend class SettingsSessionProbe; // tests read the document and the loaded name
 
@@ -84,6 +88,7 @@ private:
     SwitchControl& switches_;
     SettingsDocument document_;
     QString loadedFileName_;
+    QString settingsFile_;
     QString openProposal_ = QStringLiteral("default");
     QString saveProposal_ = QStringLiteral("default");
     std::unique_ptr<SettingsDialogs> dialogs_;

@@ -65,6 +65,8 @@ public:
     void checkSwitches();
 
     const MeterConfiguration& model() const { return model_; }
+    // The settings file last loaded or saved (absolute), empty before the first.
+    QString settingsFile() const { return session_->settingsFile(); }
     void appendMemo(const QString& line) override;
 
 signals:

@@ -2,7 +2,29 @@
 
 #include "config/number_syntax.h"
 
+#include <QScopedValueRollback>
+
 using Focus = RunControls::Focus;
+
+namespace {
+
+// Whether a run in `phase` has begun its first read and not ended.
+bool wasUnderWay(RunPhase phase)
+{
+    switch (phase) {
+    case RunPhase::Ready:
+    case RunPhase::Done:
+    case RunPhase::Failed:
+    case RunPhase::Abandoned:
+    case RunPhase::Interrupted:
+    case RunPhase::Closed:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
 
 QString WizardPresenter::readLine(const QString& port)
 {
@@ -71,11 +93,14 @@ WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent)
 
 void WizardPresenter::start(ProgrammingTask task)
 {
+    const QScopedValueRollback closing(closingHere_, true);
     sequence_.start(task);
 }
 
 void WizardPresenter::weiter()
 {
+    if (sequence_.phase() != RunPhase::Ready || (startGate_ && !startGate_()))
+        return;
     sequence_.proceed();
 }
 
@@ -98,6 +123,7 @@ void WizardPresenter::confirmReading()
 
 void WizardPresenter::close()
 {
+    const QScopedValueRollback closing(closingHere_, true);
     sequence_.cancel();
     emit closed();
 }
@@ -184,10 +210,27 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
             setControls(judged_);
         }
         break;
-    case RunPhase::Interrupted:
     case RunPhase::Closed:
+        if (!closingHere_ && wasUnderWay(from))
+            showStopped();
+        break;
+    case RunPhase::Interrupted:
         break;
     }
+}
+
+void WizardPresenter::showStopped()
+{
+    // Another client of the sequence ended the run (the history could not
+    // take it); it says why itself. The wizard offers a new start.
+    setActivity({});
+    setInfoColour(InfoColour::Red);
+    appendInfo(QStringLiteral("Lauf abgebrochen"));
+    RunControls c = judged_;
+    c.weiter = c.abbruch = c.kalPan = c.anzeige = c.ok = false;
+    c.nochmal = c.fertig = true;
+    c.focus = Focus::Fertig;
+    setControls(c);
 }
 
 void WizardPresenter::showWriteStart()

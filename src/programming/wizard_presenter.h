@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Colour of the wizard's information lines: white after a start, lime after a
 // passed check, red after a failed one.
 enum class InfoColour { White, Lime, Red };
@@ -38,8 +40,12 @@ public:
     // Starts (or starts over) a run of `task` (initform): white empty info,
     // the task's question, "Weiter", "Abbruch" and "fertig".
     void start(ProgrammingTask task);
-    // "Weiter": the first read.
+    // "Weiter": the first read, once the start gate (if any) lets it begin.
     void weiter();
+    // Asked by "Weiter" before the run's first read: a gate that answers
+    // false leaves the run in Ready with nothing sent (it tells the user why
+    // itself). The window program's gate opens the run's history record.
+    void setStartGate(std::function<bool()> gate) { startGate_ = std::move(gate); }
     // A reading typed by the user (AnzeigeExit): a text that is no number
     // appends "Eingabefehler" and counts as 0. Only while a reading is asked
     // for.
@@ -101,6 +107,7 @@ private:
     void onReadingAccepted(qint64 reading);
     void showEnd(RunPhase from);
     void showFailure(RunPhase from);
+    void showStopped();
     void promptReading(RunPhase step, const QString& activity);
     void showWriteStart();
 
@@ -112,6 +119,10 @@ private:
     void setControls(const RunControls& controls);
 
     ProgrammingSequence& sequence_;
+    std::function<bool()> startGate_;
+    // The run is being closed or started over from here, not by another
+    // client of the sequence.
+    bool closingHere_ = false;
     // The controls as the last verdict leaves them ("nochmal" after a failed
     // check), shown with the phase that follows it.
     RunControls judged_;

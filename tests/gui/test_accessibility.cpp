@@ -7,11 +7,13 @@
 #include "config/number_syntax.h"
 #include "gui/application.h"
 #include "gui/simulated_meter_view.h"
+#include "gui/thistoryform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/tunitdialog.h"
 #include "link/simulated_interface.h"
 
 #include <QAbstractButton>
@@ -107,7 +109,7 @@ void TestAccessibility::enterClicksFocusedButton_data()
     for (const auto& [window, button] :
          {std::pair{"main", "Readbutt"}, std::pair{"main", "Skalbutt"}, std::pair{"main", "KalParButt"},
           std::pair{"help", "Ende"}, std::pair{"about", "back"}, std::pair{"selection", "okbutton"},
-          std::pair{"assignment", "RefreshButton"}}) {
+          std::pair{"assignment", "RefreshButton"}, std::pair{"unit", "CancelButton"}}) {
         QTest::addRow("%s %s Return", window, button) << window << button << int(Qt::Key_Return);
         QTest::addRow("%s %s Enter", window, button) << window << button << int(Qt::Key_Enter);
     }
@@ -124,6 +126,7 @@ void TestAccessibility::enterClicksFocusedButton()
                  : window == "help"      ? static_cast<QWidget*>(&app.helpWindow())
                  : window == "about"     ? static_cast<QWidget*>(&app.aboutWindow())
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
+                 : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
                                          : static_cast<QWidget*>(&app.portAssignment());
     w->show();
     QApplication::setActiveWindow(w);
@@ -189,7 +192,8 @@ void TestAccessibility::controlsHaveDistinctNames_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("fromFile");
-    for (const char* window : {"main", "wizard", "transfer", "help", "about", "selection", "assignment"})
+    for (const char* window :
+         {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit", "history"})
         QTest::newRow(window) << window << true;
     QTest::newRow("main at the first start") << "main" << false;
 }
@@ -208,6 +212,8 @@ void TestAccessibility::controlsHaveDistinctNames()
                  : window == "help"      ? static_cast<QWidget*>(&app.helpWindow())
                  : window == "about"     ? static_cast<QWidget*>(&app.aboutWindow())
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
+                 : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
+                 : window == "history"   ? static_cast<QWidget*>(&app.historyWindow())
                                          : static_cast<QWidget*>(&app.portAssignment());
     verifyDistinctNames(*w);
 }

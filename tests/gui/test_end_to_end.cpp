@@ -1,101 +1,12 @@
 // The whole program on the manual clock against the simulated programming
 // interface: the user sets up the scaling in the main window, programs the
 // meter, reads it back, and calibrates it by typing what its display shows.
-#include "gui/application.h"
-#include "gui/tprogramform.h"
-#include "gui/tqmzcom.h"
-#include "link/clock.h"
-#include "link/simulated_interface.h"
-#include "main_window_fixture.h"
+#include "program_fixture.h"
 #include "programming/device_parameter_block.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QtTest>
-
-namespace {
-
-class Program {
-public:
-    QTemporaryDir dir;
-    QString oldCwd = QDir::currentPath();
-    ManualClock clock;
-    SimulatedInterface meter{clock};
-    std::unique_ptr<Application> app;
-    int beeps = 0;
-    QStringList errors;
-
-    Program()
-    {
-        QDir::setCurrent(dir.path());
-        setBeepHandler([this] { ++beeps; });
-        setErrorBoxHandler([this](QWidget*, const QString& m) { errors << m; });
-        writeBytes(dir.filePath("initdig.txt"), settingsBytes(defaultSettingsLines()));
-        app = std::make_unique<Application>(clock, meter);
-        main().show();
-        QApplication::setActiveWindow(&main());
-        clock.advance(1000); // Timer1 opens the port, powerontimer follows
-    }
-    ~Program()
-    {
-        app.reset();
-        setBeepHandler({});
-        setErrorBoxHandler({});
-        QDir::setCurrent(oldCwd);
-    }
-
-    TForm1& main() { return app->mainWindow(); }
-    TProgramForm& wizard() { return app->programForm(); }
-    MaskedField* field(const char* name) { return child<MaskedField>(main(), name); }
-
-    // Types a value into a field of the main window and leaves it with Tab.
-    void type(const char* name, const QString& text)
-    {
-        MaskedField* f = field(name);
-        f->setFocus();
-        f->selectAll();
-        QTest::keyClicks(f, text);
-        QTest::keyClick(f, Qt::Key_Tab);
-    }
-    void clickMain(const char* name) { child<QAbstractButton>(main(), name)->click(); }
-    bool clickWizard(const char* name)
-    {
-        auto* b = child<QPushButton>(wizard(), name);
-        if (!b->isVisible() || !b->isEnabled())
-            return false;
-        b->click();
-        return true;
-    }
-    // Lets the transfer window run until it closes by itself.
-    bool runTransfer()
-    {
-        TQMZCom& transfer = app->transferWindow();
-        if (!transfer.isVisible())
-            return false;
-        for (int t = 0; t < 10000 && transfer.isVisible(); t += 10)
-            clock.advance(10);
-        return !transfer.isVisible();
-    }
-    // "Weiter", the read, and the write that follows 1500 ms after a good read.
-    bool readAndWrite()
-    {
-        if (!clickWizard("weiterbutton") || !runTransfer())
-            return false;
-        clock.advance(1500);
-        return runTransfer();
-    }
-    // Reads the simulated meter's display and takes it as the reading.
-    void enterShownReading()
-    {
-        auto* anzeige = child<MaskedField>(wizard(), "Anzeige");
-        QVERIFY(anzeige->isVisible());
-        anzeige->setFieldText(QString::number(meter.displayValue()));
-        QTest::keyClick(anzeige, Qt::Key_Return);
-        QVERIFY(clickWizard("OKButton"));
-    }
-};
-
-} // namespace
 
 class TestEndToEnd : public QObject {
     Q_OBJECT

@@ -546,6 +546,67 @@ private slots:
         QCOMPARE(rig.port.words(), MeterWords);
         QVERIFY(rig.port.dtr()); // the meter has its supply
     }
+
+    // The start gate is asked at "Weiter"; while it refuses, nothing is sent
+    // and "Weiter" stays.
+    void startGateHoldsTheFirstRead()
+    {
+        Rig rig;
+        int asked = 0;
+        bool open = false;
+        rig.run.setStartGate([&] {
+            ++asked;
+            return open;
+        });
+        rig.open(ProgrammingTask::Parametrize);
+        const RunControls ready = rig.controls();
+        rig.run.weiter();
+        rig.clock.advance(5000);
+        QCOMPARE(asked, 1);
+        QCOMPARE(rig.transfers, 0);
+        QCOMPARE(rig.run.phase(), RunPhase::Ready);
+        QCOMPARE(rig.controls(), ready);
+        open = true;
+        QVERIFY(rig.readAndWrite());
+        QCOMPARE(asked, 2);
+        QCOMPARE(rig.run.phase(), RunPhase::Done);
+    }
+
+    // A run ended by another client of the sequence (the history) says so
+    // and offers a new start; one the user closes shows nothing more.
+    void runStoppedElsewhereOffersANewStart_data()
+    {
+        QTest::addColumn<bool>("byUser");
+        QTest::newRow("stopped elsewhere") << false;
+        QTest::newRow("closed by the user") << true;
+    }
+    void runStoppedElsewhereOffersANewStart()
+    {
+        QFETCH(bool, byUser);
+        Rig rig;
+        rig.open(ProgrammingTask::Parametrize);
+        rig.run.weiter();
+        QVERIFY(rig.runTransfer());
+        QCOMPARE(rig.run.phase(), RunPhase::WaitingToWrite);
+        const QStringList judged = rig.info();
+        if (byUser)
+            rig.run.close();
+        else
+            rig.seq.cancel();
+        rig.clock.advance(5000);
+        QCOMPARE(rig.transfers, 1);
+        QCOMPARE(rig.port.words(), MeterWords);
+        if (byUser) {
+            QCOMPARE(rig.info(), judged);
+            return;
+        }
+        QCOMPARE(rig.info(), judged + QStringList{"Lauf abgebrochen"});
+        QCOMPARE(rig.run.infoColour(), InfoColour::Red);
+        RunControls offered;
+        offered.nochmal = offered.fertig = true;
+        offered.focus = RunControls::Focus::Fertig;
+        QCOMPARE(rig.controls(), offered);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWizardPresenter)

@@ -1,0 +1,135 @@
+#include "gui/thistoryform.h"
+
+#include "gui/history_database.h"
+#include "gui/history_table_model.h"
+#include "gui/keyboard_activation.h"
+#include "ui_thistoryform.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QShowEvent>
+
+THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::HistoryForm>()), database_(database),
+      records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this))
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    activateButtonsOnEnter(this);
+
+    ui_->RecordTable->setModel(records_);
+    ui_->RecordTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui_->RecordTable->horizontalHeader()->setStretchLastSection(true);
+    ui_->WordsTable->setModel(words_);
+    // All sixteen words side by side, each as wide as "65535".
+    const int wordWidth = ui_->WordsTable->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 12;
+    ui_->WordsTable->horizontalHeader()->setMinimumSectionSize(wordWidth);
+    ui_->WordsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Its four rows without scrolling.
+    QHeaderView* rows = ui_->WordsTable->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(ui_->WordsTable->fontMetrics().height() + 8);
+    ui_->WordsTable->setFixedHeight(ui_->WordsTable->horizontalHeader()->sizeHint().height()
+                                    + RecordWordsModel::RowCount * rows->defaultSectionSize()
+                                    + 2 * ui_->WordsTable->frameWidth());
+
+    ui_->DatabaseEdit->setPlaceholderText(defaultDatabasePath());
+    if (HistoryDatabase::environmentOverrides()) {
+        // The environment names the database; the setting would not count.
+        ui_->DatabaseEdit->setEnabled(false);
+        ui_->ApplyButton->setEnabled(false);
+    }
+
+    connect(ui_->ApplyButton, &QPushButton::clicked, this, &THistoryForm::applyDatabase);
+    connect(ui_->DatabaseEdit, &QLineEdit::returnPressed, this, &THistoryForm::applyDatabase);
+    connect(ui_->FilterEdit, &QLineEdit::textChanged, this, &THistoryForm::reload);
+    connect(ui_->FilterEdit, &QLineEdit::returnPressed, this, &THistoryForm::reload);
+    connect(ui_->RefreshButton, &QPushButton::clicked, this, &THistoryForm::reload);
+    connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->RecordTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &THistoryForm::showSelected);
+}
+
+THistoryForm::~THistoryForm() = default;
+
+void THistoryForm::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        ui_->DatabaseEdit->setText(HistoryDatabase::storedUrl());
+        reload();
+        ui_->FilterEdit->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+void THistoryForm::applyDatabase()
+{
+    const QString url = ui_->DatabaseEdit->text().trimmed();
+    QString error;
+    if (!url.isEmpty() && !parseDatabaseUrl(url, &error)) {
+        showInfo(error);
+        return;
+    }
+    HistoryDatabase::storeUrl(url);
+    reload();
+}
+
+void THistoryForm::showInfo(const QString& text)
+{
+    // One paragraph (a server's message comes in indented lines); a screen
+    // reader hears the field's role with its text.
+    ui_->DatabaseInfo->setText(text.simplified());
+    ui_->DatabaseInfo->setAccessibleName(QStringLiteral("Angezeigte Datenbank: ") + text.simplified());
+}
+
+void THistoryForm::reload()
+{
+    const RunRecord* selected = records_->recordAt(ui_->RecordTable->currentIndex().row());
+    const qint64 selectedId = selected ? selected->id : 0;
+
+    QString error;
+    std::optional<QList<RunRecord>> found;
+    if (RecordStore* store = database_.store(&error)) {
+        RecordStore::Filter filter;
+        filter.unitPart = ui_->FilterEdit->text().trimmed();
+        filter.limit = ShownAtMost;
+        found = store->records(filter, &error);
+        if (!found)
+            database_.forget();
+    }
+    records_->setRecords(found.value_or(QList<RunRecord>()));
+    if (!found) {
+        showInfo(error);
+        ui_->CountLabel->setText(QString());
+        showSelected();
+        return;
+    }
+    QString info = QStringLiteral("Angezeigt: ") + HistoryDatabase::configuredName();
+    if (HistoryDatabase::environmentOverrides())
+        info += QString::fromUtf8(" (von der Umgebungsvariablen QMZ4824_DB bestimmt)");
+    showInfo(info);
+    const int count = int(found->size());
+    const QString countText = count >= ShownAtMost ? QString::fromUtf8("die neuesten %1 Läufe").arg(count)
+                              : count == 1         ? QStringLiteral("1 Lauf")
+                                                   : QString::fromUtf8("%1 Läufe").arg(count);
+    ui_->CountLabel->setText(countText);
+    ui_->CountLabel->setAccessibleName(QString::fromUtf8("Anzahl der Läufe: ") + countText);
+
+    int row = 0;
+    for (int r = 0; r < count; ++r)
+        if (found->at(r).id == selectedId)
+            row = r;
+    if (count > 0)
+        ui_->RecordTable->selectionModel()->setCurrentIndex(records_->index(row, 0), QItemSelectionModel::ClearAndSelect
+                                                                                         | QItemSelectionModel::Rows);
+    showSelected();
+}
+
+void THistoryForm::showSelected()
+{
+    const RunRecord* record = records_->recordAt(ui_->RecordTable->currentIndex().row());
+    ui_->DetailsText->setPlainText(record ? recordDetailsText(*record) : QString());
+    words_->setRecord(record);
+}
