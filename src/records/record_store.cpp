@@ -281,7 +281,7 @@ void RecordStore::close()
 
 bool RecordStore::fail(const QString& what, const QString& cause, QString* error) const
 {
-    qCWarning(lcRecords).noquote() << what << target_.displayName() << cause;
+    qCDebug(lcRecords).noquote() << what << target_.displayName() << cause;
     if (error)
         *error = QString::fromUtf8("%1 (Verlaufsdatenbank %2): %3").arg(what, target_.displayName(), cause.trimmed());
     return false;
@@ -353,7 +353,7 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
     qCDebug(lcRecords) << "history" << target_.displayName() << "schema version" << version_;
     QString settleError;
     if (settleAbandoned(&settleError) < 0)
-        qCWarning(lcRecords).noquote() << settleError;
+        qCDebug(lcRecords).noquote() << settleError;
     return true;
 }
 
