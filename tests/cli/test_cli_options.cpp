@@ -176,9 +176,10 @@ private slots:
     void usageNamesEveryCommandAndExitCode()
     {
         const QString text = usageText();
-        for (const char* word : {"ports", "read", "write", "verify", "calibrate", "restore", "history", "--trace",
-                                 "--log", "--json", "--csv", "--db", "--no-record", "--unit", "--operator", "--record",
-                                 "QMZ4824_TRACE", "QMZ4824_LOCK_DIR", "QMZ4824_DB"})
+        for (const char* word :
+             {"ports",      "read",     "write",   "verify",   "calibrate",     "restore",          "history",
+              "--trace",    "--log",    "--json",  "--csv",    "--db",          "--no-record",      "--unit",
+              "--operator", "--record", "station", "--events", "QMZ4824_TRACE", "QMZ4824_LOCK_DIR", "QMZ4824_DB"})
             QVERIFY2(text.contains(QLatin1String(word)), word);
         for (int code = 0; code <= 6; ++code)
             QVERIFY(text.contains(QStringLiteral("\n  %1  ").arg(code)));
