@@ -191,8 +191,10 @@ StationRun::~StationRun() = default;
 void StationRun::start()
 {
     qCDebug(lcCli) << "station on" << ports_.size() << "ports";
-    for (size_t i = 0; i < ports_.size(); ++i)
+    for (size_t i = 0; i < ports_.size(); ++i) {
+        emit changed(int(i));
         probe(i);
+    }
 }
 
 void StationRun::stop(int signalNumber)
@@ -358,6 +360,11 @@ void StationRun::portStopped(size_t index)
 
 namespace {
 
+QString unitsText(int n)
+{
+    return n == 1 ? QString::fromUtf8("1 Gerät") : QString::fromUtf8("%1 Geräte").arg(n);
+}
+
 QString phaseText(RunPhase phase)
 {
     switch (phase) {
@@ -417,7 +424,7 @@ QString stateText(const PortState& s, bool station)
         break;
     }
     if (station)
-        text += QString::fromUtf8("  (%1 Geräte: %2 ok, %3 Fehler)").arg(s.units).arg(s.passed).arg(s.failed);
+        text += QString::fromUtf8("  (%1: %2 ok, %3 Fehler)").arg(unitsText(s.units)).arg(s.passed).arg(s.failed);
     return text;
 }
 
@@ -643,11 +650,10 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         o.insert(QStringLiteral("event"), QStringLiteral("summary"));
         display.event(o);
     } else if (station) {
-        out << QString::fromUtf8("Station beendet: %1 Geräte\n").arg(results.size());
+        out << QString::fromUtf8("Station beendet: %1\n").arg(unitsText(int(results.size())));
         for (const PortState& s : states)
-            out << QString::fromUtf8("  %1: %2 Geräte, %3 erfolgreich, %4 fehlgeschlagen\n")
-                       .arg(s.port)
-                       .arg(s.units)
+            out << QString::fromUtf8("  %1: %2, %3 erfolgreich, %4 fehlgeschlagen\n")
+                       .arg(s.port, unitsText(s.units))
                        .arg(s.passed)
                        .arg(s.failed);
     } else {
