@@ -325,7 +325,7 @@ int main(int argc, char** argv)
     }
     std::printf("  one port: median %.3f ms, p95 %.3f ms (limit of the median 0.1 ms over the line's %.2f ms "
                 "a byte: %s);\n  the write frame takes %.1f ms on the line; \"peer late\": how much later than "
-                "the line's timing\n  a peer wrote an answer at worst (part of the exchange, not of the "
+                "the line's timing\n  a peer wrote an answer at worst (counted in the exchange, not in the "
                 "reaction); the peers and this\n  process share the machine's %ld cores\n",
                 bench::median(single), bench::percentile(single, 95), ByteMs,
                 single.empty() ? "n/a" : bench::verdict(bench::median(single), 0.1), WriteLineMs,
