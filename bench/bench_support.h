@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers shared by the benchmarks: a private X server, child processes with
-// their resource figures, and order statistics.
+// their resource figures, line_peer as a child with its frame reports, and
+// order statistics.
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -232,6 +234,115 @@ inline void removeWorkingFolder(const std::string& dir)
     ::rmdir((dir + "/config/QMZ4824").c_str());
     ::rmdir((dir + "/config").c_str());
     ::rmdir(dir.c_str());
+}
+
+// line_peer (the program at `path`) as a child process, its report lines
+// read from a pipe; terminated when this ends.
+class LinePeer {
+public:
+    LinePeer() = default;
+    LinePeer(const LinePeer&) = delete;
+    LinePeer& operator=(const LinePeer&) = delete;
+    ~LinePeer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    // Starts it and takes its first line, the pty's path.
+    bool start(const char* path)
+    {
+        int fds[2];
+        // Close-on-exec, so peers started later do not hold this one's pipe.
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addclose(&actions, fds[1]);
+        char* argv[] = {const_cast<char*>(path), nullptr};
+        const int rc = posix_spawn(&pid_, path, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        fd_ = fds[0];
+        if (rc != 0) {
+            pid_ = -1;
+            return false;
+        }
+        const std::string first = readLine(5000);
+        if (first.rfind("pty ", 0) != 0)
+            return false;
+        const std::string rest = first.substr(4);
+        pty_ = rest.substr(0, rest.find(' '));
+        realTime_ = rest.find("real-time") != std::string::npos;
+        return true;
+    }
+    const std::string& pty() const { return pty_; }
+    bool realTime() const { return realTime_; }
+
+    // One line of the peer's output, empty after timeoutMs without one.
+    std::string readLine(int timeoutMs)
+    {
+        const long long end = monotonicNs() + timeoutMs * 1'000'000LL;
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            const long long left = (end - monotonicNs()) / 1'000'000;
+            pollfd p{fd_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+                return {};
+            char chunk[4096];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0)
+                return {};
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string buffer_;
+    std::string pty_;
+    bool realTime_ = false;
+};
+
+// One "frame" line of line_peer: bytes in and out, the exchange, the peer's
+// lateness and the per-byte reactions, in ms.
+struct PeerFrame {
+    bool ok = false;
+    int in = 0, out = 0;
+    double exchangeMs = 0;
+    double peerLateMaxMs = 0;
+    std::vector<double> reactionsMs;
+};
+
+inline PeerFrame parsePeerFrame(const std::string& line)
+{
+    PeerFrame r;
+    std::istringstream in(line);
+    std::string word, reactions;
+    long long exchangeUs = 0, lateUs = 0;
+    if (!(in >> word >> r.in >> r.out >> exchangeUs >> lateUs >> reactions) || word != "frame")
+        return r;
+    r.ok = true;
+    r.exchangeMs = exchangeUs / 1000.0;
+    r.peerLateMaxMs = lateUs / 1000.0;
+    std::istringstream list(reactions);
+    std::string item;
+    while (std::getline(list, item, ','))
+        if (item != "-")
+            r.reactionsMs.push_back(std::atof(item.c_str()) / 1000.0);
+    return r;
 }
 
 // The first line of the machine's load (/proc/loadavg).

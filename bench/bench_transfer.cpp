@@ -36,8 +36,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sstream>
-
 namespace {
 
 constexpr double ByteMs = 10 * 1000.0 / 9600.0;
@@ -75,106 +73,6 @@ private:
     bool leaveLines_;
     QElapsedTimer timer_;
 };
-
-// line_peer as a child process, its report lines read from a pipe.
-class Peer {
-public:
-    bool start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addclose(&actions, fds[1]);
-        char* argv[] = {const_cast<char*>(LINE_PEER), nullptr};
-        const int rc = posix_spawn(&pid_, LINE_PEER, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        fd_ = fds[0];
-        if (rc != 0) {
-            pid_ = -1;
-            return false;
-        }
-        const std::string first = readLine(5000);
-        if (first.rfind("pty ", 0) != 0)
-            return false;
-        const std::string rest = first.substr(4);
-        pty_ = rest.substr(0, rest.find(' '));
-        realTime_ = rest.find("real-time") != std::string::npos;
-        return true;
-    }
-    ~Peer()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    const std::string& pty() const { return pty_; }
-    bool realTime() const { return realTime_; }
-
-    // One line of the peer's output, empty after timeoutMs without one.
-    std::string readLine(int timeoutMs)
-    {
-        const long long end = bench::monotonicNs() + timeoutMs * 1'000'000LL;
-        for (;;) {
-            const size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return line;
-            }
-            const long long left = (end - bench::monotonicNs()) / 1'000'000;
-            pollfd p{fd_, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
-                return {};
-            char chunk[4096];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n <= 0)
-                return {};
-            buffer_.append(chunk, size_t(n));
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::string buffer_;
-    std::string pty_;
-    bool realTime_ = false;
-};
-
-struct FrameReport {
-    bool ok = false;
-    int in = 0, out = 0;
-    double exchangeMs = 0;
-    double peerLateMaxMs = 0;
-    std::vector<double> reactionsMs;
-};
-
-FrameReport parseFrame(const std::string& line)
-{
-    FrameReport r;
-    std::istringstream in(line);
-    std::string word, reactions;
-    long long exchangeUs = 0, lateUs = 0;
-    if (!(in >> word >> r.in >> r.out >> exchangeUs >> lateUs >> reactions) || word != "frame")
-        return r;
-    r.ok = true;
-    r.exchangeMs = exchangeUs / 1000.0;
-    r.peerLateMaxMs = lateUs / 1000.0;
-    std::istringstream list(reactions);
-    std::string item;
-    while (std::getline(list, item, ','))
-        if (item != "-")
-            r.reactionsMs.push_back(std::atof(item.c_str()) / 1000.0);
-    return r;
-}
 
 // Runs one cycle, shown in its window, until it ends.
 bool runCycle(TransferCycle& cycle, int expected)
@@ -236,8 +134,8 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     bench::DisplaySession display;
-    Peer peer;
-    if (!peer.start()) {
+    bench::LinePeer peer;
+    if (!peer.start(LINE_PEER)) {
         std::printf("line_peer did not start\n");
         return 1;
     }
@@ -260,7 +158,7 @@ int main(int argc, char** argv)
         for (Kind* k : {&read, &write}) {
             port.resetMarks();
             const bool ok = runCycle(cycle, k->expected);
-            const FrameReport f = parseFrame(peer.readLine(2000));
+            const bench::PeerFrame f = bench::parsePeerFrame(peer.readLine(2000));
             if (!ok || !f.ok || f.out != k->expected) {
                 ++k->failed;
                 continue;

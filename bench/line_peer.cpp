@@ -8,8 +8,10 @@
 // meter's answer at t + 3B, and the answers leave one after the other, each
 // taking a byte time. The meter answers the start byte 0xA6 with 0xA6, frame
 // bytes 1..32 with its sixteen stored words (low byte first) and frame bytes
-// 33..64 with an echo; 100 ms of silence ends a frame (where the real meter is
-// reset through its supply, which a pty cannot switch).
+// 33..64 with an echo, keeping them as its new words once all 32 are in (so a
+// write's read-back agrees, as on a real unit); 100 ms of silence ends a frame
+// (where the real meter is reset through its supply, which a pty cannot
+// switch) and drops a write that is not complete.
 //
 // Output on stdout: first "pty <slave path> <real-time|normal>" (its own
 // scheduling), then for every frame one line
@@ -42,8 +44,8 @@ constexpr long long ByteNs = 10'000'000'000LL / 9600; // 1041666 ns
 constexpr long long FrameSilenceNs = 100'000'000;
 constexpr long long SpinNs = 150'000; // the last stretch before a due answer is waited out actively
 
-constexpr std::array<uint16_t, 16> StoredWords{0, 0,     8192,  2049,  128,   4,     4047,  4047,
-                                               0, 10000, 12000, 10000, 12000, 12000, 12000, 1};
+constexpr std::array<uint16_t, 16> FactoryWords{0, 0,     8192,  2049,  128,   4,     4047,  4047,
+                                                0, 10000, 12000, 10000, 12000, 12000, 12000, 1};
 
 long long nowNs()
 {
@@ -82,10 +84,14 @@ public:
         }
         const int k = pos_;
         if (k <= 32) {
-            const uint16_t w = StoredWords[size_t((k - 1) / 2)];
+            const uint16_t w = words_[size_t((k - 1) / 2)];
             answer = uint8_t((k - 1) % 2 == 0 ? (w & 0xFF) : (w >> 8));
         } else {
+            incoming_[size_t(k - 33)] = byte;
             answer = byte;
+            if (k == 64)
+                for (size_t i = 0; i < words_.size(); ++i)
+                    words_[i] = uint16_t(incoming_[2 * i] | (incoming_[2 * i + 1] << 8));
         }
         pos_ = k == 64 ? 0 : k + 1;
         return true;
@@ -94,6 +100,8 @@ public:
 
 private:
     int pos_ = 0;
+    std::array<uint16_t, 16> words_ = FactoryWords;
+    std::array<uint8_t, 32> incoming_{};
 };
 
 } // namespace
