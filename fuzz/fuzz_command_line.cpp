@@ -11,7 +11,8 @@
 // - otherwise the answer is an exit code of 0 with exactly the help text or
 //   the version line on standard output and nothing on standard error; or a
 //   command, checked and handed to the executor (here one that opens nothing
-//   and answers 7) with its name as the first argument; or 1 with nothing on
+//   and answers 7) with its name as the first argument and, when it touches
+//   a unit, its ports; or 1 with nothing on
 //   standard output (a command's usage error with --json: one JSON object)
 //   and two lines on standard error: the program's name with a message that
 //   quotes the first argument, and the hint to --help.
@@ -55,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto execute = [&](const CliOptions& options, QTextStream&, QTextStream&) {
         executed = true;
         FUZZ_CHECK(!args.isEmpty() && commandName(options.command) == args.constFirst(), all);
-        FUZZ_CHECK(options.command == CliCommand::Ports || !options.port.isEmpty(), all);
+        // A command that touches a unit has its ports, the first of them as
+        // the port; ports and history have none.
+        FUZZ_CHECK(options.touchesUnit() != options.port.isEmpty(), all);
+        FUZZ_CHECK(options.touchesUnit() != options.targets.isEmpty(), all);
+        FUZZ_CHECK(options.targets.isEmpty() || options.targets.constFirst().port == options.port, all);
         return 7;
     };
     const std::optional<int> code = runCommandLine(args, outStream, errStream, execute);
