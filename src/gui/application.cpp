@@ -10,6 +10,7 @@
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/tstationform.h"
 #include "gui/tunitdialog.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
@@ -80,6 +81,7 @@ Application::Application(Clock& clock, SerialPort& port)
     if (auto* comInfo = mainWindow_->findChild<QWidget*>(QStringLiteral("ComInfo")))
         comInfo->installEventFilter(new PortRouteToolTip(comInfo));
     appendHistoryMenus();
+    appendStationMenu();
 }
 
 void Application::recordRuns()
@@ -126,6 +128,22 @@ void Application::appendHistoryMenus()
     show->setObjectName(QStringLiteral("VerlaufAnzeigen1"));
     QObject::connect(show, &QAction::triggered, mainWindow_, [this] {
         THistoryForm& window = historyWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
+}
+
+void Application::appendStationMenu()
+{
+    // A menu of its own after "Verlauf"; the others stay as they are.
+    QMenu* station = mainWindow_->menuBar()->addMenu(QStringLiteral("&Station"));
+    station->setObjectName(QStringLiteral("Station1"));
+    QAction* open = station->addAction(QString::fromUtf8("Station &öffnen..."));
+    open->setObjectName(QStringLiteral("StationOeffnen1"));
+    QObject::connect(open, &QAction::triggered, mainWindow_, [this] {
+        TStationForm& window = stationWindow();
         window.show();
         window.raise();
         window.activateWindow();
@@ -234,4 +252,13 @@ TUnitDialog& Application::unitDialog()
 THistoryForm& Application::historyWindow()
 {
     return historyWindow_ ? *historyWindow_ : created(historyWindow_, new THistoryForm(history_, mainWindow_));
+}
+
+TStationForm& Application::stationWindow()
+{
+    if (stationWindow_)
+        return *stationWindow_;
+    TStationForm& window = created(stationWindow_, new TStationForm(clock_, mainWindow_));
+    window.setDefaultFile([this] { return mainWindow_->settingsFile(); });
+    return window;
 }

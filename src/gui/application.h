@@ -24,6 +24,7 @@ class TProgramForm;
 class TQMZ1Help;
 class TQMZ1about;
 class TQMZCom;
+class TStationForm;
 class TUnitDialog;
 
 // The program's windows and shared state. Creates the main window (which
@@ -34,7 +35,8 @@ class TUnitDialog;
 // the adapter assignment ("Adapter zuordnen", reached from the port menu and
 // from the port selection), the unit dialog ("Gerätekennung und
 // Bearbeiter", the last entry of "Kommunikation") and the history window
-// ("Verlauf", the last menu) when it is first shown. A window, once created,
+// ("Verlauf", a menu appended at the end) and the station window ("Station",
+// the menu after it) when it is first shown. A window, once created,
 // lives until the application ends and is only shown and hidden. Owns the line
 // control, the transfer cycle and the programming run (both created at once,
 // without windows), and wires them to the windows; gives ComInfo the
@@ -62,6 +64,7 @@ public:
     TPortAssignment& portAssignment();
     TUnitDialog& unitDialog();
     THistoryForm& historyWindow();
+    TStationForm& stationWindow();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -84,6 +87,7 @@ public:
 private:
     void recordRuns();
     void appendHistoryMenus();
+    void appendStationMenu();
     void showModal(QWidget& window);
     template <class Window>
     Window& created(QPointer<Window>& window, Window* made);
@@ -110,5 +114,6 @@ private:
     QPointer<TPortAssignment> portAssignment_;
     QPointer<TUnitDialog> unitDialog_;
     QPointer<THistoryForm> historyWindow_;
+    QPointer<TStationForm> stationWindow_;
     bool reopenAfterAssignment_ = false;
 };

@@ -5,14 +5,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
-
 FileFilter settingsFileFilter()
 {
     return {QString::fromUtf8("Einstellung dig. Messgerät  *.dig"), QStringLiteral("*.dig")};
 }
-
-} // namespace
 
 QString FileSettingsDialogs::openFileName(QWidget* parent, const QString& proposal)
 {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "gui/file_filters.h"
+
 #include <QString>
 
 class QWidget;
+
+// The settings files' entry of a file dialog's type list (*.dig).
+FileFilter settingsFileFilter();
 
 // The file dialogs and the overwrite question of the Load and Save commands,
 // replaceable so that tests can answer them.

@@ -13,6 +13,7 @@
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/tstationform.h"
 #include "gui/tunitdialog.h"
 #include "link/simulated_interface.h"
 
@@ -193,7 +194,7 @@ void TestAccessibility::controlsHaveDistinctNames_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("fromFile");
     for (const char* window :
-         {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit", "history"})
+         {"main", "wizard", "transfer", "help", "about", "selection", "assignment", "unit", "history", "station"})
         QTest::newRow(window) << window << true;
     QTest::newRow("main at the first start") << "main" << false;
 }
@@ -214,6 +215,7 @@ void TestAccessibility::controlsHaveDistinctNames()
                  : window == "selection" ? static_cast<QWidget*>(&app.portSelection())
                  : window == "unit"      ? static_cast<QWidget*>(&app.unitDialog())
                  : window == "history"   ? static_cast<QWidget*>(&app.historyWindow())
+                 : window == "station"   ? static_cast<QWidget*>(&app.stationWindow())
                                          : static_cast<QWidget*>(&app.portAssignment());
     verifyDistinctNames(*w);
 }

@@ -110,7 +110,7 @@ void TestRunHistory::menuEntriesAreAppended()
     QStringList menus;
     for (QAction* a : bar->actions())
         menus << (a->menu() ? a->menu()->objectName() : a->objectName());
-    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1"}));
+    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1", "Station1"}));
     QStringList entries;
     for (QAction* a : child<QMenu>(p.main(), "Kommunikation1")->actions())
         entries << (a->menu() ? a->menu()->objectName() : a->isSeparator() ? QStringLiteral("-") : a->objectName());

@@ -1,0 +1,330 @@
+#include "gui/station_events.h"
+
+#include "gui/logging.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+std::optional<StationTile::State> stateNamed(const QString& stage)
+{
+    using State = StationTile::State;
+    static const QList<std::pair<QString, State>> stages{
+        {QStringLiteral("waiting"), State::Waiting},   {QStringLiteral("working"), State::Working},
+        {QStringLiteral("passed"), State::Passed},     {QStringLiteral("failed"), State::Failed},
+        {QStringLiteral("removing"), State::Removing}, {QStringLiteral("port_problem"), State::PortProblem},
+        {QStringLiteral("stopped"), State::Stopped},
+    };
+    for (const auto& [name, state] : stages)
+        if (name == stage)
+            return state;
+    return std::nullopt;
+}
+
+// The number a counter of an event holds, or `fallback` when it holds none.
+int counter(const QJsonObject& o, const char* key, int fallback)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return v.isDouble() ? v.toInt() : fallback;
+}
+
+QString resultLabel(const QString& result)
+{
+    if (result == QLatin1String("ok"))
+        return QStringLiteral("in Ordnung");
+    if (result == QLatin1String("interrupted"))
+        return QStringLiteral("abgebrochen");
+    return QStringLiteral("Fehler");
+}
+
+} // namespace
+
+TileColour tileColour(const StationTile& tile)
+{
+    switch (tile.state) {
+    case StationTile::State::Idle:
+    case StationTile::State::Waiting:
+    case StationTile::State::Stopped:
+        return TileColour::Grey;
+    case StationTile::State::Working:
+        return TileColour::Yellow;
+    case StationTile::State::Passed:
+        return TileColour::Green;
+    case StationTile::State::Failed:
+        return TileColour::Red;
+    case StationTile::State::Removing:
+        return tile.lastResult == QLatin1String("ok") ? TileColour::Green : TileColour::Red;
+    case StationTile::State::PortProblem:
+        return TileColour::Orange;
+    }
+    return TileColour::Grey;
+}
+
+QString tileStateText(const StationTile& tile)
+{
+    switch (tile.state) {
+    case StationTile::State::Idle:
+        return QStringLiteral("Nicht gestartet");
+    case StationTile::State::Waiting:
+        return QString::fromUtf8("Wartet auf Gerät");
+    case StationTile::State::Working:
+        return QStringLiteral("Programmiert");
+    case StationTile::State::Passed:
+        return QStringLiteral("In Ordnung");
+    case StationTile::State::Failed:
+        // Stopped in the middle of a unit: not programmed, but not faulty.
+        return tile.result == QLatin1String("interrupted") ? QStringLiteral("Abgebrochen") : QStringLiteral("Fehler");
+    case StationTile::State::Removing:
+        return QString::fromUtf8("Gerät abnehmen");
+    case StationTile::State::PortProblem:
+        return QString::fromUtf8("Schnittstelle gestört");
+    case StationTile::State::Stopped:
+        return QStringLiteral("Angehalten");
+    }
+    return QString();
+}
+
+QString tilePhaseText(const StationTile& tile)
+{
+    if (tile.state != StationTile::State::Working)
+        return QString();
+    // As the command line's live lines name them.
+    static const QList<std::pair<QString, QString>> phases{
+        {QStringLiteral("ready"), QStringLiteral("Beginnt")},
+        {QStringLiteral("reading"), QStringLiteral("Liest")},
+        {QStringLiteral("waiting_to_write"), QStringLiteral("Wartet auf das Schreiben")},
+        {QStringLiteral("writing"), QStringLiteral("Schreibt")},
+        {QStringLiteral("waiting_for_reading"), QStringLiteral("Wartet auf den Anzeigewert")},
+        {QStringLiteral("restarting"), QString::fromUtf8("Neustart des Geräts")},
+        {QStringLiteral("reading_back"), QString::fromUtf8("Liest zurück")},
+        {QStringLiteral("done"), QStringLiteral("Fertig")},
+        {QStringLiteral("failed"), QStringLiteral("Fehlgeschlagen")},
+        {QStringLiteral("interrupted"), QStringLiteral("Beendet")},
+        {QStringLiteral("closed"), QStringLiteral("Beendet")},
+    };
+    for (const auto& [name, text] : phases)
+        if (name == tile.phase)
+            return text;
+    return QStringLiteral("Programmiert");
+}
+
+int tileProgress(const StationTile& tile)
+{
+    if (tile.state != StationTile::State::Working)
+        return 0;
+    struct Span {
+        const char* phase;
+        int from;
+        int to;
+    };
+    static constexpr Span spans[] = {
+        {"ready", 0, 0},        {"reading", 0, 30},        {"waiting_to_write", 30, 30}, {"writing", 30, 65},
+        {"restarting", 65, 65}, {"reading_back", 65, 100}, {"done", 100, 100},
+    };
+    for (const Span& s : spans)
+        if (tile.phase == QLatin1String(s.phase))
+            return s.from + (s.to - s.from) * tile.percent / 100;
+    return tile.percent;
+}
+
+QString tileCountText(const StationTile& tile)
+{
+    return QString::fromUtf8("Geräte: %1 · in Ordnung: %2 · Fehler: %3")
+        .arg(tile.units)
+        .arg(tile.passed)
+        .arg(tile.failed);
+}
+
+QString tileLastUnitText(const StationTile& tile)
+{
+    if (tile.lastResult.isEmpty())
+        return QString::fromUtf8("Noch kein Gerät");
+    QStringList names;
+    if (!tile.unit.isEmpty())
+        names << tile.unit;
+    if (tile.lastRecord > 0)
+        names << QStringLiteral("Eintrag Nr. %1").arg(tile.lastRecord);
+    if (names.isEmpty())
+        names << QStringLiteral("ohne Eintrag");
+    return QString::fromUtf8("Letztes Gerät: %1 – %2")
+        .arg(names.join(QStringLiteral(", ")), resultLabel(tile.lastResult));
+}
+
+QString tileAccessibleText(const StationTile& tile)
+{
+    QStringList parts{tile.port, tileStateText(tile)};
+    if (tile.state == StationTile::State::Working)
+        parts << QStringLiteral("%1 %2 %").arg(tilePhaseText(tile)).arg(tileProgress(tile));
+    const bool cause = tile.state == StationTile::State::Failed || tile.state == StationTile::State::PortProblem;
+    if (cause && !tile.message.isEmpty())
+        parts << tile.message;
+    parts << tileCountText(tile) << tileLastUnitText(tile);
+    return parts.join(QStringLiteral(". "));
+}
+
+QString summaryText(const StationSummary& summary)
+{
+    return QString::fromUtf8("Station beendet: %1 %2, %3 in Ordnung, %4 Fehler")
+        .arg(summary.units)
+        .arg(summary.units == 1 ? QString::fromUtf8("Gerät") : QString::fromUtf8("Geräte"))
+        .arg(summary.passed)
+        .arg(summary.failed);
+}
+
+QStringList splitPortList(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    return text.split(separators, Qt::SkipEmptyParts);
+}
+
+// --- the stream ------------------------------------------------------------------
+
+StationEvents::StationEvents(QObject* parent) : QObject(parent) {}
+
+void StationEvents::reset(const QStringList& ports, StationTile::State state)
+{
+    tiles_.clear();
+    for (const QString& p : ports) {
+        StationTile tile;
+        tile.state = state;
+        const qsizetype at = p.indexOf(QLatin1Char('='));
+        tile.port = at < 0 ? p : p.left(at);
+        tile.unit = at < 0 ? QString() : p.mid(at + 1);
+        tiles_ << tile;
+    }
+    pending_.clear();
+    dropping_ = false;
+    events_ = 0;
+    skipped_ = 0;
+    summary_.reset();
+    emit tilesChanged();
+}
+
+void StationEvents::feed(const QByteArray& bytes)
+{
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        if (!dropping_) {
+            pending_ += end < 0 ? bytes.mid(from) : bytes.mid(from, end - from);
+            if (pending_.size() > LineLimit) {
+                // No event is this long: the rest of this line is skipped.
+                pending_.clear();
+                dropping_ = true;
+                ++skipped_;
+            }
+        }
+        if (end < 0)
+            return;
+        if (!dropping_)
+            line(pending_);
+        pending_.clear();
+        dropping_ = false;
+        from = end + 1;
+    }
+}
+
+void StationEvents::endOfStream()
+{
+    if (!pending_.isEmpty() && !dropping_)
+        line(pending_);
+    pending_.clear();
+    dropping_ = false;
+    if (summary_)
+        return;
+    for (int i = 0; i < tiles_.size(); ++i) {
+        StationTile& t = tiles_[i];
+        if (t.state == StationTile::State::Waiting || t.state == StationTile::State::Working
+            || t.state == StationTile::State::Removing || t.state == StationTile::State::PortProblem) {
+            t.state = StationTile::State::Stopped;
+            emit portChanged(i);
+        }
+    }
+}
+
+void StationEvents::line(const QByteArray& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    bool taken = false;
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonObject o = doc.object();
+        const QString event = o.value(QLatin1String("event")).toString();
+        if (event == QLatin1String("port")) {
+            taken = portEvent(o);
+        } else if (event == QLatin1String("unit")) {
+            taken = unitEvent(o);
+        } else if (event == QLatin1String("summary")) {
+            StationSummary s;
+            s.result = o.value(QLatin1String("result")).toString();
+            s.units = counter(o, "units", 0);
+            s.passed = counter(o, "passed", 0);
+            s.failed = counter(o, "failed", 0);
+            summary_ = s;
+            ++events_;
+            emit summaryArrived();
+            taken = true;
+        }
+    }
+    if (!taken) {
+        ++skipped_;
+        qCDebug(lcGui) << "station: not an event:" << text.left(200);
+    }
+}
+
+int StationEvents::tileOf(const QString& port)
+{
+    for (int i = 0; i < tiles_.size(); ++i)
+        if (tiles_.at(i).port == port)
+            return i;
+    StationTile tile;
+    tile.port = port;
+    tiles_ << tile;
+    emit tilesChanged();
+    return int(tiles_.size() - 1);
+}
+
+bool StationEvents::portEvent(const QJsonObject& o)
+{
+    const QString port = o.value(QLatin1String("port")).toString();
+    const std::optional<StationTile::State> state = stateNamed(o.value(QLatin1String("stage")).toString());
+    if (port.isEmpty() || !state)
+        return false;
+    ++events_;
+    const int index = tileOf(port);
+    StationTile& t = tiles_[index];
+    t.state = *state;
+    t.phase = o.value(QLatin1String("phase")).toString();
+    t.percent = std::clamp(counter(o, "percent", t.percent), 0, 100);
+    if (o.contains(QLatin1String("unit")))
+        t.unit = o.value(QLatin1String("unit")).toString();
+    if (o.contains(QLatin1String("result"))) {
+        t.result = o.value(QLatin1String("result")).toString();
+        t.message = o.value(QLatin1String("message")).toString();
+    }
+    t.units = counter(o, "units", t.units);
+    t.passed = counter(o, "passed", t.passed);
+    t.failed = counter(o, "failed", t.failed);
+    emit portChanged(index);
+    return true;
+}
+
+bool StationEvents::unitEvent(const QJsonObject& o)
+{
+    const QString port = o.value(QLatin1String("port")).toString();
+    const QString result = o.value(QLatin1String("result")).toString();
+    if (port.isEmpty() || result.isEmpty())
+        return false;
+    ++events_;
+    const int index = tileOf(port);
+    StationTile& t = tiles_[index];
+    t.lastResult = result;
+    t.lastRecord = qint64(o.value(QLatin1String("record")).toDouble());
+    emit portChanged(index);
+    emit unitDone(index);
+    return true;
+}

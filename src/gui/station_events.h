@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QJsonObject;
+
+// What the station window shows of one port: the state of its tile, the
+// phase and progress of a unit under way, how many units the port has seen
+// and how the last one ended.
+struct StationTile {
+    enum class State {
+        Idle,        // the station does not run on this port (not started yet)
+        Waiting,     // waiting for a unit
+        Working,     // a unit is being programmed
+        Passed,      // the last unit was programmed and verified
+        Failed,      // the last unit's run failed (message says why)
+        Removing,    // done; waiting until the unit is taken off
+        PortProblem, // the port or its interface does not answer (message says why)
+        Stopped,     // the station has stopped on this port
+    };
+    QString port;
+    QString unit; // the unit named with the port ("P=UNIT"), if any
+    State state = State::Idle;
+    QString phase; // the phase's event name while working ("reading", "writing", ...)
+    int percent = 0;
+    QString result;  // result name of the last end (a unit's or the port's)
+    QString message; // its German cause
+    int units = 0;
+    int passed = 0;
+    int failed = 0;
+    QString lastResult;    // the last unit's result name; empty before the first unit
+    qint64 lastRecord = 0; // the last unit's record number in the history, 0 for none
+};
+
+// The colour a tile shows: grey waiting or stopped, yellow working, green
+// passed, red failed, orange when the port itself is in trouble. A tile
+// waiting for its unit to be taken off keeps the colour of that unit's result.
+enum class TileColour { Grey, Yellow, Green, Red, Orange };
+TileColour tileColour(const StationTile& tile);
+
+// The tile's texts, in German: the state in a few words ("Wartet auf Gerät",
+// "In Ordnung"), the phase of a unit under way ("Schreibt"), the counts
+// ("Geräte: 3 · in Ordnung: 2 · Fehler: 1") and the last unit
+// ("Letztes Gerät: SN-4711, Eintrag Nr. 17 – in Ordnung").
+QString tileStateText(const StationTile& tile);
+QString tilePhaseText(const StationTile& tile);
+// How far a unit under way is, 0..100, over its whole run: the events give
+// each transfer's progress from 0 to 100; the read counts for the first
+// 30 %, the write up to 65 %, the read-back up to 100 %.
+int tileProgress(const StationTile& tile);
+QString tileCountText(const StationTile& tile);
+QString tileLastUnitText(const StationTile& tile);
+// The tile as one sentence for a screen reader.
+QString tileAccessibleText(const StationTile& tile);
+
+// The station's closing line: how many units, how many passed and failed.
+struct StationSummary {
+    QString result;
+    int units = 0;
+    int passed = 0;
+    int failed = 0;
+};
+QString summaryText(const StationSummary& summary);
+
+// Reads the station's event lines (qmz4824 station ... --events: one JSON
+// object per line) from the bytes of its standard output as they come, in
+// chunks that may end inside a line, and keeps one tile per port. Port events
+// set a tile's state, phase, progress, counts and cause; a unit event its
+// last unit; the summary ends the run. A line that is no event (not JSON, an
+// unknown event or stage, no port) is skipped and counted. Qt Core only: no
+// window needed.
+class StationEvents : public QObject {
+    Q_OBJECT
+public:
+    // A line longer than this without its end is dropped.
+    static constexpr qsizetype LineLimit = 1 << 20;
+
+    explicit StationEvents(QObject* parent = nullptr);
+
+    // Starts over with a tile per port, in this order, in the given state
+    // (idle before the station runs, waiting when it starts: it announces a
+    // port's waiting only after something else); a port given as "P=UNIT"
+    // is the tile of P for unit UNIT.
+    void reset(const QStringList& ports, StationTile::State state = StationTile::State::Idle);
+    // The next bytes of the stream.
+    void feed(const QByteArray& bytes);
+    // The stream has ended: a last line without its line end is read, and
+    // when no summary came, every tile still under way is stopped.
+    void endOfStream();
+
+    const QList<StationTile>& tiles() const { return tiles_; }
+    bool anyEvent() const { return events_ > 0; }
+    int skippedLines() const { return skipped_; }
+    std::optional<StationSummary> summary() const { return summary_; }
+
+signals:
+    // A tile changed; a port the events name that was not given gets a new
+    // tile at the end (tilesChanged first).
+    void portChanged(int index);
+    void tilesChanged();
+    // A unit's run ended on the port (its result is the tile's last unit).
+    void unitDone(int index);
+    void summaryArrived();
+
+private:
+    void line(const QByteArray& text);
+    bool portEvent(const QJsonObject& o);
+    bool unitEvent(const QJsonObject& o);
+    int tileOf(const QString& port);
+
+    QList<StationTile> tiles_;
+    QByteArray pending_;
+    bool dropping_ = false;
+    int events_ = 0;
+    int skipped_ = 0;
+    std::optional<StationSummary> summary_;
+};
+
+// The port names of a list the user typed: separated by blanks or commas.
+QStringList splitPortList(const QString& text);
