@@ -3,6 +3,8 @@
 #include "cli/cli_session.h"
 #include "cli/logging.h"
 #include "cli/signal_watcher.h"
+#include "config/settings_check.h"
+#include "config/settings_file.h"
 #include "link/clock.h"
 
 #include <QDateTime>
@@ -576,10 +578,43 @@ QJsonObject gangJson(const CliOptions& options, const QList<CliResult>& results)
 
 } // namespace
 
+// The station's settings file, checked once before it starts: a file that
+// cannot be programmed would fail every unit put on. A German message, or
+// "" when the file is fine.
+QString stationFileProblem(const QString& file)
+{
+    try {
+        const QStringList lines = readSettingsFile(file);
+        if (const std::optional<SettingsProblem> problem = checkSettingsForProgramming(lines))
+            return QString::fromUtf8("%1 ist nicht programmierbar: %2").arg(file, problem->message);
+    } catch (const SettingsFileError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
 int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
 {
     RealClock clock;
     const bool station = options.command == CliCommand::Station;
+    if (station) {
+        if (const QString problem = stationFileProblem(options.file); !problem.isEmpty()) {
+            CliResult r;
+            r.command = commandName(options.command);
+            r.port = options.port;
+            r.file = options.file;
+            r.outcome = CliOutcome::FileError;
+            r.message = problem;
+            r.hint = QString::fromUtf8("Bitte die Datei im Programmfenster laden, korrigieren und speichern; die "
+                                       "Station wurde nicht gestartet.");
+            if (options.json)
+                out << QString::fromUtf8(QJsonDocument(resultJson(r)).toJson(QJsonDocument::Indented));
+            out.flush();
+            err << errorText(r);
+            err.flush();
+            return exitCode(r);
+        }
+    }
     GangDisplay::Mode mode = GangDisplay::Mode::Lines;
     if (options.json)
         mode = GangDisplay::Mode::Quiet;

@@ -59,6 +59,21 @@ private slots:
         QVERIFY(end.contains(QString::fromUtf8("1 von 2 Geräten erfolgreich")));
     }
 
+    // A station whose file cannot be programmed does not start: every unit
+    // put on would fail.
+    void stationRefusesAFileItCannotProgram()
+    {
+        QTemporaryDir home;
+        QProcess p;
+        p.setProcessEnvironment(programEnvironment(home.path()));
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"station", home.filePath("fehlt.dig"), "--port", "sim:1"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 5);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("fehlt.dig")) && err.contains(QLatin1String("nicht gestartet")),
+                 qPrintable(err));
+    }
+
     // --events: every line one JSON object, the ports' progress and ends,
     // and the summary last.
     void eventLinesForAScript()
