@@ -92,6 +92,18 @@ CliOutcome combinedOutcome(const QList<CliResult>& results)
 
 // --- several ports -----------------------------------------------------------
 
+namespace {
+
+// A unit's run on the port has got further.
+void showWorking(PortState& s, RunPhase phase, int percent)
+{
+    s.stage = PortState::Stage::Working;
+    s.phase = phase;
+    s.percent = percent;
+}
+
+} // namespace
+
 GangRun::GangRun(const CliOptions& options, Environment environment, QObject* parent)
     : QObject(parent), options_(options), env_(std::move(environment))
 {
@@ -112,10 +124,7 @@ void GangRun::start()
         auto session = std::make_unique<CliSession>(options_.forTarget(options_.targets.at(qsizetype(i))),
                                                     CliSession::Environment{env_.clock, sim, nullptr, nullptr});
         connect(session.get(), &CliSession::progressed, this, [this, i](RunPhase phase, int percent) {
-            PortState& s = states_[i];
-            s.stage = PortState::Stage::Working;
-            s.phase = phase;
-            s.percent = percent;
+            showWorking(states_[i], phase, percent);
             emit changed(int(i));
         });
         connect(session.get(), &CliSession::finished, this, [this, i] { portEnded(i); });
@@ -295,10 +304,7 @@ void StationRun::program(size_t index)
     p.programming = true;
     p.session = std::make_unique<CliSession>(o, CliSession::Environment{env_.clock, sim, nullptr, nullptr});
     connect(p.session.get(), &CliSession::progressed, this, [this, index](RunPhase phase, int percent) {
-        PortState& s = states_[index];
-        s.stage = PortState::Stage::Working;
-        s.phase = phase;
-        s.percent = percent;
+        showWorking(states_[index], phase, percent);
         emit changed(int(index));
     });
     connect(

@@ -3,6 +3,7 @@
 #include "cli/logging.h"
 #include "config/configuration_json.h"
 #include "programming/device_parameter_block.h"
+#include "records/run_record.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -60,17 +61,9 @@ constexpr std::array<WordEntry, 16> Words{{
     {"ConfiguredWord", "parametriert"},
 }};
 
-QJsonArray wordsJson(const ParameterWords& words)
-{
-    QJsonArray a;
-    for (quint16 w : words)
-        a.append(int(w));
-    return a;
-}
-
 QJsonValue optionalWords(const std::optional<ParameterWords>& words)
 {
-    return words ? QJsonValue(wordsJson(*words)) : QJsonValue(QJsonValue::Null);
+    return words ? QJsonValue(parameterWordsJson(*words)) : QJsonValue(QJsonValue::Null);
 }
 
 QString wordsHex(const ParameterWords& words)
@@ -172,11 +165,11 @@ QJsonObject resultJson(const CliResult& r)
     if (!r.details.isEmpty())
         o.insert(QStringLiteral("details"), QJsonArray::fromStringList(r.details));
     if (r.words)
-        o.insert(QStringLiteral("words"), wordsJson(*r.words));
+        o.insert(QStringLiteral("words"), parameterWordsJson(*r.words));
     if (r.written)
-        o.insert(QStringLiteral("written"), wordsJson(*r.written));
+        o.insert(QStringLiteral("written"), parameterWordsJson(*r.written));
     if (r.readBack)
-        o.insert(QStringLiteral("readBack"), wordsJson(*r.readBack));
+        o.insert(QStringLiteral("readBack"), parameterWordsJson(*r.readBack));
     if (r.configuration)
         o.insert(QStringLiteral("configuration"), configurationJson(*r.configuration));
     if (r.command == QLatin1String("verify") || !r.differences.isEmpty()) {

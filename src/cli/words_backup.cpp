@@ -1,5 +1,7 @@
 #include "cli/words_backup.h"
 
+#include "records/run_record.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,15 +19,12 @@ constexpr qint64 LogLineLimit = 64 * 1024;
 
 QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, const QString& port, const QString& device)
 {
-    QJsonArray list;
-    for (const quint16 w : words)
-        list.append(int(w));
     return QJsonObject{
         {QStringLiteral("schema"), QLatin1String(WordsBackupSchema)},
         {QStringLiteral("time"), time.toString(Qt::ISODateWithMs)},
         {QStringLiteral("port"), port},
         {QStringLiteral("device"), device},
-        {QStringLiteral("words"), list},
+        {QStringLiteral("words"), parameterWordsJson(words)},
     };
 }
 
@@ -42,22 +41,6 @@ bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* er
     return true;
 }
 
-std::optional<ParameterWords> wordsFromJson(const QJsonValue& value)
-{
-    const QJsonArray list = value.toArray();
-    if (!value.isArray() || list.size() != int(ParameterWords().size()))
-        return std::nullopt;
-    ParameterWords words{};
-    for (int i = 0; i < list.size(); ++i) {
-        const QJsonValue v = list.at(i);
-        const double d = v.toDouble(-1);
-        if (!v.isDouble() || d < 0 || d > 65535 || d != double(qint64(d)))
-            return std::nullopt;
-        words[size_t(i)] = quint16(d);
-    }
-    return words;
-}
-
 std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* error)
 {
     QFile file(path);
@@ -69,7 +52,7 @@ std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* erro
     const QJsonObject doc = QJsonDocument::fromJson(file.read(BackupReadLimit)).object();
     std::optional<ParameterWords> words;
     if (doc.value(QStringLiteral("schema")).toString() == QLatin1String(WordsBackupSchema))
-        words = wordsFromJson(doc.value(QStringLiteral("words")));
+        words = parameterWordsFromJson(doc.value(QStringLiteral("words")));
     if (!words && error)
         *error =
             QString::fromUtf8("%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)").arg(path);
@@ -94,7 +77,7 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
             }
         }
         ++number;
-        const std::optional<ParameterWords> words = wordsFromJson(
+        const std::optional<ParameterWords> words = parameterWordsFromJson(
             QJsonDocument::fromJson(line).object().value(QStringLiteral("before")));
         if (entry == number) {
             if (!words && error)

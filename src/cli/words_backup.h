@@ -24,8 +24,6 @@ QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, cons
 // the name). A German reason in `error` when it cannot.
 bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* error);
 
-// Sixteen numbers 0..65535; nothing for anything else.
-std::optional<ParameterWords> wordsFromJson(const QJsonValue& value);
 // The words of a backup document; nothing, with a German reason, when the file
 // cannot be read or is no backup.
 std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* error);

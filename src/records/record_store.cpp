@@ -62,6 +62,13 @@ std::optional<ParameterWords> wordsOf(const QVariant& v)
     return doc.isArray() ? parameterWordsFromJson(doc.array()) : std::nullopt;
 }
 
+QVariant configurationValue(const std::optional<QJsonObject>& configuration)
+{
+    if (!configuration)
+        return QVariant(QMetaType(QMetaType::QString));
+    return QString::fromUtf8(QJsonDocument(*configuration).toJson(QJsonDocument::Compact));
+}
+
 QVariant readingValue(const std::optional<qint64>& r)
 {
     return r ? QVariant(*r) : QVariant(QMetaType(QMetaType::LongLong));
@@ -427,9 +434,7 @@ std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateT
     q.addBindValue(notNull(i.command));
     q.addBindValue(nullable(i.settingsFile));
     q.addBindValue(nullable(i.settingsSha256));
-    q.addBindValue(i.configuration
-                       ? QVariant(QString::fromUtf8(QJsonDocument(*i.configuration).toJson(QJsonDocument::Compact)))
-                       : QVariant(QMetaType(QMetaType::QString)));
+    q.addBindValue(configurationValue(i.configuration));
     if (!q.exec() || !q.next()) {
         fail(QString::fromUtf8("Der Lauf kann nicht eingetragen werden"), q.lastError().text(), error);
         return std::nullopt;
@@ -482,9 +487,7 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
     q.addBindValue(nullable(e.message));
     q.addBindValue(readingValue(e.offsetReading));
     q.addBindValue(readingValue(e.gainReading));
-    q.addBindValue(e.configuration
-                       ? QVariant(QString::fromUtf8(QJsonDocument(*e.configuration).toJson(QJsonDocument::Compact)))
-                       : QVariant(QMetaType(QMetaType::QString)));
+    q.addBindValue(configurationValue(e.configuration));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
         return fail(QString::fromUtf8("Der Lauf kann nicht abgeschlossen werden"),

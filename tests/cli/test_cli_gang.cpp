@@ -2,6 +2,7 @@
 // manual clock.
 #include "cli/cli_gang.h"
 #include "cli_fixture.h"
+#include "database_fixture.h"
 #include "link/simulated_interface.h"
 #include "records/record_store.h"
 
@@ -22,15 +23,6 @@ void runUntil(ManualClock& clock, const std::function<bool()>& done, int maxStep
             clock.advance(due);
     }
     QCoreApplication::processEvents();
-}
-
-QList<RunRecord> recordsOf(const QString& url)
-{
-    QString error;
-    RecordStore store;
-    if (!store.open(*parseDatabaseUrl(url, &error), &error))
-        qFatal("%s", qPrintable(error));
-    return store.records({}, &error).value_or(QList<RunRecord>{});
 }
 
 } // namespace

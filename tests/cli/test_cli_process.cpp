@@ -5,6 +5,7 @@
 #include "cli/words_backup.h"
 #include "link/clock.h"
 #include "meter_stand_in.h"
+#include "records/run_record.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -113,8 +114,8 @@ private slots:
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().value("result").toString(), QStringLiteral("interrupted"));
         QCOMPARE(records.first().value("signal").toInt(), signal);
-        QCOMPARE(wordsFromJson(records.first().value("before")), std::optional(ParameterWords(before)));
-        QCOMPARE(wordsFromJson(records.first().value("after")), std::optional(ParameterWords(meter.words)));
+        QCOMPARE(parameterWordsFromJson(records.first().value("before")), std::optional(ParameterWords(before)));
+        QCOMPARE(parameterWordsFromJson(records.first().value("after")), std::optional(ParameterWords(meter.words)));
     }
 
     // A log on a file system that is full: the record is not half written,
@@ -156,7 +157,7 @@ private slots:
         for (const QString& line : err.split('\n'))
             if (line.startsWith('{'))
                 record = QJsonDocument::fromJson(line.toUtf8()).object();
-        QVERIFY(wordsFromJson(record.value("before")).has_value());
+        QVERIFY(parameterWordsFromJson(record.value("before")).has_value());
         QCOMPARE(QFileInfo(log).size(), sizeBefore);
         bool allParse = false;
         logLines(log, &allParse);

@@ -6,6 +6,7 @@
 #include "link/clock.h"
 #include "meter_stand_in.h"
 #include "records/record_store.h"
+#include "records/run_record.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,15 +37,6 @@ void writeUnitFile(const QString& path)
         qFatal("cannot write %s", qPrintable(path));
     unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
                "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
-}
-
-DatabaseTarget targetOf(const QString& url)
-{
-    QString error;
-    const std::optional<DatabaseTarget> t = parseDatabaseUrl(url, &error);
-    if (!t)
-        qFatal("%s", qPrintable(error));
-    return *t;
 }
 
 } // namespace
@@ -158,7 +150,7 @@ private slots:
         const QJsonObject r = records.first().toObject();
         QCOMPARE(r.value("state").toString(), QStringLiteral("interrupted"));
         QCOMPARE(r.value("unit").toString(), QStringLiteral("SN-kill"));
-        QCOMPARE(wordsFromJson(r.value("before")), std::optional(ParameterWords(before)));
+        QCOMPARE(parameterWordsFromJson(r.value("before")), std::optional(ParameterWords(before)));
         QVERIFY(r.value("written").isNull());
         QVERIFY(r.value("ended").isNull());
         QVERIFY(!r.value("started").toString().isEmpty());

@@ -15,17 +15,6 @@
 
 namespace {
 
-// The records of a database, newest first.
-QList<RunRecord> recordsOf(const QString& url)
-{
-    QString error;
-    RecordStore store;
-    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
-    if (!target || !store.open(*target, &error))
-        qFatal("%s", qPrintable(error));
-    return store.records({}, &error).value_or(QList<RunRecord>{});
-}
-
 QString sha256Of(const QString& path)
 {
     QFile f(path);

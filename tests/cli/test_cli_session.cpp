@@ -4,6 +4,7 @@
 #include "link/simulated_interface.h"
 #include "programming/device_parameter_block.h"
 #include "programming_fixture.h"
+#include "records/run_record.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -330,8 +331,8 @@ private slots:
         const QJsonObject record = logRecord(r, QDateTime::currentDateTimeUtc());
         QCOMPARE(record.value("result").toString(), QStringLiteral("interrupted"));
         QCOMPARE(record.value("signal").toInt(), signal);
-        QCOMPARE(wordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
-        QCOMPARE(wordsFromJson(record.value("after")), std::optional(ParameterWords(sim.words())));
+        QCOMPARE(parameterWordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
+        QCOMPARE(parameterWordsFromJson(record.value("after")), std::optional(ParameterWords(sim.words())));
     }
 
     // A second signal ends at once, in the middle of a write frame: the
@@ -366,7 +367,7 @@ private slots:
         QCOMPARE(*r.words, ParameterWords(MeterWords));
         const QJsonObject record = logRecord(r, QDateTime::currentDateTimeUtc());
         QVERIFY(record.value("after").isNull());
-        QCOMPARE(wordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
+        QCOMPARE(parameterWordsFromJson(record.value("before")), std::optional(ParameterWords(MeterWords)));
     }
 
     // An interrupted calibration writes the words before back, as one ended

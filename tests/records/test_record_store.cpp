@@ -45,15 +45,6 @@ qint64 deadProcessId()
     return child;
 }
 
-DatabaseTarget targetOf(const QString& url)
-{
-    QString error;
-    const std::optional<DatabaseTarget> t = parseDatabaseUrl(url, &error);
-    if (!t)
-        qFatal("%s", qPrintable(error));
-    return *t;
-}
-
 } // namespace
 
 class TestRecordStore : public QObject {

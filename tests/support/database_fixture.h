@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/record_store.h"
+
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -101,3 +103,23 @@ private:
             QSKIP(qPrintable(reason_));                                                                                \
         }                                                                                                              \
     } while (false)
+
+// The target of a URL the test made; a URL that does not parse ends the test.
+inline DatabaseTarget targetOf(const QString& url)
+{
+    QString error;
+    const std::optional<DatabaseTarget> t = parseDatabaseUrl(url, &error);
+    if (!t)
+        qFatal("%s", qPrintable(error));
+    return *t;
+}
+
+// Every record of the database at `url`, newest first.
+inline QList<RunRecord> recordsOf(const QString& url)
+{
+    QString error;
+    RecordStore store;
+    if (!store.open(targetOf(url), &error))
+        qFatal("%s", qPrintable(error));
+    return store.records({}, &error).value_or(QList<RunRecord>{});
+}
