@@ -6,6 +6,7 @@
 #   --package  also what building the .deb needs (dpkg-shlibdeps and file)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
+          qt6-tools-dev qt6-l10n-tools
           libqt6sql6-sqlite libqt6sql6-psql
           fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 for arg in "$@"; do

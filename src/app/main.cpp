@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
 #include "cli/signal_watcher.h"
+#include "config/program_language.h"
 #include "gui/application.h"
 #include "gui/qt_translations.h"
 #include "gui/simulated_meter_view.h"
@@ -60,8 +61,13 @@ int runWindow(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("QMZ4824"));
     QApplication::setApplicationName(QStringLiteral("QMZ4824"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.qmz.qmz4824"));
-    // The standard dialogs (files, message box buttons) in the user's language.
-    installQtTranslation(app, QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The program's texts in English for an English user, in German for
+    // everybody else; the standard dialogs (files, message box buttons) in
+    // the same language.
+    const ProgramLanguage language = systemProgramLanguage();
+    installProgramLanguage(app, language);
+    installQtTranslation(app, QLocale(language == ProgramLanguage::English ? QLocale::English : QLocale::German),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     RealClock clock;
     RealSerialPort realPort;
@@ -129,6 +135,7 @@ int main(int argc, char** argv)
         // The same names as the window's, so both find the user's settings.
         QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
         QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
+        installProgramLanguage(app, systemProgramLanguage());
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))

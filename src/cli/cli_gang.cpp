@@ -7,6 +7,7 @@
 #include "config/settings_file.h"
 #include "link/clock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -370,37 +371,38 @@ namespace {
 
 QString unitsText(int n)
 {
-    return n == 1 ? QString::fromUtf8("1 Gerät") : QString::fromUtf8("%1 Geräte").arg(n);
+    return n == 1 ? QCoreApplication::translate("CliGang", "1 Gerät")
+                  : QCoreApplication::translate("CliGang", "%1 Geräte").arg(n);
 }
 
 QString phaseText(RunPhase phase)
 {
     switch (phase) {
     case RunPhase::Ready:
-        return QString::fromUtf8("beginnt");
+        return QCoreApplication::translate("CliGang", "beginnt");
     case RunPhase::Reading:
-        return QString::fromUtf8("liest");
+        return QCoreApplication::translate("CliGang", "liest");
     case RunPhase::WaitingToWrite:
-        return QString::fromUtf8("wartet auf das Schreiben");
+        return QCoreApplication::translate("CliGang", "wartet auf das Schreiben");
     case RunPhase::Writing:
     case RunPhase::OffsetWriting:
     case RunPhase::GainWriting:
-        return QString::fromUtf8("schreibt");
+        return QCoreApplication::translate("CliGang", "schreibt");
     case RunPhase::OffsetReading:
     case RunPhase::GainReading:
-        return QString::fromUtf8("wartet auf den Anzeigewert");
+        return QCoreApplication::translate("CliGang", "wartet auf den Anzeigewert");
     case RunPhase::WaitingToReadBack:
-        return QString::fromUtf8("Neustart des Geräts");
+        return QCoreApplication::translate("CliGang", "Neustart des Geräts");
     case RunPhase::ReadingBack:
-        return QString::fromUtf8("liest zurück");
+        return QCoreApplication::translate("CliGang", "liest zurück");
     case RunPhase::Done:
-        return QString::fromUtf8("fertig");
+        return QCoreApplication::translate("CliGang", "fertig");
     case RunPhase::Failed:
     case RunPhase::Abandoned:
-        return QString::fromUtf8("fehlgeschlagen");
+        return QCoreApplication::translate("CliGang", "fehlgeschlagen");
     case RunPhase::Interrupted:
     case RunPhase::Closed:
-        return QString::fromUtf8("beendet");
+        return QCoreApplication::translate("CliGang", "beendet");
     }
     return QString();
 }
@@ -410,7 +412,7 @@ QString stateText(const PortState& s, bool station)
     QString text;
     switch (s.stage) {
     case PortState::Stage::Waiting:
-        text = QString::fromUtf8("wartet auf ein Gerät");
+        text = QCoreApplication::translate("CliGang", "wartet auf ein Gerät");
         break;
     case PortState::Stage::Working:
         text = QStringLiteral("%1 %2 %").arg(phaseText(s.phase)).arg(s.percent, 3);
@@ -422,17 +424,20 @@ QString stateText(const PortState& s, bool station)
         text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), s.message);
         break;
     case PortState::Stage::Removing:
-        text = QString::fromUtf8("fertig, bitte Gerät abnehmen");
+        text = QCoreApplication::translate("CliGang", "fertig, bitte Gerät abnehmen");
         break;
     case PortState::Stage::PortProblem:
         text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), s.message);
         break;
     case PortState::Stage::Stopped:
-        text = QString::fromUtf8("angehalten");
+        text = QCoreApplication::translate("CliGang", "angehalten");
         break;
     }
     if (station)
-        text += QString::fromUtf8("  (%1: %2 ok, %3 Fehler)").arg(unitsText(s.units)).arg(s.passed).arg(s.failed);
+        text += QCoreApplication::translate("CliGang", "  (%1: %2 ok, %3 Fehler)")
+                    .arg(unitsText(s.units))
+                    .arg(s.passed)
+                    .arg(s.failed);
     return text;
 }
 
@@ -556,7 +561,8 @@ QString gangSummary(const QList<CliResult>& results)
     for (const CliResult& r : results)
         if (r.outcome == CliOutcome::Ok)
             ++ok;
-    QString text = QString::fromUtf8("%1 von %2 Geräten erfolgreich\n").arg(ok).arg(results.size());
+    QString text =
+        QCoreApplication::translate("CliGang", "%1 von %2 Geräten erfolgreich\n").arg(ok).arg(results.size());
     for (const CliResult& r : results)
         if (r.outcome != CliOutcome::Ok)
             text += QStringLiteral("  %1: %2 – %3\n").arg(r.port, outcomeName(r.outcome), r.message);
@@ -592,7 +598,8 @@ QString stationFileProblem(const QString& file)
     try {
         const QStringList lines = readSettingsFile(file);
         if (const std::optional<SettingsProblem> problem = checkSettingsForProgramming(lines))
-            return QString::fromUtf8("%1 ist nicht programmierbar: %2").arg(file, problem->message);
+            return QCoreApplication::translate("CliGang", "%1 ist nicht programmierbar: %2")
+                .arg(file, problem->message);
     } catch (const SettingsFileError& e) {
         return e.message();
     }
@@ -611,8 +618,9 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
             r.file = options.file;
             r.outcome = CliOutcome::FileError;
             r.message = problem;
-            r.hint = QString::fromUtf8("Bitte die Datei im Programmfenster laden, korrigieren und speichern; die "
-                                       "Station wurde nicht gestartet.");
+            r.hint = QCoreApplication::translate(
+                "CliGang", "Bitte die Datei im Programmfenster laden, korrigieren und speichern; die "
+                           "Station wurde nicht gestartet.");
             if (options.json)
                 out << QString::fromUtf8(QJsonDocument(resultJson(r)).toJson(QJsonDocument::Indented));
             out.flush();
@@ -649,7 +657,8 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         QObject::connect(&signalWatcher, &SignalWatcher::signalled, &run, &StationRun::stop);
         QObject::connect(&run, &StationRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         if (mode == GangDisplay::Mode::Lines || mode == GangDisplay::Mode::Live) {
-            out << QString::fromUtf8("Station mit %1 Schnittstellen: Geräte aufstecken; Strg+C beendet.\n")
+            out << QCoreApplication::translate("CliGang",
+                                               "Station mit %1 Schnittstellen: Geräte aufstecken; Strg+C beendet.\n")
                        .arg(options.targets.size());
             out.flush();
         }
@@ -691,9 +700,9 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         o.insert(QStringLiteral("event"), QStringLiteral("summary"));
         display.event(o);
     } else if (station) {
-        out << QString::fromUtf8("Station beendet: %1\n").arg(unitsText(int(results.size())));
+        out << QCoreApplication::translate("CliGang", "Station beendet: %1\n").arg(unitsText(int(results.size())));
         for (const PortState& s : states)
-            out << QString::fromUtf8("  %1: %2, %3 erfolgreich, %4 fehlgeschlagen\n")
+            out << QCoreApplication::translate("CliGang", "  %1: %2, %3 erfolgreich, %4 fehlgeschlagen\n")
                        .arg(s.port, unitsText(s.units))
                        .arg(s.passed)
                        .arg(s.failed);

@@ -4,6 +4,7 @@
 #include "cli/cli_result.h"
 #include "records/record_store.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -56,13 +57,17 @@ QString historyTable(const QList<RunRecord>& records)
         const char* heading;
         int width;
     };
-    const Column columns[] = {{"Nr.", 6},    {"Beginn", 19},  {"Zustand", 11},    {"Ergebnis", 16},     {"Befehl", 9},
-                              {"Gerät", 16}, {"Station", 14}, {"Bearbeiter", 12}, {"Schnittstelle", 14}};
+    const Column columns[] = {
+        {QT_TRANSLATE_NOOP("CliHistory", "Nr."), 6},           {QT_TRANSLATE_NOOP("CliHistory", "Beginn"), 19},
+        {QT_TRANSLATE_NOOP("CliHistory", "Zustand"), 11},      {QT_TRANSLATE_NOOP("CliHistory", "Ergebnis"), 16},
+        {QT_TRANSLATE_NOOP("CliHistory", "Befehl"), 9},        {QT_TRANSLATE_NOOP("CliHistory", "Gerät"), 16},
+        {QT_TRANSLATE_NOOP("CliHistory", "Station"), 14},      {QT_TRANSLATE_NOOP("CliHistory", "Bearbeiter"), 12},
+        {QT_TRANSLATE_NOOP("CliHistory", "Schnittstelle"), 14}};
     QString out;
     QTextStream s(&out);
     QStringList head;
     for (const Column& c : columns)
-        head << cell(QString::fromUtf8(c.heading), c.width);
+        head << cell(QCoreApplication::translate("CliHistory", c.heading), c.width);
     s << head.join(QLatin1Char(' ')).trimmed() << '\n';
     for (const RunRecord& r : records) {
         const QStringList values{
@@ -73,8 +78,8 @@ QString historyTable(const QList<RunRecord>& records)
             line << cell(values.at(i), columns[i].width);
         s << line.join(QLatin1Char(' ')).trimmed() << '\n';
     }
-    s << (records.size() == 1 ? QString::fromUtf8("1 Eintrag\n")
-                              : QString::fromUtf8("%1 Einträge\n").arg(records.size()));
+    s << (records.size() == 1 ? QCoreApplication::translate("CliHistory", "1 Eintrag\n")
+                              : QCoreApplication::translate("CliHistory", "%1 Einträge\n").arg(records.size()));
     return out;
 }
 
@@ -121,7 +126,8 @@ int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& 
     CliResult failure;
     failure.command = commandName(CliCommand::History);
     failure.outcome = CliOutcome::RecordFailed;
-    failure.hint = QString::fromUtf8("Bitte Verbindung und Zugang zur Datenbank prüfen (--db, QMZ4824_DB).");
+    failure.hint = QCoreApplication::translate("CliHistory",
+                                               "Bitte Verbindung und Zugang zur Datenbank prüfen (--db, QMZ4824_DB).");
 
     const QString url = options.db.isEmpty() ? configuredDatabaseUrl() : options.db;
     QString error;

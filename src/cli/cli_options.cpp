@@ -2,6 +2,8 @@
 
 #include "config/number_syntax.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -137,7 +139,7 @@ bool commandTakes(CliCommand command, Opt opt)
 
 QString quoted(const QString& text)
 {
-    return QString::fromUtf8("„%1“").arg(text);
+    return QCoreApplication::translate("CliOptions", "„%1“").arg(text);
 }
 
 CliParse failure(const QString& message)
@@ -176,10 +178,10 @@ std::optional<CliCommand> commandNamed(const QString& name)
 CliParse parseCommand(const QStringList& args)
 {
     if (args.isEmpty())
-        return failure(QStringLiteral("kein Befehl angegeben"));
+        return failure(QCoreApplication::translate("CliOptions", "kein Befehl angegeben"));
     const std::optional<CliCommand> command = commandNamed(args.first());
     if (!command)
-        return failure(QString::fromUtf8("unbekannter Befehl %1").arg(quoted(args.first())));
+        return failure(QCoreApplication::translate("CliOptions", "unbekannter Befehl %1").arg(quoted(args.first())));
 
     CliOptions o;
     o.command = *command;
@@ -202,11 +204,13 @@ CliParse parseCommand(const QStringList& args)
         const QString optionName = eq < 0 ? arg : arg.left(eq);
         const OptionEntry* entry = optionNamed(optionName);
         if (!entry)
-            return failure(QString::fromUtf8("unbekannte Option %1").arg(quoted(optionName)));
+            return failure(QCoreApplication::translate("CliOptions", "unbekannte Option %1").arg(quoted(optionName)));
         if (!commandTakes(o.command, entry->opt))
-            return failure(QString::fromUtf8("%1 gibt es bei „%2“ nicht").arg(quoted(optionName), name));
+            return failure(
+                QCoreApplication::translate("CliOptions", "%1 gibt es bei „%2“ nicht").arg(quoted(optionName), name));
         if (seen.contains(entry->opt) && entry->opt != Opt::Port)
-            return failure(QString::fromUtf8("%1 ist mehrfach angegeben").arg(quoted(optionName)));
+            return failure(
+                QCoreApplication::translate("CliOptions", "%1 ist mehrfach angegeben").arg(quoted(optionName)));
         seen << entry->opt;
 
         QString value;
@@ -216,12 +220,14 @@ CliParse parseCommand(const QStringList& args)
             } else if (i + 1 < args.size()) {
                 value = args.at(++i);
             } else {
-                return failure(QString::fromUtf8("zu %1 fehlt der Wert").arg(quoted(optionName)));
+                return failure(
+                    QCoreApplication::translate("CliOptions", "zu %1 fehlt der Wert").arg(quoted(optionName)));
             }
             if (value.isEmpty())
-                return failure(QString::fromUtf8("zu %1 fehlt der Wert").arg(quoted(optionName)));
+                return failure(
+                    QCoreApplication::translate("CliOptions", "zu %1 fehlt der Wert").arg(quoted(optionName)));
         } else if (eq >= 0) {
-            return failure(QString::fromUtf8("%1 nimmt keinen Wert").arg(quoted(optionName)));
+            return failure(QCoreApplication::translate("CliOptions", "%1 nimmt keinen Wert").arg(quoted(optionName)));
         }
 
         switch (entry->opt) {
@@ -230,11 +236,13 @@ CliParse parseCommand(const QStringList& args)
             const qsizetype at = value.indexOf(QLatin1Char('='));
             PortTarget target{at < 0 ? value : value.left(at), at < 0 ? QString() : value.mid(at + 1)};
             if (target.port.isEmpty() || (at >= 0 && target.unit.isEmpty()))
-                return failure(
-                    QString::fromUtf8("%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)").arg(quoted(value)));
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)")
+                                   .arg(quoted(value)));
             for (const PortTarget& t : o.targets)
                 if (t.port == target.port)
-                    return failure(QString::fromUtf8("%1 ist mehrfach angegeben (--port)").arg(quoted(target.port)));
+                    return failure(QCoreApplication::translate("CliOptions", "%1 ist mehrfach angegeben (--port)")
+                                       .arg(quoted(target.port)));
             o.targets << target;
             break;
         }
@@ -262,7 +270,8 @@ CliParse parseCommand(const QStringList& args)
         case Opt::OffsetReading:
         case Opt::GainReading:
             if (!parseReal(value))
-                return failure(QString::fromUtf8("%1 ist kein Anzeigewert (%2)").arg(quoted(value), optionName));
+                return failure(QCoreApplication::translate("CliOptions", "%1 ist kein Anzeigewert (%2)")
+                                   .arg(quoted(value), optionName));
             (entry->opt == Opt::OffsetReading ? o.offsetReading : o.gainReading) = value;
             break;
         case Opt::WordsOut:
@@ -278,14 +287,16 @@ CliParse parseCommand(const QStringList& args)
             bool ok = false;
             o.entry = value.toInt(&ok);
             if (!ok || o.entry < 1)
-                return failure(QString::fromUtf8("%1 ist keine Zeilennummer (--entry)").arg(quoted(value)));
+                return failure(QCoreApplication::translate("CliOptions", "%1 ist keine Zeilennummer (--entry)")
+                                   .arg(quoted(value)));
             break;
         }
         case Opt::Record: {
             bool ok = false;
             o.record = value.toLongLong(&ok);
             if (!ok || o.record < 1)
-                return failure(QString::fromUtf8("%1 ist keine Eintragsnummer (--record)").arg(quoted(value)));
+                return failure(QCoreApplication::translate("CliOptions", "%1 ist keine Eintragsnummer (--record)")
+                                   .arg(quoted(value)));
             break;
         }
         case Opt::Db:
@@ -303,7 +314,8 @@ CliParse parseCommand(const QStringList& args)
         case Opt::Since:
             o.since = parseSince(value);
             if (!o.since.isValid())
-                return failure(QString::fromUtf8("%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
+                return failure(QCoreApplication::translate(
+                                   "CliOptions", "%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
                                    .arg(quoted(value)));
             break;
         case Opt::Station:
@@ -319,7 +331,8 @@ CliParse parseCommand(const QStringList& args)
             bool ok = false;
             o.limit = value.toInt(&ok);
             if (!ok || o.limit < 1)
-                return failure(QString::fromUtf8("%1 ist keine Anzahl (--limit)").arg(quoted(value)));
+                return failure(
+                    QCoreApplication::translate("CliOptions", "%1 ist keine Anzahl (--limit)").arg(quoted(value)));
             break;
         }
         }
@@ -327,39 +340,45 @@ CliParse parseCommand(const QStringList& args)
     if (!o.targets.isEmpty()) {
         o.port = o.targets.first().port;
         if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
-            return failure(QString::fromUtf8("„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port"));
+            return failure(QCoreApplication::translate(
+                "CliOptions", "„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port"));
         if (!o.unit.isEmpty()) {
             if (o.targets.size() > 1 || !o.targets.first().unit.isEmpty())
-                return failure(QString::fromUtf8("--unit gilt für eine Schnittstelle; bei mehreren: --port P=GERÄT"));
+                return failure(QCoreApplication::translate(
+                    "CliOptions", "--unit gilt für eine Schnittstelle; bei mehreren: --port P=GERÄT"));
             o.targets.first().unit = o.unit;
         }
         o.unit = o.targets.first().unit;
     }
     if (o.events && o.json)
-        return failure(QString::fromUtf8("--events und --json schließen sich aus"));
+        return failure(QCoreApplication::translate("CliOptions", "--events und --json schließen sich aus"));
     if (o.noRecord && !o.db.isEmpty())
-        return failure(QString::fromUtf8("--no-record und --db schließen sich aus"));
+        return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
     if (o.json && o.csv)
-        return failure(QString::fromUtf8("--json und --csv schließen sich aus"));
+        return failure(QCoreApplication::translate("CliOptions", "--json und --csv schließen sich aus"));
     if (o.command == CliCommand::Restore) {
         if (int(!o.words.isEmpty()) + int(!o.fromLog.isEmpty()) + int(o.record > 0) != 1)
-            return failure(QString::fromUtf8(
-                "„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR"));
+            return failure(QCoreApplication::translate(
+                "CliOptions", "„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR"));
         if (o.entry > 0 && o.fromLog.isEmpty())
-            return failure(QString::fromUtf8("--entry gibt es nur mit --from-log"));
+            return failure(QCoreApplication::translate("CliOptions", "--entry gibt es nur mit --from-log"));
     }
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify
                            || o.command == CliCommand::Station;
     const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate;
     if (positional.size() > (mayHaveFile ? 1 : 0))
-        return failure(QString::fromUtf8("zu viele Argumente für „%1“: %2").arg(name, quoted(positional.last())));
+        return failure(QCoreApplication::translate("CliOptions", "zu viele Argumente für „%1“: %2")
+                           .arg(name, quoted(positional.last())));
     if (needsFile && positional.isEmpty())
-        return failure(QString::fromUtf8("„%1“ braucht eine Einstellungsdatei (F.dig)").arg(name));
+        return failure(
+            QCoreApplication::translate("CliOptions", "„%1“ braucht eine Einstellungsdatei (F.dig)").arg(name));
     if (!positional.isEmpty())
         o.file = positional.first();
     if (o.touchesUnit() && o.port.isEmpty())
-        return failure(QString::fromUtf8("„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)").arg(name));
+        return failure(
+            QCoreApplication::translate("CliOptions", "„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)")
+                .arg(name));
     return {o, QString()};
 }
 
@@ -392,116 +411,117 @@ CliOptions CliOptions::forTarget(const PortTarget& target) const
 
 QString usageText()
 {
-    return QString::fromUtf8("Aufruf: qmz4824 [Option]\n"
-                             "       qmz4824 BEFEHL [Optionen]\n"
-                             "\n"
-                             "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
-                             "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"
-                             "Bildschirm und enden mit einem Rückgabewert.\n"
-                             "\n"
-                             "Befehle:\n"
-                             "  ports [--json]\n"
-                             "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
-                             "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
-                             "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
-                             "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
-                             "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
-                             "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
-                             "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n"
-                             "  write F.dig --port P [--no-verify] [--json]\n"
-                             "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
-                             "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
-                             "      16 Wörter vergleichen (außer mit --no-verify)\n"
-                             "  verify F.dig --port P [--json]\n"
-                             "      das Gerät lesen und jedes Wort nennen, das ein write von F.dig\n"
-                             "      ändern würde; schreibt nichts\n"
-                             "  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]\n"
-                             "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
-                             "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
-                             "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
-                             "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
-                             "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
-                             "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
-                             "      zurückgeschrieben und geprüft.\n"
-                             "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
-                             "          --record NR) [--json]\n"
-                             "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
-                             "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
-                             "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
-                             "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
-                             "  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]\n"
-                             "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
-                             "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
-                             "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
-                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
-                             "          [--limit N] [--json | --csv]\n"
-                             "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
-                             "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
-                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n"
-                             "\n"
-                             "Optionen:\n"
-                             "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
-                             "                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie\n"
-                             "                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface\n"
-                             "                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter\n"
-                             "                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent\n"
-                             "                    ohne Interface, sim:N:failing bricht beim Schreiben ab).\n"
-                             "                    read, write, verify, restore: --port mehrmals für mehrere\n"
-                             "                    Geräte nebeneinander, --port P=GERÄT mit der Kennung\n"
-                             "                    des Geräts an P. Rückgabewert dann 0, wenn alle\n"
-                             "                    erfolgreich waren, sonst der höchste der Schnittstellen.\n"
-                             "  --events          mehrere Schnittstellen, station: je Ereignis eine\n"
-                             "                    JSON-Zeile auf der Standardausgabe\n"
-                             "  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe\n"
-                             "  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der\n"
-                             "                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI\n"
-                             "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
-                             "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
-                             "                    nachher (zum Wiederherstellen eines Geräts)\n"
-                             "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
-                             "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
-                             "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
-                             "                    Einstellung des Programmfensters oder die Datei im\n"
-                             "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
-                             "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
-                             "                    erreichbar, wird das Gerät nicht angefasst.\n"
-                             "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
-                             "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
-                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
-                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
-                             "  -h, --help        diese Hilfe anzeigen und beenden\n"
-                             "      --version     Programmname und Version anzeigen und beenden\n"
-                             "\n"
-                             "Rückgabewerte:\n"
-                             "  0  Erfolg\n"
-                             "  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,\n"
-                             "     kein Anzeigewert beim Kalibrieren)\n"
-                             "  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht\n"
-                             "     geöffnet werden\n"
-                             "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
-                             "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
-                             "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
-                             "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
-                             "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
-                             "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
-                             "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
-                             "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
-                             "     129 SIGHUP)\n"
-                             "\n"
-                             "Abbruch:\n"
-                             "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
-                             "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
-                             "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
-                             "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
-                             "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
-                             "  trotzdem geschrieben).\n"
-                             "\n"
-                             "Umgebung:\n"
-                             "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
-                             "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
-                             "                              Mitschnitt wie --trace\n"
-                             "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
-                             "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
-                             "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n"
-                             "  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing\n");
+    return QCoreApplication::translate(
+        "CliOptions", "Aufruf: qmz4824 [Option]\n"
+                      "       qmz4824 BEFEHL [Optionen]\n"
+                      "\n"
+                      "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
+                      "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"
+                      "Bildschirm und enden mit einem Rückgabewert.\n"
+                      "\n"
+                      "Befehle:\n"
+                      "  ports [--json]\n"
+                      "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
+                      "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
+                      "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
+                      "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
+                      "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
+                      "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
+                      "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n"
+                      "  write F.dig --port P [--no-verify] [--json]\n"
+                      "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
+                      "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
+                      "      16 Wörter vergleichen (außer mit --no-verify)\n"
+                      "  verify F.dig --port P [--json]\n"
+                      "      das Gerät lesen und jedes Wort nennen, das ein write von F.dig\n"
+                      "      ändern würde; schreibt nichts\n"
+                      "  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]\n"
+                      "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
+                      "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
+                      "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
+                      "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
+                      "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
+                      "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
+                      "      zurückgeschrieben und geprüft.\n"
+                      "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
+                      "          --record NR) [--json]\n"
+                      "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
+                      "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
+                      "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
+                      "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
+                      "  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]\n"
+                      "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
+                      "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
+                      "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
+                      "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
+                      "          [--limit N] [--json | --csv]\n"
+                      "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
+                      "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
+                      "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n"
+                      "\n"
+                      "Optionen:\n"
+                      "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
+                      "                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie\n"
+                      "                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface\n"
+                      "                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter\n"
+                      "                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent\n"
+                      "                    ohne Interface, sim:N:failing bricht beim Schreiben ab).\n"
+                      "                    read, write, verify, restore: --port mehrmals für mehrere\n"
+                      "                    Geräte nebeneinander, --port P=GERÄT mit der Kennung\n"
+                      "                    des Geräts an P. Rückgabewert dann 0, wenn alle\n"
+                      "                    erfolgreich waren, sonst der höchste der Schnittstellen.\n"
+                      "  --events          mehrere Schnittstellen, station: je Ereignis eine\n"
+                      "                    JSON-Zeile auf der Standardausgabe\n"
+                      "  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe\n"
+                      "  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der\n"
+                      "                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI\n"
+                      "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
+                      "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
+                      "                    nachher (zum Wiederherstellen eines Geräts)\n"
+                      "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
+                      "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
+                      "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
+                      "                    Einstellung des Programmfensters oder die Datei im\n"
+                      "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
+                      "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
+                      "                    erreichbar, wird das Gerät nicht angefasst.\n"
+                      "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
+                      "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
+                      "                    für den Eintrag; bei history: nur dieses Gerät\n"
+                      "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
+                      "  -h, --help        diese Hilfe anzeigen und beenden\n"
+                      "      --version     Programmname und Version anzeigen und beenden\n"
+                      "\n"
+                      "Rückgabewerte:\n"
+                      "  0  Erfolg\n"
+                      "  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,\n"
+                      "     kein Anzeigewert beim Kalibrieren)\n"
+                      "  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht\n"
+                      "     geöffnet werden\n"
+                      "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
+                      "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
+                      "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
+                      "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
+                      "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
+                      "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
+                      "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
+                      "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
+                      "     129 SIGHUP)\n"
+                      "\n"
+                      "Abbruch:\n"
+                      "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
+                      "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
+                      "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
+                      "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
+                      "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
+                      "  trotzdem geschrieben).\n"
+                      "\n"
+                      "Umgebung:\n"
+                      "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
+                      "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
+                      "                              Mitschnitt wie --trace\n"
+                      "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
+                      "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
+                      "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n"
+                      "  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing\n");
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_ports.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -45,8 +46,10 @@ CliResult portsResult(const QList<SerialAdapter>& adapters, const std::function<
         });
     }
     r.ports = list;
-    r.message = adapters.isEmpty() ? QStringLiteral("keine serielle Schnittstelle gefunden")
-                                   : QString::fromUtf8("%1 serielle Schnittstelle(n) gefunden").arg(adapters.size());
+    r.message =
+        adapters.isEmpty()
+            ? QCoreApplication::translate("CliPorts", "keine serielle Schnittstelle gefunden")
+            : QCoreApplication::translate("CliPorts", "%1 serielle Schnittstelle(n) gefunden").arg(adapters.size());
     return r;
 }
 

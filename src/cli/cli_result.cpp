@@ -5,6 +5,7 @@
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -206,15 +207,15 @@ QString resultText(const CliResult& r)
     if (!r.message.isEmpty() && !r.details.contains(r.message))
         lines << r.message;
     if (r.words)
-        lines << QString::fromUtf8("Wörter gelesen:       ") + wordsHex(*r.words);
+        lines << QCoreApplication::translate("CliResult", "Wörter gelesen:       ") + wordsHex(*r.words);
     if (r.written)
-        lines << QString::fromUtf8("Wörter geschrieben:   ") + wordsHex(*r.written);
+        lines << QCoreApplication::translate("CliResult", "Wörter geschrieben:   ") + wordsHex(*r.written);
     if (r.readBack)
-        lines << QString::fromUtf8("Wörter zurückgelesen: ") + wordsHex(*r.readBack);
+        lines << QCoreApplication::translate("CliResult", "Wörter zurückgelesen: ") + wordsHex(*r.readBack);
     if (r.configuration)
-        lines << QStringLiteral("Konfiguration: ") + configurationLine(*r.configuration);
+        lines << QCoreApplication::translate("CliResult", "Konfiguration: ") + configurationLine(*r.configuration);
     for (const WordDifference& d : r.differences)
-        lines << QString::fromUtf8("Unterschied Wort %1 %2 (%3): Gerät %4, Datei %5")
+        lines << QCoreApplication::translate("CliResult", "Unterschied Wort %1 %2 (%3): Gerät %4, Datei %5")
                      .arg(d.word)
                      .arg(parameterWordName(d.word), parameterWordField(d.word))
                      .arg(d.device)
@@ -228,8 +229,9 @@ QString resultText(const CliResult& r)
                 if (!text.isEmpty())
                     parts << text;
             }
-            parts << (p.value(QStringLiteral("accessible")).toBool() ? QStringLiteral("nutzbar")
-                                                                     : QStringLiteral("kein Zugriff"));
+            parts << (p.value(QStringLiteral("accessible")).toBool()
+                          ? QCoreApplication::translate("CliResult", "nutzbar")
+                          : QCoreApplication::translate("CliResult", "kein Zugriff"));
             QStringList names;
             for (const QJsonValue& n : p.value(QStringLiteral("portNames")).toArray())
                 names << n.toString();
@@ -278,7 +280,8 @@ bool appendLogRecord(const QString& path, const QJsonObject& record, QString* er
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
-        return fail(QString::fromUtf8("Die Protokolldatei %1 kann nicht geöffnet werden: %2"), errno);
+        return fail(QCoreApplication::translate("CliResult", "Die Protokolldatei %1 kann nicht geöffnet werden: %2"),
+                    errno);
     struct stat st = {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const off_t sizeBefore = regular ? st.st_size : 0;
@@ -307,6 +310,8 @@ bool appendLogRecord(const QString& path, const QJsonObject& record, QString* er
         qCWarning(lcCli) << "the log" << path << "could not be cut back:" << std::strerror(errno);
     ::close(fd);
     if (!ok)
-        return fail(QString::fromUtf8("In die Protokolldatei %1 kann nicht geschrieben werden: %2"), number);
+        return fail(QCoreApplication::translate("CliResult",
+                                                "In die Protokolldatei %1 kann nicht geschrieben werden: %2"),
+                    number);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "programming/wizard_presenter.h"
 #include "records/record_store.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
@@ -49,12 +50,11 @@ QString settingsPortName(const QString& port)
     return isComName(port) ? port.toUpper() : QStringLiteral("COM1");
 }
 
-const QString& fileHint()
+QString fileHint()
 {
-    static const QString text = QString::fromUtf8(
-        "Bitte die Datei im Programmfenster laden, die genannte Angabe korrigieren und speichern; "
-        "das Gerät wurde nicht verändert.");
-    return text;
+    return QCoreApplication::translate(
+        "CliSession", "Bitte die Datei im Programmfenster laden, die genannte Angabe korrigieren und speichern; "
+                      "das Gerät wurde nicht verändert.");
 }
 
 } // namespace
@@ -91,7 +91,7 @@ void CliSession::start()
         break;
     case CliCommand::Ports:
     case CliCommand::History:
-        fail(CliOutcome::UsageError, QStringLiteral("ports braucht keine Schnittstelle"));
+        fail(CliOutcome::UsageError, QCoreApplication::translate("CliSession", "ports braucht keine Schnittstelle"));
         break;
     }
 }
@@ -108,7 +108,8 @@ bool CliSession::openHistory()
     auto store = std::make_unique<RecordStore>();
     if (!target || !store->open(*target, &error)) {
         fail(CliOutcome::RecordFailed, error,
-             QString::fromUtf8("Das Gerät wurde nicht angefasst. Bitte Verbindung und Zugang zur Datenbank prüfen "
+             QCoreApplication::translate(
+                 "CliSession", "Das Gerät wurde nicht angefasst. Bitte Verbindung und Zugang zur Datenbank prüfen "
                                "(--db, QMZ4824_DB) oder ausdrücklich ohne Eintrag laufen lassen (--no-record)."));
         return false;
     }
@@ -142,13 +143,16 @@ bool CliSession::openRecord()
     const std::optional<qint64> id = store_->openRecord(who, QDateTime::currentDateTimeUtc(), &error);
     if (!id) {
         fail(CliOutcome::RecordFailed, error,
-             QString::fromUtf8("Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne "
+             QCoreApplication::translate(
+                 "CliSession", "Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne "
                                "Eintrag laufen lassen (--no-record)."));
         return false;
     }
     recordId_ = *id;
     result_.record = *id;
-    result_.details << QString::fromUtf8("Eintrag %1 im Verlauf %2").arg(*id).arg(store_->target().displayName());
+    result_.details << QCoreApplication::translate("CliSession", "Eintrag %1 im Verlauf %2")
+                           .arg(*id)
+                           .arg(store_->target().displayName());
     return true;
 }
 
@@ -173,7 +177,8 @@ void CliSession::noteWordsBefore()
                 run_->cancel();
             afterTimers([this, error] {
                 fail(CliOutcome::RecordFailed, error,
-                     QString::fromUtf8("Das Gerät wurde nicht verändert: die Wörter vorher konnten nicht "
+                     QCoreApplication::translate(
+                         "CliSession", "Das Gerät wurde nicht verändert: die Wörter vorher konnten nicht "
                                        "eingetragen werden. Bitte Datenbank prüfen oder ausdrücklich ohne Eintrag "
                                        "laufen lassen (--no-record)."));
             });
@@ -204,12 +209,13 @@ void CliSession::completeRecord()
         return;
     // The run's own result stays in the details; what the unit holds is in
     // the output.
-    result_.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2")
+    result_.details << QCoreApplication::translate("CliSession", "Ergebnis des Laufs: %1 – %2")
                            .arg(outcomeName(result_.outcome), result_.message);
     result_.outcome = CliOutcome::RecordFailed;
     result_.message = error;
-    result_.hint = QString::fromUtf8("Der Eintrag %1 im Verlauf bleibt unvollständig; die Wörter vorher und "
-                                     "nachher stehen in dieser Ausgabe (--json): bitte aufbewahren.")
+    result_.hint = QCoreApplication::translate("CliSession",
+                                               "Der Eintrag %1 im Verlauf bleibt unvollständig; die Wörter vorher und "
+                                               "nachher stehen in dieser Ausgabe (--json): bitte aufbewahren.")
                        .arg(recordId_);
 }
 
@@ -222,7 +228,7 @@ bool CliSession::prepareFiles()
         traceFile_ = openTraceFile(options_.trace, &error);
         if (!traceFile_) {
             fail(CliOutcome::FileError, error,
-                 QString::fromUtf8("Bitte einen beschreibbaren Pfad für --trace angeben."));
+                 QCoreApplication::translate("CliSession", "Bitte einen beschreibbaren Pfad für --trace angeben."));
             return false;
         }
     }
@@ -232,10 +238,11 @@ bool CliSession::prepareFiles()
         QFile log(options_.log);
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
             fail(CliOutcome::FileError,
-                 QString::fromUtf8("Die Protokolldatei %1 kann nicht geöffnet werden: %2")
+                 QCoreApplication::translate("CliSession", "Die Protokolldatei %1 kann nicht geöffnet werden: %2")
                      .arg(options_.log, log.errorString()),
-                 QString::fromUtf8("Bitte einen beschreibbaren Pfad für --log angeben; das Gerät wurde nicht "
-                                   "verändert."));
+                 QCoreApplication::translate("CliSession",
+                                             "Bitte einen beschreibbaren Pfad für --log angeben; das Gerät wurde nicht "
+                                             "verändert."));
             return false;
         }
     }
@@ -256,13 +263,15 @@ bool CliSession::prepareFiles()
         lines = readSettingsFile(settingsFile);
     } catch (const SettingsFileError& e) {
         fail(CliOutcome::FileError, e.message(),
-             QString::fromUtf8("Bitte Pfad und Leserecht der Einstellungsdatei prüfen."));
+             QCoreApplication::translate("CliSession", "Bitte Pfad und Leserecht der Einstellungsdatei prüfen."));
         return false;
     }
     if (programs || options_.command == CliCommand::Verify) {
         if (const std::optional<SettingsProblem> problem = checkSettingsForProgramming(lines)) {
             fail(CliOutcome::FileError,
-                 QString::fromUtf8("%1 ist nicht programmierbar: %2").arg(settingsFile, problem->message), fileHint());
+                 QCoreApplication::translate("CliSession", "%1 ist nicht programmierbar: %2")
+                     .arg(settingsFile, problem->message),
+                 fileHint());
             return false;
         }
     }
@@ -318,12 +327,13 @@ bool CliSession::buildPort()
         base = real.get();
         realPort_ = std::move(real);
         if (name != device.path)
-            result_.details << QStringLiteral("%1 ist %2").arg(name, device.path);
+            result_.details << QCoreApplication::translate("CliSession", "%1 ist %2").arg(name, device.path);
         break;
     }
     case PortKind::None:
-        fail(CliOutcome::PortUnavailable, QString::fromUtf8("%1 führt zu keinem Gerät").arg(name),
-             QString::fromUtf8("Bitte COM1, COM2, einen Gerätepfad oder sim angeben."));
+        fail(CliOutcome::PortUnavailable,
+             QCoreApplication::translate("CliSession", "%1 führt zu keinem Gerät").arg(name),
+             QCoreApplication::translate("CliSession", "Bitte COM1, COM2, einen Gerätepfad oder sim angeben."));
         return false;
     }
     if (device.kind != PortKind::Simulated)
@@ -339,7 +349,8 @@ bool CliSession::buildPort()
         // steps run without switching.
         tolerant_ = std::make_unique<LineTolerantSerialPort>(*base);
         base = tolerant_.get();
-        result_.details << QString::fromUtf8("%1 ist ein Pseudo-Terminal: DTR und RTS werden nicht geschaltet")
+        result_.details << QCoreApplication::translate(
+                               "CliSession", "%1 ist ein Pseudo-Terminal: DTR und RTS werden nicht geschaltet")
                                .arg(device.path);
     }
     port_ = base;
@@ -384,8 +395,10 @@ bool CliSession::buildPort()
                 *env_.prompt << '\n';
                 env_.prompt->flush();
             }
-            undoCalibration(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert eingegeben"),
-                            QString::fromUtf8("Bitte calibrate wiederholen und den Anzeigewert eingeben oder mit "
+            undoCalibration(CliOutcome::ReadingMissing,
+                            QCoreApplication::translate("CliSession", "Kein Anzeigewert eingegeben"),
+                            QCoreApplication::translate(
+                                "CliSession", "Bitte calibrate wiederholen und den Anzeigewert eingeben oder mit "
                                               "--offset-reading und --gain-reading angeben."));
         });
     }
@@ -467,9 +480,10 @@ void CliSession::runFinished(const RunReport& report)
     case RunOutcome::Interrupted:
         takeWords(report);
         if (report.task == ProgrammingTask::Calibrate && report.wordsWritten) {
-            undoCalibration(CliOutcome::Interrupted,
-                            QString::fromUtf8("Kalibrierung durch %1 abgebrochen").arg(signalName(signal_)),
-                            QString::fromUtf8("Bitte calibrate wiederholen."));
+            undoCalibration(
+                CliOutcome::Interrupted,
+                QCoreApplication::translate("CliSession", "Kalibrierung durch %1 abgebrochen").arg(signalName(signal_)),
+                QCoreApplication::translate("CliSession", "Bitte calibrate wiederholen."));
             return;
         }
         afterTimers([this, report] { finishInterrupted(report); });
@@ -481,13 +495,13 @@ void CliSession::runFinished(const RunReport& report)
         }
         switch (report.lastTransfer) {
         case TransferKind::ReadBack:
-            failFromReport(report, QString::fromUtf8("beim Zurücklesen nach dem Schreiben"));
+            failFromReport(report, QCoreApplication::translate("CliSession", "beim Zurücklesen nach dem Schreiben"));
             return;
         case TransferKind::Write:
-            failFromReport(report, QStringLiteral("beim Schreiben"));
+            failFromReport(report, QCoreApplication::translate("CliSession", "beim Schreiben"));
             return;
         default:
-            failFromReport(report, QStringLiteral("beim Lesen"));
+            failFromReport(report, QCoreApplication::translate("CliSession", "beim Lesen"));
             return;
         }
     case RunOutcome::Succeeded:
@@ -542,14 +556,14 @@ void CliSession::readDone(const RunReport& report)
         result_.differences = wordDifferences(words, expected.words);
         if (!result_.differences.isEmpty()) {
             fail(CliOutcome::Differences,
-                 QString::fromUtf8("Gerät und %1 unterscheiden sich in %2 von 16 Wörtern")
+                 QCoreApplication::translate("CliSession", "Gerät und %1 unterscheiden sich in %2 von 16 Wörtern")
                      .arg(options_.file)
                      .arg(result_.differences.size()),
-                 QString::fromUtf8("„qmz4824 write %1 --port %2“ programmiert die Datei.")
+                 QCoreApplication::translate("CliSession", "„qmz4824 write %1 --port %2“ programmiert die Datei.")
                      .arg(options_.file, options_.port));
             return;
         }
-        result_.message = QString::fromUtf8("Gerät und %1 stimmen überein").arg(options_.file);
+        result_.message = QCoreApplication::translate("CliSession", "Gerät und %1 stimmen überein").arg(options_.file);
         finish();
         return;
     }
@@ -561,10 +575,10 @@ void CliSession::readDone(const RunReport& report)
             writeSettingsFile(options_.out, CollectSettingsLines(device, settings_.port));
         } catch (const SettingsFileError& e) {
             fail(CliOutcome::FileError, e.message(),
-                 QString::fromUtf8("Bitte einen beschreibbaren Pfad für --out angeben."));
+                 QCoreApplication::translate("CliSession", "Bitte einen beschreibbaren Pfad für --out angeben."));
             return;
         }
-        result_.details << QString::fromUtf8("Einstellung gespeichert in %1").arg(options_.out);
+        result_.details << QCoreApplication::translate("CliSession", "Einstellung gespeichert in %1").arg(options_.out);
     }
     finish();
 }
@@ -587,14 +601,15 @@ void CliSession::writeDone(const RunReport& report)
     result_.differences = wordDifferences(*report.wordsReadBack, *report.wordsWritten);
     if (!result_.differences.isEmpty()) {
         fail(CliOutcome::Differences,
-             QString::fromUtf8("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben")
+             QCoreApplication::translate("CliSession", "Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben")
                  .arg(result_.differences.size()),
-             QString::fromUtf8("Das Gerät hat die Parameter nicht übernommen: bitte %1 wiederholen; bleibt der "
+             QCoreApplication::translate(
+                 "CliSession", "Das Gerät hat die Parameter nicht übernommen: bitte %1 wiederholen; bleibt der "
                                "Unterschied, ist das Gerät auszusortieren.")
                  .arg(result_.command));
         return;
     }
-    result_.details << QString::fromUtf8("Zurückgelesen: alle 16 Wörter wie geschrieben");
+    result_.details << QCoreApplication::translate("CliSession", "Zurückgelesen: alle 16 Wörter wie geschrieben");
     finish();
 }
 
@@ -617,13 +632,15 @@ void CliSession::calibrationPrompted(RunPhase step)
     const QString given = offset ? options_.offsetReading : options_.gainReading;
     const QString& title = instructions.first();
     if (!given.isEmpty()) {
-        result_.details << QStringLiteral("%1: Anzeigewert %2").arg(title, given);
+        result_.details << QCoreApplication::translate("CliSession", "%1: Anzeigewert %2").arg(title, given);
         afterTimers([this, given] { giveReading(given); });
         return;
     }
     if (!env_.input) {
-        undoCalibration(CliOutcome::ReadingMissing, QString::fromUtf8("Kein Anzeigewert für den %1").arg(title),
-                        QString::fromUtf8("Bitte --offset-reading und --gain-reading angeben."));
+        undoCalibration(CliOutcome::ReadingMissing,
+                        QCoreApplication::translate("CliSession", "Kein Anzeigewert für den %1").arg(title),
+                        QCoreApplication::translate("CliSession",
+                                                    "Bitte --offset-reading und --gain-reading angeben."));
         return;
     }
     if (env_.prompt) {
@@ -652,9 +669,9 @@ void CliSession::askForReading()
     }
     if (env_.prompt) {
         if (env_.simulated)
-            *env_.prompt << QString::fromUtf8("Anzeige des simulierten Messgeräts: %1\n")
+            *env_.prompt << QCoreApplication::translate("CliSession", "Anzeige des simulierten Messgeräts: %1\n")
                                 .arg(env_.simulated->displayText());
-        *env_.prompt << QStringLiteral("Anzeige: ");
+        *env_.prompt << QCoreApplication::translate("CliSession", "Anzeige: ");
         env_.prompt->flush();
     }
     waitingForLine_ = true;
@@ -675,15 +692,16 @@ void CliSession::readingLine(const QString& line)
         // Enter takes and confirms at once here, so a typing error is asked
         // again instead of counting as 0.
         if (env_.prompt) {
-            *env_.prompt << QString::fromUtf8("Eingabefehler: bitte den Anzeigewert als Zahl eingeben, zum Beispiel "
-                                              "1984 oder -3\nAnzeige: ");
+            *env_.prompt << QCoreApplication::translate(
+                "CliSession", "Eingabefehler: bitte den Anzeigewert als Zahl eingeben, zum Beispiel "
+                              "1984 oder -3\nAnzeige: ");
             env_.prompt->flush();
         }
         waitingForLine_ = true;
         env_.input->requestLine();
         return;
     }
-    result_.details << QStringLiteral("Anzeigewert %1").arg(reading);
+    result_.details << QCoreApplication::translate("CliSession", "Anzeigewert %1").arg(reading);
     afterTimers([this, reading] { giveReading(reading); });
 }
 
@@ -701,10 +719,13 @@ void CliSession::giveReading(const QString& text)
 
 QString CliSession::restoreHint() const
 {
-    const QString log = options_.log.isEmpty() ? QStringLiteral("PROTOKOLL") : options_.log;
-    return QString::fromUtf8("Die Wörter von vorher stehen in der Ausgabe (words)%1; „qmz4824 restore --port %2 "
+    const QString log = options_.log.isEmpty() ? QCoreApplication::translate("CliSession", "PROTOKOLL") : options_.log;
+    return QCoreApplication::translate(
+               "CliSession", "Die Wörter von vorher stehen in der Ausgabe (words)%1; „qmz4824 restore --port %2 "
                              "--from-log %3“ schreibt sie zurück.")
-        .arg(options_.log.isEmpty() ? QString() : QString::fromUtf8(" und im Protokoll %1").arg(options_.log),
+        .arg(options_.log.isEmpty()
+                 ? QString()
+                 : QCoreApplication::translate("CliSession", " und im Protokoll %1").arg(options_.log),
              options_.port, log);
 }
 
@@ -720,14 +741,19 @@ void CliSession::interrupt(int signalNumber)
             takeWords(run_->report());
         if (writing)
             result_.writeBroken = true;
-        QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
+        QString holds = QCoreApplication::translate("CliSession", "das Gerät wurde nicht verändert");
         if (writing)
-            holds = QString::fromUtf8("das Schreiben wurde unterbrochen, das Gerät hält möglicherweise "
-                                      "unvollständige Parameter");
+            holds = QCoreApplication::translate("CliSession",
+                                                "das Schreiben wurde unterbrochen, das Gerät hält möglicherweise "
+                                                "unvollständige Parameter");
         else if (result_.written)
-            holds = undoing_ ? QString::fromUtf8("das Zurückschreiben der Wörter von vorher wurde unterbrochen")
-                             : QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written)");
-        failInterrupted(QString::fromUtf8("Sofort abgebrochen durch ein zweites Signal (%1); %2")
+            holds = undoing_
+                        ? QCoreApplication::translate("CliSession",
+                                                      "das Zurückschreiben der Wörter von vorher wurde unterbrochen")
+                        : QCoreApplication::translate("CliSession",
+                                                      "das Gerät hält die geschriebenen Wörter (written)");
+        failInterrupted(QCoreApplication::translate("CliSession",
+                                                    "Sofort abgebrochen durch ein zweites Signal (%1); %2")
                             .arg(signalName(signalNumber), holds),
                         result_.written.has_value());
         return;
@@ -735,7 +761,8 @@ void CliSession::interrupt(int signalNumber)
     signal_ = signalNumber;
     result_.signal = signalNumber;
     qCDebug(lcCli) << "signal" << signalNumber << "received";
-    result_.details << QString::fromUtf8("%1: der Lauf wird an der nächsten sicheren Stelle angehalten")
+    result_.details << QCoreApplication::translate("CliSession",
+                                                   "%1: der Lauf wird an der nächsten sicheren Stelle angehalten")
                            .arg(signalName(signalNumber));
     waitingForLine_ = false;
     if (undoing_ || !run_)
@@ -749,24 +776,29 @@ void CliSession::interrupt(int signalNumber)
 
 void CliSession::finishInterrupted(const RunReport& report)
 {
-    QString holds = QString::fromUtf8("das Gerät wurde nicht verändert");
+    QString holds = QCoreApplication::translate("CliSession", "das Gerät wurde nicht verändert");
     if (report.wordsWritten) {
         if (report.writeBroken())
-            holds = QString::fromUtf8("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige "
-                                      "Parameter");
+            holds = QCoreApplication::translate(
+                "CliSession", "das Schreiben war gestört, das Gerät hält möglicherweise unvollständige "
+                              "Parameter");
         else if (report.wordsReadBack)
-            holds = QString::fromUtf8("das Gerät hält die geschriebenen Wörter (zurückgelesen)");
+            holds = QCoreApplication::translate("CliSession",
+                                                "das Gerät hält die geschriebenen Wörter (zurückgelesen)");
         else
-            holds = QString::fromUtf8("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
+            holds = QCoreApplication::translate(
+                "CliSession", "das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
     }
-    failInterrupted(QString::fromUtf8("Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
-                    report.wordsWritten.has_value());
+    failInterrupted(
+        QCoreApplication::translate("CliSession", "Abgebrochen durch %1; %2").arg(signalName(signal_), holds),
+        report.wordsWritten.has_value());
 }
 
 void CliSession::failInterrupted(const QString& message, bool wrote)
 {
     // result_.signal was set by the first signal.
-    fail(CliOutcome::Interrupted, message, wrote ? restoreHint() : QString::fromUtf8("Den Befehl wiederholen."));
+    fail(CliOutcome::Interrupted, message,
+         wrote ? restoreHint() : QCoreApplication::translate("CliSession", "Den Befehl wiederholen."));
 }
 
 void CliSession::undoCalibration(CliOutcome outcome, const QString& message, const QString& hint)
@@ -781,7 +813,8 @@ void CliSession::undoCalibration(CliOutcome outcome, const QString& message, con
     abort_ = {outcome, message, hint};
     undoing_ = true;
     const ParameterWords before = *report.wordsRead;
-    result_.details << QString::fromUtf8("Kalibrierung abgebrochen: die Wörter von vorher werden zurückgeschrieben");
+    result_.details << QCoreApplication::translate(
+        "CliSession", "Kalibrierung abgebrochen: die Wörter von vorher werden zurückgeschrieben");
     if (run_->underWay())
         run_->cancel();
     // Once the meter has been switched as the run leaves it.
@@ -799,20 +832,25 @@ void CliSession::undoDone(const RunReport& report)
         result_.written = report.wordsWritten;
         result_.readBack = report.wordsReadBack;
         result_.after = report.wordsReadBack;
-        result_.details << QString::fromUtf8("Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter "
-                                             "wie vorher");
+        result_.details << QCoreApplication::translate(
+            "CliSession", "Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter "
+                          "wie vorher");
         fail(abort_.outcome, abort_.message,
              abort_.hint
-                 + QString::fromUtf8(" Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben "
-                                     "und geprüft)."));
+                 + QCoreApplication::translate("CliSession",
+                                               " Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben "
+                                               "und geprüft)."));
         return;
     }
     if (report.wordsReadBack)
         result_.readBack = report.wordsReadBack;
     result_.writeBroken = true;
     fail(report.outcome == RunOutcome::Interrupted ? CliOutcome::Interrupted : CliOutcome::TransferFailed,
-         abort_.message + QString::fromUtf8("; das Zurückschreiben der Wörter von vorher ist fehlgeschlagen"),
-         QString::fromUtf8("Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. ")
+         abort_.message
+             + QCoreApplication::translate("CliSession",
+                                           "; das Zurückschreiben der Wörter von vorher ist fehlgeschlagen"),
+         QCoreApplication::translate("CliSession",
+                                     "Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. ")
              + restoreHint());
 }
 
@@ -824,17 +862,19 @@ bool CliSession::loadRestoreWords()
     if (options_.record > 0) {
         const std::optional<RunRecord> record = store_->record(options_.record, &error);
         if (record && !record->wordsBefore)
-            error = QString::fromUtf8("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
+            error = QCoreApplication::translate(
+                        "CliSession", "Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
                                       "Lesen)")
                         .arg(options_.record);
         if (!record || !record->wordsBefore) {
             fail(CliOutcome::FileError, error,
-                 QString::fromUtf8("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; das Gerät wurde nicht "
+                 QCoreApplication::translate(
+                     "CliSession", "„qmz4824 history“ zeigt die Einträge mit ihren Nummern; das Gerät wurde nicht "
                                    "verändert."));
             return false;
         }
         restoreWords_ = record->wordsBefore;
-        result_.details << QString::fromUtf8("Wörter vorher aus Eintrag %1 (%2, %3, Gerät %4)")
+        result_.details << QCoreApplication::translate("CliSession", "Wörter vorher aus Eintrag %1 (%2, %3, Gerät %4)")
                                .arg(options_.record)
                                .arg(record->started.toLocalTime().toString(Qt::ISODate), record->identity.command,
                                     record->identity.unit.isEmpty() ? QStringLiteral("–") : record->identity.unit);
@@ -845,7 +885,8 @@ bool CliSession::loadRestoreWords()
                                               : wordsFromBackup(options_.words, &error);
     if (!words) {
         fail(CliOutcome::FileError, error,
-             QString::fromUtf8("Bitte eine Sicherung von „qmz4824 read --words-out“ oder ein Protokoll von --log "
+             QCoreApplication::translate(
+                 "CliSession", "Bitte eine Sicherung von „qmz4824 read --words-out“ oder ein Protokoll von --log "
                                "angeben; das Gerät wurde nicht verändert."));
         return false;
     }
@@ -862,10 +903,10 @@ bool CliSession::writeWordsBackup(const ParameterWords& words)
                          wordsBackup(words, now.toOffsetFromUtc(now.offsetFromUtc()), options_.port, device_),
                          &error)) {
         fail(CliOutcome::FileError, error,
-             QString::fromUtf8("Bitte einen beschreibbaren Pfad für --words-out angeben."));
+             QCoreApplication::translate("CliSession", "Bitte einen beschreibbaren Pfad für --words-out angeben."));
         return false;
     }
-    result_.details << QString::fromUtf8("Wörter gesichert in %1").arg(options_.wordsOut);
+    result_.details << QCoreApplication::translate("CliSession", "Wörter gesichert in %1").arg(options_.wordsOut);
     return true;
 }
 
@@ -883,13 +924,15 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
     switch (verdict.fault) {
     case ReplyFault::NoInterface:
         fail(CliOutcome::NoInterface, QStringLiteral("%1 (%2)").arg(line, context),
-             QString::fromUtf8("Bitte prüfen, ob das Programmierinterface an %1 angeschlossen ist und Strom hat "
+             QCoreApplication::translate(
+                 "CliSession", "Bitte prüfen, ob das Programmierinterface an %1 angeschlossen ist und Strom hat "
                                "(richtige Schnittstelle?); dann den Befehl wiederholen.")
                  .arg(name));
         return;
     case ReplyFault::NoMeter:
         fail(CliOutcome::MeterSilent, QStringLiteral("%1 (%2)").arg(line, context),
-             QString::fromUtf8("Das Interface antwortet, das Messgerät nicht: bitte das Messgerät richtig in das "
+             QCoreApplication::translate(
+                 "CliSession", "Das Interface antwortet, das Messgerät nicht: bitte das Messgerät richtig in das "
                                "Interface stecken und den Befehl wiederholen."));
         return;
     case ReplyFault::None:
@@ -898,27 +941,30 @@ void CliSession::failFromReport(const RunReport& report, const QString& context)
         break;
     }
     const bool flooded = verdict.fault == ReplyFault::Flooded;
-    QString message = QString::fromUtf8("%1 (%2: %3 von %4 Bytes empfangen)")
+    QString message = QCoreApplication::translate("CliSession", "%1 (%2: %3 von %4 Bytes empfangen)")
                           .arg(line, context)
                           .arg(report.bytesReceived)
                           .arg(report.bytesExpected);
-    QString hint = QString::fromUtf8("Bitte Kabel und Stecker prüfen und den Befehl wiederholen.");
+    QString hint = QCoreApplication::translate("CliSession",
+                                               "Bitte Kabel und Stecker prüfen und den Befehl wiederholen.");
     if (flooded) {
         // The transfer was ended before the line fell silent (TransferCycle's bounds).
-        message = QString::fromUtf8("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
+        message = QCoreApplication::translate("CliSession", "%1 (%2: %3 Bytes empfangen, %4 erwartet)")
                       .arg(line, context)
                       .arg(report.bytesReceived)
                       .arg(report.bytesExpected);
-        hint = QString::fromUtf8("Bitte prüfen, ob an %1 wirklich das Programmierinterface angeschlossen ist und "
+        hint = QCoreApplication::translate(
+                   "CliSession", "Bitte prüfen, ob an %1 wirklich das Programmierinterface angeschlossen ist und "
                                  "nicht ein anderes Gerät, das von sich aus sendet, und ob Kabel und Adapter "
                                  "unbeschädigt sind; dann den Befehl wiederholen.")
                    .arg(name);
     }
     if (report.writeBroken()) {
-        message = QString::fromUtf8("Übertragung beim Schreiben abgebrochen: ") + message;
-        const QString broken = QString::fromUtf8("Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter "
-                                                 "vor dem Schreiben stehen in der Ausgabe (words) und im Protokoll "
-                                                 "(--log); bitte Verbindung prüfen und den Befehl wiederholen.");
+        message = QCoreApplication::translate("CliSession", "Übertragung beim Schreiben abgebrochen: ") + message;
+        const QString broken = QCoreApplication::translate(
+            "CliSession", "Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter "
+                          "vor dem Schreiben stehen in der Ausgabe (words) und im Protokoll "
+                          "(--log); bitte Verbindung prüfen und den Befehl wiederholen.");
         // A flooded write keeps the cause's advice after it.
         hint = flooded ? broken + QLatin1Char(' ') + hint : broken;
     }
@@ -932,11 +978,14 @@ void CliSession::failPort(const PortFailure& failure)
     const QString name = lines_->portName;
     QString hint = portFailureLine(failure);
     if (hint.isEmpty())
-        hint = QString::fromUtf8("Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
-                                 "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
+        hint = QCoreApplication::translate("CliSession",
+                                           "Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt "
+                                           "wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.")
                    .arg(name);
-    fail(CliOutcome::PortUnavailable,
-         QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name), hint);
+    fail(
+        CliOutcome::PortUnavailable,
+        QCoreApplication::translate("CliSession", "%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(name),
+        hint);
 }
 
 void CliSession::fail(CliOutcome outcome, const QString& message, const QString& hint)
@@ -999,13 +1048,14 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
         if (!appendLogRecord(options.log, record, &error)) {
             // The words before must not be lost with the log: they go to
             // standard error as the record's line.
-            result.details << QString::fromUtf8("Ergebnis des Laufs: %1 – %2")
+            result.details << QCoreApplication::translate("CliSession", "Ergebnis des Laufs: %1 – %2")
                                   .arg(outcomeName(result.outcome), result.message);
             result.outcome = CliOutcome::FileError;
             result.message = error;
-            result.hint = QString::fromUtf8("Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile "
-                                            "(JSON); bitte aufbewahren und Platz oder Schreibrecht für das "
-                                            "Protokoll schaffen.");
+            result.hint = QCoreApplication::translate("CliSession",
+                                                      "Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile "
+                                                      "(JSON); bitte aufbewahren und Platz oder Schreibrecht für das "
+                                                      "Protokoll schaffen.");
             err << errorText(result);
             err << QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) << '\n';
             err.flush();

@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -48,7 +49,7 @@ QString singleDash(const QString& arg)
 int usageError(QTextStream& err, const QString& message, const QString& command = {})
 {
     err << programName << (command.isEmpty() ? QString() : QLatin1Char(' ') + command) << ": " << message << '\n'
-        << QString::fromUtf8("Weitere Informationen mit „qmz4824 --help“.") << '\n';
+        << QCoreApplication::translate("CommandLine", "Weitere Informationen mit „qmz4824 --help“.") << '\n';
     err.flush();
     return 1;
 }
@@ -87,26 +88,28 @@ std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTe
     const QString& first = args.constFirst();
     if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
         if (args.size() > 1)
-            return usageError(err, QString::fromUtf8("zu viele Argumente nach „%1“").arg(first));
+            return usageError(err,
+                              QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(first));
         out << usageText();
         out.flush();
         return 0;
     }
     if (first == QLatin1String("--version")) {
         if (args.size() > 1)
-            return usageError(err, QString::fromUtf8("zu viele Argumente nach „%1“").arg(first));
+            return usageError(err,
+                              QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(first));
         out << versionLine() << '\n';
         out.flush();
         return 0;
     }
     if (first.startsWith(QLatin1Char('-')))
-        return usageError(err, QString::fromUtf8("unbekannte Option „%1“").arg(first));
+        return usageError(err, QCoreApplication::translate("CommandLine", "unbekannte Option „%1“").arg(first));
     if (!commandNamed(first))
-        return usageError(err, QString::fromUtf8("unbekannter Befehl „%1“").arg(first));
+        return usageError(err, QCoreApplication::translate("CommandLine", "unbekannter Befehl „%1“").arg(first));
 
     CliParse parse = parseCommand(args);
     if (parse.options && !execute)
-        parse = {std::nullopt, QString::fromUtf8("Befehle laufen nur im Programm qmz4824")};
+        parse = {std::nullopt, QCoreApplication::translate("CommandLine", "Befehle laufen nur im Programm qmz4824")};
     if (!parse.options) {
         // A script that asked for JSON gets its object on a usage error too.
         if (args.contains(QLatin1String("--json"))) {

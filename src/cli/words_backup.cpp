@@ -2,6 +2,7 @@
 
 #include "records/run_record.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,8 +35,8 @@ bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* er
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(backup).toJson(QJsonDocument::Indented)) < 0
         || !file.commit()) {
         if (error)
-            *error =
-                QString::fromUtf8("Die Sicherung %1 kann nicht geschrieben werden: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("WordsBackup", "Die Sicherung %1 kann nicht geschrieben werden: %2")
+                         .arg(path, file.errorString());
         return false;
     }
     return true;
@@ -46,7 +47,8 @@ std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* erro
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QString::fromUtf8("Die Sicherung %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("WordsBackup", "Die Sicherung %1 kann nicht gelesen werden: %2")
+                         .arg(path, file.errorString());
         return std::nullopt;
     }
     const QJsonObject doc = QJsonDocument::fromJson(file.read(BackupReadLimit)).object();
@@ -54,8 +56,9 @@ std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* erro
     if (doc.value(QStringLiteral("schema")).toString() == QLatin1String(WordsBackupSchema))
         words = parameterWordsFromJson(doc.value(QStringLiteral("words")));
     if (!words && error)
-        *error =
-            QString::fromUtf8("%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)").arg(path);
+        *error = QCoreApplication::translate(
+                     "WordsBackup", "%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)")
+                     .arg(path);
     return words;
 }
 
@@ -64,7 +67,8 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QString::fromUtf8("Das Protokoll %1 kann nicht gelesen werden: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("WordsBackup", "Das Protokoll %1 kann nicht gelesen werden: %2")
+                         .arg(path, file.errorString());
         return std::nullopt;
     }
     std::optional<ParameterWords> last;
@@ -81,7 +85,9 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
             QJsonDocument::fromJson(line).object().value(QStringLiteral("before")));
         if (entry == number) {
             if (!words && error)
-                *error = QString::fromUtf8("Zeile %1 von %2 enthält keine Wörter vorher").arg(number).arg(path);
+                *error = QCoreApplication::translate("WordsBackup", "Zeile %1 von %2 enthält keine Wörter vorher")
+                             .arg(number)
+                             .arg(path);
             return words;
         }
         if (words)
@@ -89,11 +95,11 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
     }
     if (entry > 0) {
         if (error)
-            *error = QString::fromUtf8("%1 hat keine Zeile %2").arg(path).arg(entry);
+            *error = QCoreApplication::translate("WordsBackup", "%1 hat keine Zeile %2").arg(path).arg(entry);
         return std::nullopt;
     }
     if (!last && error)
-        *error = QString::fromUtf8("%1 enthält keinen Eintrag mit Wörtern vorher").arg(path);
+        *error = QCoreApplication::translate("WordsBackup", "%1 enthält keinen Eintrag mit Wörtern vorher").arg(path);
     return last;
 }
 
@@ -101,7 +107,7 @@ QString signalName(int number)
 {
     switch (number) {
     case SIGINT:
-        return QStringLiteral("SIGINT (Strg+C)");
+        return QCoreApplication::translate("WordsBackup", "SIGINT (Strg+C)");
     case SIGTERM:
         return QStringLiteral("SIGTERM");
     case SIGHUP:
@@ -109,5 +115,5 @@ QString signalName(int number)
     default:
         break;
     }
-    return QStringLiteral("Signal %1").arg(number);
+    return QCoreApplication::translate("WordsBackup", "Signal %1").arg(number);
 }

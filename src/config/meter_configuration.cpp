@@ -2,6 +2,8 @@
 
 #include "config/number_syntax.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,22 +20,19 @@ const std::array<DeviceType, 6> DeviceTypes = {{
 
 namespace {
 
-const QString& inputError()
+QString inputError()
 {
-    static const QString text = QStringLiteral("Eingabefehler");
-    return text;
+    return QCoreApplication::translate("MeterConfiguration", "Eingabefehler");
 }
 
-const QString& outOfRange()
+QString outOfRange()
 {
-    static const QString text = QString::fromUtf8("Wert war außerhalb des gültigen Bereichs!");
-    return text;
+    return QCoreApplication::translate("MeterConfiguration", "Wert war außerhalb des gültigen Bereichs!");
 }
 
-const QString& pointsMustDiffer()
+QString pointsMustDiffer()
 {
-    static const QString text = QString::fromUtf8("die Eingangswerte müssen unterschiedlich sein!");
-    return text;
+    return QCoreApplication::translate("MeterConfiguration", "die Eingangswerte müssen unterschiedlich sein!");
 }
 
 // Lowest display count the display-point fields can hold (four digits and a sign).
@@ -292,9 +291,10 @@ void SelectRangeChange(MeterConfiguration& c, int index, Feedback& fb)
     c.selectRangeIndex = index;
     ApplyDeviceType(c);
     RecomputePreview(c, fb);
-    fb.append(QStringLiteral("Hinweis:"));
-    fb.append(QString::fromUtf8("die Geräte-Typ-Angabe hat keinen Einfluß auf die Gerätefunktion sondern ist nur eine "
-                                "Hilfsgröße für die Parametereingabe!"));
+    fb.append(QCoreApplication::translate("MeterConfiguration", "Hinweis:"));
+    fb.append(QCoreApplication::translate(
+        "MeterConfiguration", "die Geräte-Typ-Angabe hat keinen Einfluß auf die Gerätefunktion sondern ist nur eine "
+                              "Hilfsgröße für die Parametereingabe!"));
 }
 
 void DPClick(MeterConfiguration& c, int buttonNumber, bool selected, Feedback& fb)
@@ -351,11 +351,11 @@ void GrenzwertartClick(MeterConfiguration& c, Feedback& fb)
     // order over, and reports the new behaviour.
     const auto swapAndReport = [&c, &fb](const char* onRelation, const char* offRelation) {
         std::swap(c.relaisOn, c.relaisOff);
-        fb.append(QString::fromUtf8("gewähltes Verhalten des Grenzkontaktes:"));
-        fb.append(QStringLiteral("  Kontakt ON bei Anzeige ") + QLatin1String(onRelation) + QLatin1Char(' ')
-                  + thresholdText(c.relaisOn, c.decimalPointCode));
-        fb.append(QStringLiteral("  Kontakt OFF bei Anzeige ") + QLatin1String(offRelation) + QLatin1Char(' ')
-                  + thresholdText(c.relaisOff, c.decimalPointCode));
+        fb.append(QCoreApplication::translate("MeterConfiguration", "gewähltes Verhalten des Grenzkontaktes:"));
+        fb.append(QCoreApplication::translate("MeterConfiguration", "  Kontakt ON bei Anzeige ")
+                  + QLatin1String(onRelation) + QLatin1Char(' ') + thresholdText(c.relaisOn, c.decimalPointCode));
+        fb.append(QCoreApplication::translate("MeterConfiguration", "  Kontakt OFF bei Anzeige ")
+                  + QLatin1String(offRelation) + QLatin1Char(' ') + thresholdText(c.relaisOff, c.decimalPointCode));
     };
     switch (c.limitMode) {
     case LimitMode::Gwnorm:
@@ -364,7 +364,7 @@ void GrenzwertartClick(MeterConfiguration& c, Feedback& fb)
         break;
     case LimitMode::Gwinv:
         c.limitMode = LimitMode::Gwno;
-        fb.append(QStringLiteral("Grenzkontakt deaktiviert!"));
+        fb.append(QCoreApplication::translate("MeterConfiguration", "Grenzkontakt deaktiviert!"));
         break;
     case LimitMode::Gwno:
         c.limitMode = LimitMode::Gwnorm;
@@ -384,7 +384,7 @@ void RecomputePreview(MeterConfiguration& c, Feedback& fb)
 {
     // 1. Scaling line, guarded: a failure skips the rest of this step only.
     if (!computeScalingLine(c))
-        fb.append(QString::fromUtf8("keine Berechnung möglich"));
+        fb.append(QCoreApplication::translate("MeterConfiguration", "keine Berechnung möglich"));
 
     // 2. Test display; beyond the 32-bit range it saturates, a NaN gives 0.
     const double x = toReal(c.testin1) * c.slope + c.displayAtZero;
@@ -398,7 +398,8 @@ void RecomputePreview(MeterConfiguration& c, Feedback& fb)
     if (c.testDisplayValue < DisplayMinimum || toInteger(c.skalout1) < DisplayMinimum
         || toInteger(c.skalout2) < DisplayMinimum) {
         fb.beep();
-        fb.append(QString::fromUtf8(
+        fb.append(QCoreApplication::translate(
+            "MeterConfiguration",
             "!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!"));
     }
 

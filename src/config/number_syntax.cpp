@@ -1,5 +1,6 @@
 #include "config/number_syntax.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <charconv>
@@ -11,12 +12,14 @@
 
 ConversionError ConversionError::notReal(const QString& text)
 {
-    return ConversionError(QStringLiteral("'") + text + QString::fromUtf8("' ist kein gültiger Gleitkommawert."));
+    return ConversionError(QStringLiteral("'") + text
+                           + QCoreApplication::translate("NumberSyntax", "' ist kein gültiger Gleitkommawert."));
 }
 
 ConversionError ConversionError::notInteger(const QString& text)
 {
-    return ConversionError(QStringLiteral("'") + text + QString::fromUtf8("' ist kein gültiger Integerwert."));
+    return ConversionError(QStringLiteral("'") + text
+                           + QCoreApplication::translate("NumberSyntax", "' ist kein gültiger Integerwert."));
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The lines of a settings file that hold a number, with the field's name in
@@ -29,12 +31,12 @@ QString lineOf(const QStringList& lines, int line)
 
 SettingsProblem problem(int line, const QString& what, const QString& text)
 {
-    return {line, QString::fromUtf8("Zeile %1 (%2): %3").arg(line).arg(what, text)};
+    return {line, QCoreApplication::translate("SettingsCheck", "Zeile %1 (%2): %3").arg(line).arg(what, text)};
 }
 
 QString quoted(const QString& text)
 {
-    return QString::fromUtf8("„%1“").arg(text);
+    return QCoreApplication::translate("SettingsCheck", "„%1“").arg(text);
 }
 
 } // namespace
@@ -80,19 +82,23 @@ std::optional<SettingsProblem> firstProblem(const QStringList& lines)
     const QString codeText = lineOf(lines, 4);
     const std::optional<qint32> code = parseInteger(codeText);
     if (!code)
-        return problem(4, QStringLiteral("Dezimalpunkt"), quoted(codeText) + QStringLiteral(" ist keine ganze Zahl"));
+        return problem(4, QCoreApplication::translate("SettingsCheck", "Dezimalpunkt"),
+                       quoted(codeText) + QCoreApplication::translate("SettingsCheck", " ist keine ganze Zahl"));
     if (decimalButtonOfCode(*code) < 0)
-        return problem(4, QStringLiteral("Dezimalpunkt"),
-                       QString::fromUtf8("%1 ist keine Stellung des Dezimalpunkts (0 bis 4)").arg(*code));
+        return problem(4, QCoreApplication::translate("SettingsCheck", "Dezimalpunkt"),
+                       QCoreApplication::translate("SettingsCheck", "%1 ist keine Stellung des Dezimalpunkts (0 bis 4)")
+                           .arg(*code));
 
     const QString typeText = lineOf(lines, 5);
     const std::optional<qint32> type = parseInteger(typeText);
     if (!type)
-        return problem(5, QString::fromUtf8("Gerätetyp"), quoted(typeText) + QStringLiteral(" ist keine ganze Zahl"));
+        return problem(5, QCoreApplication::translate("SettingsCheck", "Gerätetyp"),
+                       quoted(typeText) + QCoreApplication::translate("SettingsCheck", " ist keine ganze Zahl"));
     if (*type < 0 || *type >= int(DeviceTypes.size()))
-        return problem(5, QString::fromUtf8("Gerätetyp"),
-                       QString::fromUtf8("%1 ist kein Gerätetyp (0 bis 5); ohne Gerätetyp ist der "
-                                         "Eingangsbereich unbekannt – keine Berechnung möglich")
+        return problem(5, QCoreApplication::translate("SettingsCheck", "Gerätetyp"),
+                       QCoreApplication::translate("SettingsCheck",
+                                                   "%1 ist kein Gerätetyp (0 bis 5); ohne Gerätetyp ist der "
+                                                   "Eingangsbereich unbekannt – keine Berechnung möglich")
                            .arg(*type));
 
     for (const NumberLine& n : NumberLines) {
@@ -102,8 +108,8 @@ std::optional<SettingsProblem> firstProblem(const QStringList& lines)
             const QString what = QStringLiteral("%1, %2").arg(QString::fromUtf8(n.meaning), QLatin1String(n.field));
             return problem(n.line, what,
                            quoted(text)
-                               + (n.integer ? QStringLiteral(" ist keine ganze Zahl")
-                                            : QStringLiteral(" ist keine Zahl")));
+                               + (n.integer ? QCoreApplication::translate("SettingsCheck", " ist keine ganze Zahl")
+                                            : QCoreApplication::translate("SettingsCheck", " ist keine Zahl")));
         }
     }
 
@@ -115,12 +121,15 @@ std::optional<SettingsProblem> firstProblem(const QStringList& lines)
         // The checks above leave no text the preview could stumble over.
         return SettingsProblem{0, e.message()};
     }
-    if (fb.memoLines.contains(QString::fromUtf8("keine Berechnung möglich"))) {
+    if (fb.memoLines.contains(QCoreApplication::translate("SettingsCheck", "keine Berechnung möglich"))) {
         if (parseReal(lineOf(lines, 6)) == parseReal(lineOf(lines, 8)))
-            return SettingsProblem{6, QString::fromUtf8("Zeilen 6 und 8 (Eingangswerte 1 und 2, Skalin1 und Skalin2): "
-                                                        "gleiche Eingangswerte – keine Berechnung möglich")};
-        return SettingsProblem{6, QString::fromUtf8("Zeilen 6 bis 9 (Skalierung): die Anzeigewerte liegen außerhalb "
-                                                    "jedes Bereichs – keine Berechnung möglich")};
+            return SettingsProblem{
+                6, QCoreApplication::translate("SettingsCheck",
+                                               "Zeilen 6 und 8 (Eingangswerte 1 und 2, Skalin1 und Skalin2): "
+                                               "gleiche Eingangswerte – keine Berechnung möglich")};
+        return SettingsProblem{6, QCoreApplication::translate(
+                                      "SettingsCheck", "Zeilen 6 bis 9 (Skalierung): die Anzeigewerte liegen außerhalb "
+                                                       "jedes Bereichs – keine Berechnung möglich")};
     }
     return std::nullopt;
 }

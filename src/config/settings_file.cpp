@@ -3,6 +3,7 @@
 #include "config/cp1252.h"
 #include "config/logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +31,15 @@ QString fullName(const QString& path)
 SettingsFileError cannotOpen(const QString& path, const QString& reason)
 {
     qCDebug(lcConfig).nospace() << "settings file " << fullName(path) << " not read: " << qUtf8Printable(reason);
-    return SettingsFileError(QStringLiteral("Die Datei %1 kann nicht geöffnet werden.").arg(fullName(path)));
+    return SettingsFileError(
+        QCoreApplication::translate("SettingsFile", "Die Datei %1 kann nicht geöffnet werden.").arg(fullName(path)));
 }
 
 SettingsFileError cannotWrite(const QString& path, const QString& reason)
 {
     qCDebug(lcConfig).nospace() << "settings file " << fullName(path) << " not written: " << qUtf8Printable(reason);
-    return SettingsFileError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
+    return SettingsFileError(
+        QCoreApplication::translate("SettingsFile", "Die Datei %1 kann nicht geschrieben werden.").arg(fullName(path)));
 }
 
 #ifdef Q_OS_UNIX

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QMenu>
@@ -74,7 +75,7 @@ Application::Application(Clock& clock, SerialPort& port)
 
     if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("CommPortSetup1"))) {
         menu->addSeparator();
-        QAction* assign = menu->addAction(QString::fromUtf8("&Adapter zuordnen..."));
+        QAction* assign = menu->addAction(QCoreApplication::translate("Application", "&Adapter zuordnen..."));
         assign->setObjectName(QStringLiteral("AdapterZuordnen1"));
         QObject::connect(assign, &QAction::triggered, mainWindow_, [this] { showPortAssignment(true); });
     }
@@ -98,10 +99,11 @@ void Application::recordRuns()
         if (recorder_->beginRun(&error))
             return true;
         ShowErrorBox(boxParent(),
-                     QString::fromUtf8("Der Lauf wird nicht gestartet, denn er kann nicht in den Verlauf "
-                                       "eingetragen werden; das Gerät bleibt unberührt.\n\n%1\n\nBitte die "
-                                       "Verbindung zur Datenbank prüfen oder unter „Verlauf › Verlauf "
-                                       "anzeigen...“ eine andere Datenbank wählen.")
+                     QCoreApplication::translate("Application",
+                                                 "Der Lauf wird nicht gestartet, denn er kann nicht in den Verlauf "
+                                                 "eingetragen werden; das Gerät bleibt unberührt.\n\n%1\n\nBitte die "
+                                                 "Verbindung zur Datenbank prüfen oder unter „Verlauf › Verlauf "
+                                                 "anzeigen...“ eine andere Datenbank wählen.")
                          .arg(error.simplified()));
         return false;
     });
@@ -118,13 +120,13 @@ void Application::appendHistoryMenus()
     // Appended after the existing entries and menus, which stay as they are.
     if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("Kommunikation1"))) {
         menu->addSeparator();
-        QAction* unit = menu->addAction(QString::fromUtf8("&Gerätekennung und Bearbeiter..."));
+        QAction* unit = menu->addAction(QCoreApplication::translate("Application", "&Gerätekennung und Bearbeiter..."));
         unit->setObjectName(QStringLiteral("Geraetekennung1"));
         QObject::connect(unit, &QAction::triggered, mainWindow_, [this] { showModal(unitDialog()); });
     }
-    QMenu* history = mainWindow_->menuBar()->addMenu(QStringLiteral("&Verlauf"));
+    QMenu* history = mainWindow_->menuBar()->addMenu(QCoreApplication::translate("Application", "&Verlauf"));
     history->setObjectName(QStringLiteral("Verlauf1"));
-    QAction* show = history->addAction(QStringLiteral("&Verlauf anzeigen..."));
+    QAction* show = history->addAction(QCoreApplication::translate("Application", "&Verlauf anzeigen..."));
     show->setObjectName(QStringLiteral("VerlaufAnzeigen1"));
     QObject::connect(show, &QAction::triggered, mainWindow_, [this] {
         THistoryForm& window = historyWindow();
@@ -138,9 +140,9 @@ void Application::appendHistoryMenus()
 void Application::appendStationMenu()
 {
     // A menu of its own after "Verlauf"; the others stay as they are.
-    QMenu* station = mainWindow_->menuBar()->addMenu(QStringLiteral("&Station"));
+    QMenu* station = mainWindow_->menuBar()->addMenu(QCoreApplication::translate("Application", "&Station"));
     station->setObjectName(QStringLiteral("Station1"));
-    QAction* open = station->addAction(QString::fromUtf8("Station &öffnen..."));
+    QAction* open = station->addAction(QCoreApplication::translate("Application", "Station &öffnen..."));
     open->setObjectName(QStringLiteral("StationOeffnen1"));
     QObject::connect(open, &QAction::triggered, mainWindow_, [this] {
         TStationForm& window = stationWindow();

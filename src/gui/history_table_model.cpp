@@ -1,5 +1,6 @@
 #include "gui/history_table_model.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QJsonDocument>
 #include <QStringList>
@@ -7,22 +8,22 @@
 QString resultLabel(const QString& result)
 {
     static const std::pair<const char*, const char*> labels[] = {
-        {"ok", "OK"},
-        {"differences", "Abweichungen"},
-        {"usage_error", "Aufruffehler"},
-        {"reading_missing", "Anzeigewert fehlt"},
-        {"port_unavailable", "Port nicht verfügbar"},
-        {"no_interface", "kein Interface"},
-        {"meter_silent", "Gerät antwortet nicht"},
-        {"transfer_failed", "Übertragung fehlerhaft"},
-        {"file_error", "Dateifehler"},
-        {"record_failed", "Verlauf nicht beschreibbar"},
-        {"interrupted", "unterbrochen"},
-        {"cancelled", "abgebrochen"},
+        {"ok", QT_TRANSLATE_NOOP("HistoryTableModel", "OK")},
+        {"differences", QT_TRANSLATE_NOOP("HistoryTableModel", "Abweichungen")},
+        {"usage_error", QT_TRANSLATE_NOOP("HistoryTableModel", "Aufruffehler")},
+        {"reading_missing", QT_TRANSLATE_NOOP("HistoryTableModel", "Anzeigewert fehlt")},
+        {"port_unavailable", QT_TRANSLATE_NOOP("HistoryTableModel", "Port nicht verfügbar")},
+        {"no_interface", QT_TRANSLATE_NOOP("HistoryTableModel", "kein Interface")},
+        {"meter_silent", QT_TRANSLATE_NOOP("HistoryTableModel", "Gerät antwortet nicht")},
+        {"transfer_failed", QT_TRANSLATE_NOOP("HistoryTableModel", "Übertragung fehlerhaft")},
+        {"file_error", QT_TRANSLATE_NOOP("HistoryTableModel", "Dateifehler")},
+        {"record_failed", QT_TRANSLATE_NOOP("HistoryTableModel", "Verlauf nicht beschreibbar")},
+        {"interrupted", QT_TRANSLATE_NOOP("HistoryTableModel", "unterbrochen")},
+        {"cancelled", QT_TRANSLATE_NOOP("HistoryTableModel", "abgebrochen")},
     };
     for (const auto& [name, label] : labels)
         if (result == QLatin1String(name))
-            return QString::fromUtf8(label);
+            return QCoreApplication::translate("HistoryTableModel", label);
     return result;
 }
 
@@ -30,11 +31,11 @@ QString stateLabel(RecordState state)
 {
     switch (state) {
     case RecordState::Incomplete:
-        return QString::fromUtf8("unvollständig");
+        return QCoreApplication::translate("HistoryTableModel", "unvollständig");
     case RecordState::Complete:
-        return QStringLiteral("abgeschlossen");
+        return QCoreApplication::translate("HistoryTableModel", "abgeschlossen");
     case RecordState::Interrupted:
-        return QStringLiteral("unterbrochen");
+        return QCoreApplication::translate("HistoryTableModel", "unterbrochen");
     }
     return QString();
 }
@@ -60,37 +61,42 @@ QString recordDetailsText(const RunRecord& r)
     const RunIdentity& i = r.identity;
     QStringList lines;
     const auto add = [&lines](const char* name, const QString& value) {
-        lines << QString::fromUtf8(name) + QStringLiteral(": ") + value;
+        lines << QCoreApplication::translate("HistoryTableModel", name) + QStringLiteral(": ") + value;
     };
-    add("Nr.", QString::number(r.id));
-    add("Beginn", localTimeText(r.started));
-    add("Ende", localTimeText(r.ended));
-    add("Zustand", stateLabel(r.state));
-    add("Ergebnis",
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."), QString::number(r.id));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"), localTimeText(r.started));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Ende"), localTimeText(r.ended));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"), stateLabel(r.state));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),
         r.result.isEmpty() ? QString::fromUtf8("–") : QStringLiteral("%1 (%2)").arg(resultLabel(r.result), r.result));
-    add("Meldung", orDash(r.message));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Meldung"), orDash(r.message));
     if (r.writeBroken)
-        add("Schreiben", QString::fromUtf8("nicht vollständig – das Gerät hält möglicherweise unvollständige "
-                                           "Parameter"));
+        add(QT_TRANSLATE_NOOP("HistoryTableModel", "Schreiben"),
+            QCoreApplication::translate("HistoryTableModel",
+                                        "nicht vollständig – das Gerät hält möglicherweise unvollständige "
+                                        "Parameter"));
     if (r.offsetReading || r.gainReading)
-        add("Anzeigewerte", QStringLiteral("Offset %1, Verstärkung %2")
-                                .arg(r.offsetReading ? QString::number(*r.offsetReading) : QString::fromUtf8("–"),
-                                     r.gainReading ? QString::number(*r.gainReading) : QString::fromUtf8("–")));
-    add("Gerätekennung", orDash(i.unit));
-    add("Befehl", i.command);
-    add("Bearbeiter", i.operatorName);
-    add("Station", QStringLiteral("%1 (Prozess %2)").arg(i.station).arg(i.processId));
-    add("Programmversion", i.toolVersion);
-    add("Port", i.port);
-    add("Gerät", orDash(i.devicePath));
+        add(QT_TRANSLATE_NOOP("HistoryTableModel", "Anzeigewerte"),
+            QCoreApplication::translate("HistoryTableModel", "Offset %1, Verstärkung %2")
+                .arg(r.offsetReading ? QString::number(*r.offsetReading) : QString::fromUtf8("–"),
+                     r.gainReading ? QString::number(*r.gainReading) : QString::fromUtf8("–")));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"), orDash(i.unit));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"), i.command);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter"), i.operatorName);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),
+        QCoreApplication::translate("HistoryTableModel", "%1 (Prozess %2)").arg(i.station).arg(i.processId));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Programmversion"), i.toolVersion);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Port"), i.port);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Gerät"), orDash(i.devicePath));
     if (!i.deviceById.isEmpty())
-        add("Adapter", i.deviceById);
+        add(QT_TRANSLATE_NOOP("HistoryTableModel", "Adapter"), i.deviceById);
     if (!i.adapterSerial.isEmpty())
-        add("Adapter-Seriennummer", i.adapterSerial);
-    add("Einstellungsdatei", orDash(i.settingsFile));
-    add("Prüfsumme (SHA-256)", orDash(i.settingsSha256));
+        add(QT_TRANSLATE_NOOP("HistoryTableModel", "Adapter-Seriennummer"), i.adapterSerial);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Einstellungsdatei"), orDash(i.settingsFile));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Prüfsumme (SHA-256)"), orDash(i.settingsSha256));
     if (i.configuration)
-        add("Konfiguration", QString::fromUtf8(QJsonDocument(*i.configuration).toJson(QJsonDocument::Compact)));
+        add(QT_TRANSLATE_NOOP("HistoryTableModel", "Konfiguration"),
+            QString::fromUtf8(QJsonDocument(*i.configuration).toJson(QJsonDocument::Compact)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -155,9 +161,13 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const names[ColumnCount] = {"Nr.",      "Beginn",  "Gerätekennung", "Befehl",
-                                                   "Ergebnis", "Zustand", "Station",       "Bearbeiter"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
+    static const char* const names[ColumnCount] = {
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."),           QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"),
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"), QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"),
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),      QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"),
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
+    return section >= 0 && section < ColumnCount ? QCoreApplication::translate("HistoryTableModel", names[section])
+                                                 : QVariant();
 }
 
 // --- the words of one record -----------------------------------------------------
@@ -194,7 +204,9 @@ QVariant RecordWordsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::number(word);
     case Qt::ToolTipRole:
-        return QStringLiteral("Wort %1: 0x%2").arg(index.column()).arg(word, 4, 16, QLatin1Char('0'));
+        return QCoreApplication::translate("HistoryTableModel", "Wort %1: 0x%2")
+            .arg(index.column())
+            .arg(word, 4, 16, QLatin1Char('0'));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole: {
@@ -216,6 +228,10 @@ QVariant RecordWordsModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
         return QString::number(section);
-    static const char* const names[RowCount] = {"Vorher", "Geschrieben", "Zurückgelesen", "Nachher"};
-    return section >= 0 && section < RowCount ? QString::fromUtf8(names[section]) : QVariant();
+    static const char* const names[RowCount] = {QT_TRANSLATE_NOOP("HistoryTableModel", "Vorher"),
+                                                QT_TRANSLATE_NOOP("HistoryTableModel", "Geschrieben"),
+                                                QT_TRANSLATE_NOOP("HistoryTableModel", "Zurückgelesen"),
+                                                QT_TRANSLATE_NOOP("HistoryTableModel", "Nachher")};
+    return section >= 0 && section < RowCount ? QCoreApplication::translate("HistoryTableModel", names[section])
+                                              : QVariant();
 }

@@ -7,6 +7,7 @@
 #include "programming/configuration_access.h"
 #include "programming/wizard_presenter.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -20,14 +21,14 @@ QString transferContext(TransferKind kind)
 {
     switch (kind) {
     case TransferKind::Write:
-        return QStringLiteral("beim Schreiben");
+        return QCoreApplication::translate("RunRecorder", "beim Schreiben");
     case TransferKind::ReadBack:
-        return QString::fromUtf8("beim Zurücklesen nach dem Schreiben");
+        return QCoreApplication::translate("RunRecorder", "beim Zurücklesen nach dem Schreiben");
     case TransferKind::Read:
     case TransferKind::None:
         break;
     }
-    return QStringLiteral("beim Lesen");
+    return QCoreApplication::translate("RunRecorder", "beim Lesen");
 }
 
 // The first read passed its check: the words read are the unit's.
@@ -58,12 +59,12 @@ QString failureMessage(const RunReport& r)
     case ReplyFault::Flooded:
         break;
     }
-    QString message = QString::fromUtf8("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
+    QString message = QCoreApplication::translate("RunRecorder", "%1 (%2: %3 Bytes empfangen, %4 erwartet)")
                           .arg(line, context)
                           .arg(r.bytesReceived)
                           .arg(r.bytesExpected);
     if (r.writeBroken())
-        message = QString::fromUtf8("Übertragung beim Schreiben abgebrochen: ") + message;
+        message = QCoreApplication::translate("RunRecorder", "Übertragung beim Schreiben abgebrochen: ") + message;
     return message;
 }
 
@@ -72,24 +73,26 @@ QString endingMessage(const RunReport& r, bool writeCut)
     switch (r.outcome) {
     case RunOutcome::Succeeded:
         if (r.readBackDiffers())
-            return QString::fromUtf8("Zurückgelesen weicht vom Geschriebenen ab in Wort %1")
+            return QCoreApplication::translate("RunRecorder", "Zurückgelesen weicht vom Geschriebenen ab in Wort %1")
                 .arg(wordList(*r.wordsWritten, *r.wordsReadBack));
         return WizardPresenter::successLine(r.task);
     case RunOutcome::TransferFailed:
         if (r.portFailure)
             return withFailureLine(
-                QString::fromUtf8("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(r.portName),
+                QCoreApplication::translate("RunRecorder", "%1 kann nicht geöffnet werden (eventuell bereits belegt)")
+                    .arg(r.portName),
                 *r.portFailure);
         return failureMessage(r);
     case RunOutcome::Abandoned:
         return r.conversionError;
     case RunOutcome::Cancelled:
         if (writeCut)
-            return QString::fromUtf8("Assistent während des Schreibens geschlossen: das Gerät hält möglicherweise "
-                                     "unvollständige Parameter");
-        return QString::fromUtf8("Assistent vor dem Ende des Laufs geschlossen");
+            return QCoreApplication::translate(
+                "RunRecorder", "Assistent während des Schreibens geschlossen: das Gerät hält möglicherweise "
+                               "unvollständige Parameter");
+        return QCoreApplication::translate("RunRecorder", "Assistent vor dem Ende des Laufs geschlossen");
     case RunOutcome::Interrupted:
-        return QStringLiteral("Lauf unterbrochen");
+        return QCoreApplication::translate("RunRecorder", "Lauf unterbrochen");
     case RunOutcome::Running:
         break;
     }
@@ -175,7 +178,7 @@ RunRecorder::~RunRecorder()
     RunEnding e = wizardRunEnding(sequence_.report(), sequence_.writeUnderWay());
     e.state = RecordState::Interrupted;
     e.result = QStringLiteral("interrupted");
-    e.message = QString::fromUtf8("Das Programm wurde während des Laufs beendet");
+    e.message = QCoreApplication::translate("RunRecorder", "Das Programm wurde während des Laufs beendet");
     blockSignals(true);
     complete(e, QDateTime::currentDateTimeUtc());
 }
@@ -242,15 +245,17 @@ void RunRecorder::onPhase(RunPhase from, RunPhase to)
     if (store && store->noteWordsBefore(*recordId_, *sequence_.report().wordsRead, &error))
         return;
     database_.forget();
-    stoppedFor_ = QString::fromUtf8("Vor dem Schreiben abgebrochen, da die gelesenen Wörter nicht in den Verlauf "
-                                    "eingetragen werden konnten (%1)")
+    stoppedFor_ = QCoreApplication::translate(
+                      "RunRecorder", "Vor dem Schreiben abgebrochen, da die gelesenen Wörter nicht in den Verlauf "
+                                     "eingetragen werden konnten (%1)")
                       .arg(error);
     qCDebug(lcGui).noquote() << "history: record" << *recordId_
                              << "- words before not noted, the run is stopped:" << error;
     // Nothing is written without the words before on record.
     sequence_.cancel();
-    emit failed(QString::fromUtf8("Der Lauf wurde vor dem Schreiben abgebrochen, das Gerät ist unverändert: die "
-                                  "gelesenen Wörter können nicht in den Verlauf eingetragen werden.\n\n%1")
+    emit failed(QCoreApplication::translate(
+                    "RunRecorder", "Der Lauf wurde vor dem Schreiben abgebrochen, das Gerät ist unverändert: die "
+                                   "gelesenen Wörter können nicht in den Verlauf eingetragen werden.\n\n%1")
                     .arg(error));
 }
 
@@ -299,8 +304,9 @@ void RunRecorder::complete(const RunEnding& ending, const QDateTime& ended)
     qCDebug(lcGui).noquote() << "history: record" << id << "not completed:" << error;
     // A run stopped for the history has told the user already.
     if (stoppedFor_.isEmpty())
-        emit failed(QString::fromUtf8("Der Lauf ist im Verlauf nicht abgeschlossen (Eintrag %1 bleibt "
-                                      "unvollständig).\n\n%2")
+        emit failed(QCoreApplication::translate("RunRecorder",
+                                                "Der Lauf ist im Verlauf nicht abgeschlossen (Eintrag %1 bleibt "
+                                                "unvollständig).\n\n%2")
                         .arg(id)
                         .arg(error));
 }

@@ -2,12 +2,14 @@
 
 #include "gui/file_filters.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
 FileFilter settingsFileFilter()
 {
-    return {QString::fromUtf8("Einstellung dig. Messgerät  *.dig"), QStringLiteral("*.dig")};
+    return {QCoreApplication::translate("SettingsDialogs", "Einstellung dig. Messgerät  *.dig"),
+            QStringLiteral("*.dig")};
 }
 
 QString FileSettingsDialogs::openFileName(QWidget* parent, const QString& proposal)
@@ -16,7 +18,9 @@ QString FileSettingsDialogs::openFileName(QWidget* parent, const QString& propos
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // the chosen file need not exist
     dialog.setDefaultSuffix(QStringLiteral("dig"));
-    setFileFilters(dialog, {settingsFileFilter(), {QStringLiteral("Alle Dateien  *.*"), QStringLiteral("*")}});
+    setFileFilters(dialog,
+                   {settingsFileFilter(),
+                    {QCoreApplication::translate("SettingsDialogs", "Alle Dateien  *.*"), QStringLiteral("*")}});
     dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -38,8 +42,8 @@ QString FileSettingsDialogs::saveFileName(QWidget* parent, const QString& propos
 
 SettingsDialogs::Answer FileSettingsDialogs::confirmOverwrite(QWidget* parent, const QString& question)
 {
-    const auto button = QMessageBox::question(parent, QString::fromUtf8("Bestätigung"), question,
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    const auto button = QMessageBox::question(parent, QCoreApplication::translate("SettingsDialogs", "Bestätigung"),
+                                              question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                               QMessageBox::Yes);
     if (button == QMessageBox::Yes)
         return Answer::Yes;

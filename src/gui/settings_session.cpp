@@ -10,6 +10,7 @@
 #include "link/serial_port.h"
 #include "link/switch_control.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -157,7 +158,8 @@ void SettingsSession::save()
         return;
 
     if (QFileInfo::exists(file)) {
-        const QString question = QString::fromUtf8("Die Datei %1  existiert bereits !!!  Überschreiben ?")
+        const QString question = QCoreApplication::translate("SettingsSession",
+                                                             "Die Datei %1  existiert bereits !!!  Überschreiben ?")
                                      .arg(QDir::toNativeSeparators(file));
         if (dialogs_->confirmOverwrite(view_.dialogParent(), question) != SettingsDialogs::Answer::Yes)
             return;
@@ -174,7 +176,7 @@ void SettingsSession::save()
     openProposal_ = file;
     settingsFile_ = file;
     view_.showFileName(QDir::toNativeSeparators(file));
-    view_.appendMemo(QStringLiteral("Einstellungen wurden gespeichert"));
+    view_.appendMemo(QCoreApplication::translate("SettingsSession", "Einstellungen wurden gespeichert"));
 }
 
 void SettingsSession::load()
@@ -200,6 +202,6 @@ void SettingsSession::load()
         return;
     settingsFile_ = file;
     view_.showFileName(loadedFileName_);
-    view_.appendMemo(QStringLiteral("Einstellungen geladen"));
+    view_.appendMemo(QCoreApplication::translate("SettingsSession", "Einstellungen geladen"));
     view_.focusConfigurationPanel();
 }

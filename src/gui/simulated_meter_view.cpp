@@ -3,6 +3,7 @@
 #include "gui/logging.h"
 #include "link/simulated_interface.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -15,7 +16,7 @@ SimulatedMeterView::SimulatedMeterView(SimulatedInterface& meter, QWidget* paren
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("SimulatedMeterView"));
-    setWindowTitle(QString::fromUtf8("Simuliertes Messgerät"));
+    setWindowTitle(QCoreApplication::translate("SimulatedMeterView", "Simuliertes Messgerät"));
     resize(320, 110); // wide enough for the title with the port name
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(24, 24, 24));
@@ -48,7 +49,7 @@ QString SimulatedMeterView::shownText() const
 
 void SimulatedMeterView::setPortName(const QString& portName)
 {
-    const QString title = QString::fromUtf8("Simuliertes Messgerät");
+    const QString title = QCoreApplication::translate("SimulatedMeterView", "Simuliertes Messgerät");
     setWindowTitle(portName.isEmpty() ? title : title + QString::fromUtf8(" – ") + portName);
 }
 
@@ -56,7 +57,8 @@ void SimulatedMeterView::refresh()
 {
     digits_->setText(meter_.powered() ? meter_.displayText() : QStringLiteral("aus"));
     // A screen reader reads the display too.
-    digits_->setAccessibleName(QString::fromUtf8("Anzeige des simulierten Messgeräts: ") + digits_->text().trimmed());
+    digits_->setAccessibleName(QCoreApplication::translate("SimulatedMeterView", "Anzeige des simulierten Messgeräts: ")
+                               + digits_->text().trimmed());
 }
 
 void SimulatedMeterView::showBeside(const QWidget& window)

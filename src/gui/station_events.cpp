@@ -2,6 +2,7 @@
 
 #include "gui/logging.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -33,10 +34,10 @@ int counter(const QJsonObject& o, const char* key, int fallback)
 QString resultLabel(const QString& result)
 {
     if (result == QLatin1String("ok"))
-        return QStringLiteral("in Ordnung");
+        return QCoreApplication::translate("StationEvents", "in Ordnung");
     if (result == QLatin1String("interrupted"))
         return QStringLiteral("abgebrochen");
-    return QStringLiteral("Fehler");
+    return QCoreApplication::translate("StationEvents", "Fehler");
 }
 
 } // namespace
@@ -66,22 +67,23 @@ QString tileStateText(const StationTile& tile)
 {
     switch (tile.state) {
     case StationTile::State::Idle:
-        return QStringLiteral("Nicht gestartet");
+        return QCoreApplication::translate("StationEvents", "Nicht gestartet");
     case StationTile::State::Waiting:
-        return QString::fromUtf8("Wartet auf Gerät");
+        return QCoreApplication::translate("StationEvents", "Wartet auf Gerät");
     case StationTile::State::Working:
-        return QStringLiteral("Programmiert");
+        return QCoreApplication::translate("StationEvents", "Programmiert");
     case StationTile::State::Passed:
-        return QStringLiteral("In Ordnung");
+        return QCoreApplication::translate("StationEvents", "In Ordnung");
     case StationTile::State::Failed:
         // Stopped in the middle of a unit: not programmed, but not faulty.
-        return tile.result == QLatin1String("interrupted") ? QStringLiteral("Abgebrochen") : QStringLiteral("Fehler");
+        return tile.result == QLatin1String("interrupted") ? QCoreApplication::translate("StationEvents", "Abgebrochen")
+                                                           : QCoreApplication::translate("StationEvents", "Fehler");
     case StationTile::State::Removing:
-        return QString::fromUtf8("Gerät abnehmen");
+        return QCoreApplication::translate("StationEvents", "Gerät abnehmen");
     case StationTile::State::PortProblem:
-        return QString::fromUtf8("Schnittstelle gestört");
+        return QCoreApplication::translate("StationEvents", "Schnittstelle gestört");
     case StationTile::State::Stopped:
-        return QStringLiteral("Angehalten");
+        return QCoreApplication::translate("StationEvents", "Angehalten");
     }
     return QString();
 }
@@ -94,11 +96,12 @@ QString tilePhaseText(const StationTile& tile)
     static const QList<std::pair<QString, QString>> phases{
         {QStringLiteral("ready"), QStringLiteral("Beginnt")},
         {QStringLiteral("reading"), QStringLiteral("Liest")},
-        {QStringLiteral("waiting_to_write"), QStringLiteral("Wartet auf das Schreiben")},
+        {QStringLiteral("waiting_to_write"), QCoreApplication::translate("StationEvents", "Wartet auf das Schreiben")},
         {QStringLiteral("writing"), QStringLiteral("Schreibt")},
-        {QStringLiteral("waiting_for_reading"), QStringLiteral("Wartet auf den Anzeigewert")},
-        {QStringLiteral("restarting"), QString::fromUtf8("Neustart des Geräts")},
-        {QStringLiteral("reading_back"), QString::fromUtf8("Liest zurück")},
+        {QStringLiteral("waiting_for_reading"),
+         QCoreApplication::translate("StationEvents", "Wartet auf den Anzeigewert")},
+        {QStringLiteral("restarting"), QCoreApplication::translate("StationEvents", "Neustart des Geräts")},
+        {QStringLiteral("reading_back"), QCoreApplication::translate("StationEvents", "Liest zurück")},
         {QStringLiteral("done"), QStringLiteral("Fertig")},
         {QStringLiteral("failed"), QStringLiteral("Fehlgeschlagen")},
         {QStringLiteral("interrupted"), QStringLiteral("Beendet")},
@@ -107,7 +110,7 @@ QString tilePhaseText(const StationTile& tile)
     for (const auto& [name, text] : phases)
         if (name == tile.phase)
             return text;
-    return QStringLiteral("Programmiert");
+    return QCoreApplication::translate("StationEvents", "Programmiert");
 }
 
 int tileProgress(const StationTile& tile)
@@ -131,7 +134,7 @@ int tileProgress(const StationTile& tile)
 
 QString tileCountText(const StationTile& tile)
 {
-    return QString::fromUtf8("Geräte: %1 · in Ordnung: %2 · Fehler: %3")
+    return QCoreApplication::translate("StationEvents", "Geräte: %1 · in Ordnung: %2 · Fehler: %3")
         .arg(tile.units)
         .arg(tile.passed)
         .arg(tile.failed);
@@ -140,15 +143,15 @@ QString tileCountText(const StationTile& tile)
 QString tileLastUnitText(const StationTile& tile)
 {
     if (tile.lastResult.isEmpty())
-        return QString::fromUtf8("Noch kein Gerät");
+        return QCoreApplication::translate("StationEvents", "Noch kein Gerät");
     QStringList names;
     if (!tile.unit.isEmpty())
         names << tile.unit;
     if (tile.lastRecord > 0)
-        names << QStringLiteral("Eintrag Nr. %1").arg(tile.lastRecord);
+        names << QCoreApplication::translate("StationEvents", "Eintrag Nr. %1").arg(tile.lastRecord);
     if (names.isEmpty())
-        names << QStringLiteral("ohne Eintrag");
-    return QString::fromUtf8("Letztes Gerät: %1 – %2")
+        names << QCoreApplication::translate("StationEvents", "ohne Eintrag");
+    return QCoreApplication::translate("StationEvents", "Letztes Gerät: %1 – %2")
         .arg(names.join(QStringLiteral(", ")), resultLabel(tile.lastResult));
 }
 
@@ -166,9 +169,10 @@ QString tileAccessibleText(const StationTile& tile)
 
 QString summaryText(const StationSummary& summary)
 {
-    return QString::fromUtf8("Station beendet: %1 %2, %3 in Ordnung, %4 Fehler")
+    return QCoreApplication::translate("StationEvents", "Station beendet: %1 %2, %3 in Ordnung, %4 Fehler")
         .arg(summary.units)
-        .arg(summary.units == 1 ? QString::fromUtf8("Gerät") : QString::fromUtf8("Geräte"))
+        .arg(summary.units == 1 ? QCoreApplication::translate("StationEvents", "Gerät")
+                                : QCoreApplication::translate("StationEvents", "Geräte"))
         .arg(summary.passed)
         .arg(summary.failed);
 }

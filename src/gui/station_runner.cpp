@@ -96,7 +96,8 @@ QString StationRunner::fileProblem(const QString& file)
     try {
         const QStringList lines = readSettingsFile(file);
         if (const std::optional<SettingsProblem> problem = checkSettingsForProgramming(lines))
-            return QString::fromUtf8("%1 ist nicht programmierbar: %2").arg(file, problem->message);
+            return QCoreApplication::translate("StationRunner", "%1 ist nicht programmierbar: %2")
+                .arg(file, problem->message);
     } catch (const SettingsFileError& e) {
         return e.message();
     }
@@ -176,10 +177,11 @@ void StationRunner::childFinished(int exitCode, QProcess::ExitStatus status)
         const QStringList lines = QString::fromUtf8(errors_).trimmed().split(QLatin1Char('\n'));
         QString message = lines.mid(std::max<qsizetype>(0, lines.size() - ShownErrorLines)).join(QLatin1Char('\n'));
         if (message.isEmpty())
-            message =
-                status == QProcess::CrashExit
-                    ? QString::fromUtf8("Die Station ist unerwartet abgebrochen.")
-                    : QString::fromUtf8("Die Station hat sich unerwartet beendet (Rückgabewert %1).").arg(exitCode);
+            message = status == QProcess::CrashExit
+                          ? QCoreApplication::translate("StationRunner", "Die Station ist unerwartet abgebrochen.")
+                          : QCoreApplication::translate("StationRunner",
+                                                        "Die Station hat sich unerwartet beendet (Rückgabewert %1).")
+                                .arg(exitCode);
         emit failed(message);
     }
     stopping_ = false;
@@ -192,7 +194,7 @@ void StationRunner::childError(QProcess::ProcessError error)
         return; // the end follows with finished()
     startFailed_ = true;
     events_.endOfStream();
-    emit failed(
-        QString::fromUtf8("Die Station kann nicht gestartet werden: %1 (%2)").arg(process_.errorString(), program()));
+    emit failed(QCoreApplication::translate("StationRunner", "Die Station kann nicht gestartet werden: %1 (%2)")
+                    .arg(process_.errorString(), program()));
     emit finished();
 }

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -83,7 +84,7 @@ void TForm1::setUpWindow()
     comGroup->setExclusive(true);
 
     ui_->SelectRange->setCurrentIndex(-1);
-    ui_->Mem->setPlainText(QStringLiteral("Informationsfenster\n"));
+    ui_->Mem->setPlainText(QCoreApplication::translate("TForm1", "Informationsfenster\n"));
 }
 
 void TForm1::setUpPictures()
@@ -268,26 +269,33 @@ void TForm1::showAccessibleNames()
 {
     // Screen readers get what the pictures and the state-dependent captions
     // show, and the labels whose text changes say what they are.
-    static const std::array<const char*, 3> limitNames{"Grenzwertart: Kontakt geschlossen oberhalb der Grenze",
-                                                       "Grenzwertart: Kontakt geschlossen unterhalb der Grenze",
-                                                       "Grenzwertart: Grenzwertkontakt deaktiviert"};
-    static const std::array<const char*, 3> contactNames{"Kontakt offen", "Kontakt geschlossen", "Kontakt deaktiviert"};
-    ui_->Grenzwertart->setAccessibleName(QString::fromUtf8(limitNames[size_t(model_.limitPicture)]));
-    ui_->kontaktbild->setAccessibleName(QString::fromUtf8(contactNames[size_t(model_.contactPicture)]));
-    ui_->polaritaet->setAccessibleName(model_.polarity == Polarity::Positive
-                                           ? QStringLiteral("Anzeigebereich: nur positive Werte")
-                                           : QStringLiteral("Anzeigebereich: positive und negative Werte"));
+    static const std::array<const char*, 3> limitNames{
+        QT_TRANSLATE_NOOP("TForm1", "Grenzwertart: Kontakt geschlossen oberhalb der Grenze"),
+        QT_TRANSLATE_NOOP("TForm1", "Grenzwertart: Kontakt geschlossen unterhalb der Grenze"),
+        QT_TRANSLATE_NOOP("TForm1", "Grenzwertart: Grenzwertkontakt deaktiviert")};
+    static const std::array<const char*, 3> contactNames{QT_TRANSLATE_NOOP("TForm1", "Kontakt offen"),
+                                                         QT_TRANSLATE_NOOP("TForm1", "Kontakt geschlossen"),
+                                                         QT_TRANSLATE_NOOP("TForm1", "Kontakt deaktiviert")};
+    ui_->Grenzwertart->setAccessibleName(
+        QCoreApplication::translate("TForm1", limitNames[size_t(model_.limitPicture)]));
+    ui_->kontaktbild->setAccessibleName(
+        QCoreApplication::translate("TForm1", contactNames[size_t(model_.contactPicture)]));
+    ui_->polaritaet->setAccessibleName(
+        model_.polarity == Polarity::Positive
+            ? QCoreApplication::translate("TForm1", "Anzeigebereich: nur positive Werte")
+            : QCoreApplication::translate("TForm1", "Anzeigebereich: positive und negative Werte"));
     // Their help texts follow the state as the context help line does.
     for (QWidget* w : {static_cast<QWidget*>(ui_->Grenzwertart), static_cast<QWidget*>(ui_->polaritaet)})
         w->setAccessibleDescription(help_ ? help_->mouseHelpOf(w) : QString());
 
-    const std::pair<QLabel*, const char*> labels[] = {{ui_->FileInfo, "Parameterdatei: "},
-                                                      {ui_->ComInfo, "Schnittstelle: "},
-                                                      {ui_->Einheit1, "Einheit Punkt 1: "},
-                                                      {ui_->Einheit2, "Einheit Punkt 2: "},
-                                                      {ui_->Einheit3, "Einheit Testeingang: "}};
+    const std::pair<QLabel*, const char*> labels[] = {{ui_->FileInfo, QT_TRANSLATE_NOOP("TForm1", "Parameterdatei: ")},
+                                                      {ui_->ComInfo, QT_TRANSLATE_NOOP("TForm1", "Schnittstelle: ")},
+                                                      {ui_->Einheit1, QT_TRANSLATE_NOOP("TForm1", "Einheit Punkt 1: ")},
+                                                      {ui_->Einheit2, QT_TRANSLATE_NOOP("TForm1", "Einheit Punkt 2: ")},
+                                                      {ui_->Einheit3,
+                                                       QT_TRANSLATE_NOOP("TForm1", "Einheit Testeingang: ")}};
     for (const auto& [label, prefix] : labels)
-        label->setAccessibleName(QString::fromUtf8(prefix) + label->text().trimmed());
+        label->setAccessibleName(QCoreApplication::translate("TForm1", prefix) + label->text().trimmed());
 }
 
 void TForm1::showDecimalButtons()

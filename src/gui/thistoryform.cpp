@@ -5,6 +5,7 @@
 #include "gui/keyboard_activation.h"
 #include "ui_thistoryform.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -81,7 +82,8 @@ void THistoryForm::showInfo(const QString& text)
     // One paragraph (a server's message comes in indented lines); a screen
     // reader hears the field's role with its text.
     ui_->DatabaseInfo->setText(text.simplified());
-    ui_->DatabaseInfo->setAccessibleName(QStringLiteral("Angezeigte Datenbank: ") + text.simplified());
+    ui_->DatabaseInfo->setAccessibleName(QCoreApplication::translate("THistoryForm", "Angezeigte Datenbank: ")
+                                         + text.simplified());
 }
 
 void THistoryForm::reload()
@@ -106,16 +108,17 @@ void THistoryForm::reload()
         showSelected();
         return;
     }
-    QString info = QStringLiteral("Angezeigt: ") + HistoryDatabase::configuredName();
+    QString info = QCoreApplication::translate("THistoryForm", "Angezeigt: ") + HistoryDatabase::configuredName();
     if (HistoryDatabase::environmentOverrides())
-        info += QString::fromUtf8(" (von der Umgebungsvariablen QMZ4824_DB bestimmt)");
+        info += QCoreApplication::translate("THistoryForm", " (von der Umgebungsvariablen QMZ4824_DB bestimmt)");
     showInfo(info);
     const int count = int(found->size());
-    const QString countText = count >= ShownAtMost ? QString::fromUtf8("die neuesten %1 Läufe").arg(count)
-                              : count == 1         ? QStringLiteral("1 Lauf")
-                                                   : QString::fromUtf8("%1 Läufe").arg(count);
+    const QString countText = count >= ShownAtMost
+                                  ? QCoreApplication::translate("THistoryForm", "die neuesten %1 Läufe").arg(count)
+                              : count == 1 ? QCoreApplication::translate("THistoryForm", "1 Lauf")
+                                           : QCoreApplication::translate("THistoryForm", "%1 Läufe").arg(count);
     ui_->CountLabel->setText(countText);
-    ui_->CountLabel->setAccessibleName(QString::fromUtf8("Anzahl der Läufe: ") + countText);
+    ui_->CountLabel->setAccessibleName(QCoreApplication::translate("THistoryForm", "Anzahl der Läufe: ") + countText);
 
     int row = 0;
     for (int r = 0; r < count; ++r)

@@ -7,6 +7,7 @@
 #include "ui_tportassignment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
@@ -17,7 +18,7 @@ namespace {
 
 QString simulationText()
 {
-    return QString::fromUtf8("Simulation (kein Gerät)");
+    return QCoreApplication::translate("TPortAssignment", "Simulation (kein Gerät)");
 }
 
 QString shortDevice(const QString& device)
@@ -102,15 +103,17 @@ void TPortAssignment::fillTable()
             const QString group = inspectDevice(a.device).group;
             access = group.isEmpty() || group == QLatin1String("root")
                          ? QStringLiteral("nein")
-                         : QString::fromUtf8("nein – Gruppe %1").arg(group);
+                         : QCoreApplication::translate("TPortAssignment", "nein – Gruppe %1").arg(group);
         }
         addRow({a.device, a.byIdPath.isEmpty() ? QString() : QFileInfo(a.byIdPath).fileName(), a.description,
                 a.manufacturer, a.serialNumber, a.vendorProductText(), access});
     }
-    addRow({QStringLiteral("Simulation"), QString(), QString::fromUtf8("Simuliertes Messgerät (kein Gerät)"), QString(),
-            QString(), QString(), QStringLiteral("ja")});
+    addRow({QStringLiteral("Simulation"), QString(),
+            QCoreApplication::translate("TPortAssignment", "Simuliertes Messgerät (kein Gerät)"), QString(), QString(),
+            QString(), QStringLiteral("ja")});
     if (adapters_.isEmpty())
-        table->item(0, 0)->setToolTip(QString::fromUtf8("Kein serieller Adapter gefunden"));
+        table->item(0, 0)->setToolTip(
+            QCoreApplication::translate("TPortAssignment", "Kein serieller Adapter gefunden"));
     table->resizeColumnsToContents();
 }
 
@@ -122,7 +125,7 @@ void TPortAssignment::fillCombo(int number, const QString& keep)
     const QString fallback = backend_.platform == PortPlatform::Windows
                                  ? QStringLiteral("COM%1").arg(number)
                                  : QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
-    box->addItem(QString::fromUtf8("Voreinstellung (%1)").arg(fallback), QString());
+    box->addItem(QCoreApplication::translate("TPortAssignment", "Voreinstellung (%1)").arg(fallback), QString());
     for (const SerialAdapter& a : adapters_) {
         QString text = shortDevice(a.device);
         if (!a.description.isEmpty())
@@ -158,7 +161,7 @@ void TPortAssignment::setChoice(int number, const QString& value)
     }
     if (index < 0) {
         // Assigned but not plugged in now: kept as it is, shown as such.
-        box->addItem(QString::fromUtf8("%1 (nicht gefunden)").arg(wanted), wanted);
+        box->addItem(QCoreApplication::translate("TPortAssignment", "%1 (nicht gefunden)").arg(wanted), wanted);
         index = box->count() - 1;
     }
     box->setCurrentIndex(index);
@@ -172,11 +175,13 @@ void TPortAssignment::updateNote()
         const QString variable = QStringLiteral("QMZ4824_COM%1").arg(number);
         const QString value = backend_.environment ? backend_.environment(variable).trimmed() : QString();
         if (!value.isEmpty())
-            notes << QString::fromUtf8("%1=%2 ist gesetzt und gilt vor dieser Zuordnung.").arg(variable, value);
+            notes << QCoreApplication::translate("TPortAssignment", "%1=%2 ist gesetzt und gilt vor dieser Zuordnung.")
+                         .arg(variable, value);
     }
     if (adapters_.isEmpty())
-        notes << QString::fromUtf8("Kein serieller Adapter gefunden – Adapter anstecken und „Aktualisieren“ "
-                                   "wählen.");
+        notes << QCoreApplication::translate("TPortAssignment",
+                                             "Kein serieller Adapter gefunden – Adapter anstecken und „Aktualisieren“ "
+                                             "wählen.");
     for (int number : {1, 2}) {
         const QString value = choice(number);
         for (const SerialAdapter& a : adapters_)
@@ -184,7 +189,8 @@ void TPortAssignment::updateNote()
                 notes << QString::fromUtf8("COM%1: ").arg(number)
                              + portFailureLine(PortFailure::noPermission(a.device, inspectDevice(a.device).group));
     }
-    notes << QString::fromUtf8("Die Zuordnung gilt ab dem nächsten Öffnen der Schnittstelle.");
+    notes << QCoreApplication::translate("TPortAssignment",
+                                         "Die Zuordnung gilt ab dem nächsten Öffnen der Schnittstelle.");
     ui_->Note->setText(notes.join(QLatin1Char('\n')));
 }
 

@@ -8,6 +8,7 @@
 #include "gui/tstationtile.h"
 #include "ui_tstationform.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -18,10 +19,11 @@ namespace {
 
 QString chooseSettingsFile(QWidget* parent, const QString& proposal)
 {
-    QFileDialog dialog(parent, QString::fromUtf8("Einstellungsdatei für die Station"));
+    QFileDialog dialog(parent, QCoreApplication::translate("TStationForm", "Einstellungsdatei für die Station"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    setFileFilters(dialog, {settingsFileFilter(), {QStringLiteral("Alle Dateien  *.*"), QStringLiteral("*")}});
+    setFileFilters(dialog, {settingsFileFilter(),
+                            {QCoreApplication::translate("TStationForm", "Alle Dateien  *.*"), QStringLiteral("*")}});
     if (!proposal.isEmpty())
         dialog.selectFile(proposal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -47,13 +49,14 @@ TStationForm::TStationForm(Clock& clock, QWidget* parent)
             [this] { showStatus(summaryText(*runner_->events().summary())); });
     connect(runner_, &StationRunner::started, this, [this] {
         showRunning();
-        showStatus(QString::fromUtf8("Station läuft: Geräte aufstecken. „Stopp“ hält sie an."));
+        showStatus(
+            QCoreApplication::translate("TStationForm", "Station läuft: Geräte aufstecken. „Stopp“ hält sie an."));
     });
     connect(runner_, &StationRunner::failed, this, [this](const QString& message) { showStatus(message, true); });
     connect(runner_, &StationRunner::finished, this, [this] {
         showRunning();
         if (!runner_->events().summary() && !ui_->StatusLabel->property("error").toBool())
-            showStatus(QStringLiteral("Station angehalten."));
+            showStatus(QCoreApplication::translate("TStationForm", "Station angehalten."));
     });
 
     connect(ui_->BrowseButton, &QPushButton::clicked, this, &TStationForm::chooseFile);
@@ -116,11 +119,14 @@ void TStationForm::startStation()
     const QStringList ports = splitPortList(ui_->PortsEdit->text());
     QString problem;
     if (file.isEmpty())
-        problem = QString::fromUtf8("Bitte die Einstellungsdatei wählen, die programmiert werden soll.");
+        problem = QCoreApplication::translate("TStationForm",
+                                              "Bitte die Einstellungsdatei wählen, die programmiert werden soll.");
     else if (ports.isEmpty())
-        problem = QString::fromUtf8("Bitte mindestens eine Schnittstelle angeben, z. B. COM1.");
+        problem = QCoreApplication::translate("TStationForm",
+                                              "Bitte mindestens eine Schnittstelle angeben, z. B. COM1.");
     else if (ports.size() > MostPorts)
-        problem = QString::fromUtf8("Höchstens %1 Schnittstellen auf einmal, angegeben sind %2.")
+        problem = QCoreApplication::translate("TStationForm",
+                                              "Höchstens %1 Schnittstellen auf einmal, angegeben sind %2.")
                       .arg(MostPorts)
                       .arg(ports.size());
     else
@@ -138,8 +144,9 @@ void TStationForm::stopStation()
         return;
     runner_->stop();
     showRunning();
-    showStatus(QString::fromUtf8("Station wird angehalten: ein Gerät, das gerade programmiert wird, wird noch "
-                                 "fertig …"));
+    showStatus(QCoreApplication::translate(
+        "TStationForm", "Station wird angehalten: ein Gerät, das gerade programmiert wird, wird noch "
+                        "fertig …"));
 }
 
 void TStationForm::showRunning()
@@ -171,7 +178,7 @@ void TStationForm::showStatus(const QString& text, bool error)
     QPalette p = ui_->StatusLabel->palette();
     p.setColor(QPalette::WindowText, error ? QColor(0xa0, 0x00, 0x00) : palette().color(QPalette::WindowText));
     ui_->StatusLabel->setPalette(p);
-    ui_->StatusLabel->setAccessibleName(QStringLiteral("Stationsmeldung: ") + text);
+    ui_->StatusLabel->setAccessibleName(QCoreApplication::translate("TStationForm", "Stationsmeldung: ") + text);
     if (error)
         qCDebug(lcGui) << "station window:" << text;
 }

@@ -2,6 +2,7 @@
 
 #include "ui_tstationtile.h"
 
+#include <QCoreApplication>
 #include <QPalette>
 
 TStationTile::TStationTile(QWidget* parent) : QFrame(parent), ui_(std::make_unique<Ui::StationTile>())
@@ -54,14 +55,15 @@ void TStationTile::showTile(const StationTile& tile)
         label->setText(text);
         label->setAccessibleName(QStringLiteral("%1 %2: %3").arg(tile.port, what, text));
     };
-    showLabel(ui_->PortLabel, tile.port, QStringLiteral("Schnittstelle"));
-    showLabel(ui_->StateLabel, tileStateText(tile), QStringLiteral("Zustand"));
-    showLabel(ui_->PhaseLabel, working ? tilePhaseText(tile) : QString(), QStringLiteral("Schritt"));
-    showLabel(ui_->MessageLabel, message, QStringLiteral("Ursache"));
-    showLabel(ui_->CountLabel, tileCountText(tile), QString::fromUtf8("Anzahl der Geräte"));
-    showLabel(ui_->LastUnitLabel, tileLastUnitText(tile), QString::fromUtf8("Letztes Gerät"));
+    showLabel(ui_->PortLabel, tile.port, QCoreApplication::translate("TStationTile", "Schnittstelle"));
+    showLabel(ui_->StateLabel, tileStateText(tile), QCoreApplication::translate("TStationTile", "Zustand"));
+    showLabel(ui_->PhaseLabel, working ? tilePhaseText(tile) : QString(),
+              QCoreApplication::translate("TStationTile", "Schritt"));
+    showLabel(ui_->MessageLabel, message, QCoreApplication::translate("TStationTile", "Ursache"));
+    showLabel(ui_->CountLabel, tileCountText(tile), QCoreApplication::translate("TStationTile", "Anzahl der Geräte"));
+    showLabel(ui_->LastUnitLabel, tileLastUnitText(tile), QCoreApplication::translate("TStationTile", "Letztes Gerät"));
     ui_->ProgressBar->setValue(tileProgress(tile));
-    ui_->ProgressBar->setAccessibleName(QStringLiteral("%1 Fortschritt").arg(tile.port));
+    ui_->ProgressBar->setAccessibleName(QCoreApplication::translate("TStationTile", "%1 Fortschritt").arg(tile.port));
     ui_->ProgressBar->setVisible(working);
     setAccessibleName(tileAccessibleText(tile));
 }

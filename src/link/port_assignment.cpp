@@ -64,7 +64,7 @@ QString portRouteText(const QString& name)
     const PortDevice device = resolvePortDevice(name);
     switch (device.kind) {
     case PortKind::Simulated:
-        return QString::fromUtf8("%1: Simulation (kein Gerät)").arg(name);
+        return QCoreApplication::translate("PortAssignment", "%1: Simulation (kein Gerät)").arg(name);
     case PortKind::Device: {
         const int number = portNumber(name);
         const bool fromEnvironment =
@@ -77,5 +77,6 @@ QString portRouteText(const QString& name)
     case PortKind::None:
         break;
     }
-    return QString::fromUtf8("%1: keine Schnittstelle").arg(name.isEmpty() ? QStringLiteral("–") : name);
+    return QCoreApplication::translate("PortAssignment", "%1: keine Schnittstelle")
+        .arg(name.isEmpty() ? QStringLiteral("–") : name);
 }

@@ -3,6 +3,7 @@
 #include "link/logging.h"
 #include "link/port_devices.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <limits>
@@ -314,7 +315,8 @@ void RealSerialPort::onError(QSerialPort::SerialPortError error)
             serial_.clearError();
             unlockDevice();
             failure_ = inspectDevice(openedPath_).exists
-                           ? PortFailure::other(openedPath_, QString::fromUtf8("Verbindung unterbrochen"))
+                           ? PortFailure::other(openedPath_, QCoreApplication::translate("RealSerialPort",
+                                                                                         "Verbindung unterbrochen"))
                            : PortFailure::missing(openedPath_);
             qCDebug(lcLink).nospace() << "connection lost on " << name_ << " (" << error
                                       << "), port closed: " << failure_;

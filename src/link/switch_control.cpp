@@ -4,6 +4,8 @@
 #include "link/line_control.h"
 #include "link/serial_port.h"
 
+#include <QCoreApplication>
+
 SwitchControl::SwitchControl(LineControl& lines, Clock& clock, QObject* parent)
     : QObject(parent), lines_(lines), Timer1_(clock.createTimer(ReopenTime, this)),
       powerontimer_(clock.createTimer(SignalFollowTime, this)), Timer2_(clock.createTimer(Timer2Time, this)),
@@ -42,7 +44,7 @@ void SwitchControl::selectPort(const QString& portName)
 {
     lines_.portName = portName;
     lines_.SetPortAndLines(portName, lines_.supplyOn, lines_.signalOn, true);
-    emit message(QStringLiteral("ausgewählte Schnittstelle seriell: ") + portName);
+    emit message(QCoreApplication::translate("SwitchControl", "ausgewählte Schnittstelle seriell: ") + portName);
 }
 
 void SwitchControl::takeLoadedStates()

@@ -2,6 +2,7 @@
 
 #include "link/clock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -107,7 +108,8 @@ std::unique_ptr<QIODevice> openTraceFile(const QString& path, QString* error)
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         if (error)
-            *error = QString::fromUtf8("Die Mitschnitt-Datei %1 kann nicht angelegt werden: %2")
+            *error = QCoreApplication::translate("TracingSerialPort",
+                                                 "Die Mitschnitt-Datei %1 kann nicht angelegt werden: %2")
                          .arg(path, file->errorString());
         return nullptr;
     }

@@ -6,6 +6,8 @@
 #include "link/port_failure.h"
 #include "link/serial_port.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,7 +70,7 @@ void TransferCycle::start(const Frame& frame, int expectedCount)
     port_.close();
     veryfirsttimer_->start();
     deadline_->start();
-    setMemo({QString::fromUtf8("Reset Gerät...")});
+    setMemo({QCoreApplication::translate("TransferCycle", "Reset Gerät...")});
     setGauge(0);
 }
 
@@ -92,14 +94,16 @@ void TransferCycle::firsttimerTimer()
     // This step does not catch its failure: the chain ends here, the failure
     // goes to the general error box and the transfer ends as failed.
     if (!port_.isOpen()) {
-        fail(withFailureLine(QString::fromUtf8("Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
-                             port_.lastFailure()));
+        fail(withFailureLine(
+            QCoreApplication::translate("TransferCycle", "Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
+            port_.lastFailure()));
         return;
     }
     if (!port_.setDtr(false)) {
-        fail(withFailureLine(
-            QString::fromUtf8("Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden").arg(lines_.portName),
-            port_.lastFailure()));
+        fail(withFailureLine(QCoreApplication::translate("TransferCycle",
+                                                         "Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden")
+                                 .arg(lines_.portName),
+                             port_.lastFailure()));
         return;
     }
     inittimer_->start();
@@ -129,7 +133,7 @@ void TransferCycle::inittimer2Timer()
     exchanging_ = true;
     port_.writeByte(quint8(frame_.cells[FrameStartCell] & 0xFF));
     Timer1_->start();
-    setMemo({QString::fromUtf8("Übertragung läuft...")});
+    setMemo({QCoreApplication::translate("TransferCycle", "Übertragung läuft...")});
 }
 
 void TransferCycle::Timer1Timer()

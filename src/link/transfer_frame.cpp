@@ -1,5 +1,7 @@
 #include "link/transfer_frame.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 
 void ReceiveBuffer::store(quint8 byte)
@@ -38,32 +40,33 @@ ReplyVerdict CheckReply(const Frame& frame, const TransferResult& result, const 
     const auto flooded = [&result](ReplyVerdict& verdict) {
         if (result.outcome != TransferOutcome::Flooded)
             return false;
-        verdict.lines << QStringLiteral("Leitung sendet ununterbrochen");
+        verdict.lines << QCoreApplication::translate("TransferFrame", "Leitung sendet ununterbrochen");
         verdict.fault = ReplyFault::Flooded;
         return true;
     };
     if (result.reply[InterfaceEchoCell] != start) {
-        v.lines << QStringLiteral("kein Interface auf ") + portName + QStringLiteral(" gefunden");
+        v.lines << QCoreApplication::translate("TransferFrame", "kein Interface auf ") + portName
+                       + QCoreApplication::translate("TransferFrame", " gefunden");
         v.fault = ReplyFault::NoInterface;
         flooded(v);
         return v;
     }
-    v.lines << QStringLiteral("Interface... O.K.");
+    v.lines << QCoreApplication::translate("TransferFrame", "Interface... O.K.");
     if (result.reply[MeterEchoCell] != start) {
-        v.lines << QString::fromUtf8("Fehler auf Übertragungsstrecke");
+        v.lines << QCoreApplication::translate("TransferFrame", "Fehler auf Übertragungsstrecke");
         v.fault = ReplyFault::NoMeter;
         flooded(v);
         return v;
     }
-    v.lines << QString::fromUtf8("Übertragungsstrecke... O.K.");
+    v.lines << QCoreApplication::translate("TransferFrame", "Übertragungsstrecke... O.K.");
     if (flooded(v))
         return v;
     // One extra byte after the last expected one is tolerated.
     if (result.receivedCount == result.expectedCount || result.receivedCount - 1 == result.expectedCount) {
-        v.lines << QStringLiteral("Daten... O.K.");
+        v.lines << QCoreApplication::translate("TransferFrame", "Daten... O.K.");
         v.ok = true;
     } else {
-        v.lines << QStringLiteral("Fehler Empfang");
+        v.lines << QCoreApplication::translate("TransferFrame", "Fehler Empfang");
         v.fault = ReplyFault::ByteCount;
     }
     return v;

@@ -2,6 +2,7 @@
 
 #include "config/number_syntax.h"
 
+#include <QCoreApplication>
 #include <QScopedValueRollback>
 
 using Focus = RunControls::Focus;
@@ -28,52 +29,56 @@ bool wasUnderWay(RunPhase phase)
 
 QString WizardPresenter::readLine(const QString& port)
 {
-    return QStringLiteral("Lese Daten von ") + port;
+    return QCoreApplication::translate("WizardPresenter", "Lese Daten von ") + port;
 }
 
 QString WizardPresenter::writeLine(const QString& port)
 {
-    return QStringLiteral("Schreibe Daten auf ") + port;
+    return QCoreApplication::translate("WizardPresenter", "Schreibe Daten auf ") + port;
 }
 
 QString WizardPresenter::taskQuestion(ProgrammingTask task)
 {
     switch (task) {
     case ProgrammingTask::Calibrate:
-        return QStringLiteral("Kalibrier- und Parametrierdaten neu programmieren?");
+        return QCoreApplication::translate("WizardPresenter", "Kalibrier- und Parametrierdaten neu programmieren?");
     case ProgrammingTask::Parametrize:
-        return QStringLiteral("Parametrierdaten neu programmieren?");
+        return QCoreApplication::translate("WizardPresenter", "Parametrierdaten neu programmieren?");
     case ProgrammingTask::Read:
     case ProgrammingTask::ReadOnly:
     case ProgrammingTask::Restore:
         break;
     }
-    return QString::fromUtf8("Gerät auslesen?");
+    return QCoreApplication::translate("WizardPresenter", "Gerät auslesen?");
 }
 
 QStringList WizardPresenter::readingInstructions(RunPhase step)
 {
-    return {step == RunPhase::GainReading ? QString::fromUtf8("Verstärkungs-Abgleich")
-                                          : QStringLiteral("Offset-Abgleich"),
-            QString::fromUtf8("Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!"),
-            QString::fromUtf8("Danach mit Eingabetaste (ENTER) bestätigen!")};
+    return {step == RunPhase::GainReading ? QCoreApplication::translate("WizardPresenter", "Verstärkungs-Abgleich")
+                                          : QCoreApplication::translate("WizardPresenter", "Offset-Abgleich"),
+            QCoreApplication::translate("WizardPresenter",
+                                        "Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!"),
+            QCoreApplication::translate("WizardPresenter", "Danach mit Eingabetaste (ENTER) bestätigen!")};
 }
 
 QString WizardPresenter::successLine(ProgrammingTask task)
 {
     switch (task) {
     case ProgrammingTask::Calibrate:
-        return QString::fromUtf8("Gerät erfolgreich kalibriert und parametriert");
+        return QCoreApplication::translate("WizardPresenter", "Gerät erfolgreich kalibriert und parametriert");
     case ProgrammingTask::Parametrize:
-        return QString::fromUtf8("Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!");
+        return QCoreApplication::translate("WizardPresenter",
+                                           "Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!");
     case ProgrammingTask::Read:
-        return QString::fromUtf8("ausgelesene Daten wurden als Vorgabeparameter übernommen");
+        return QCoreApplication::translate("WizardPresenter",
+                                           "ausgelesene Daten wurden als Vorgabeparameter übernommen");
     case ProgrammingTask::Restore:
-        return QString::fromUtf8("Das Gerät wurde mit den gesicherten Wörtern beschrieben");
+        return QCoreApplication::translate("WizardPresenter",
+                                           "Das Gerät wurde mit den gesicherten Wörtern beschrieben");
     case ProgrammingTask::ReadOnly:
         break;
     }
-    return QStringLiteral("Daten... O.K.");
+    return QCoreApplication::translate("WizardPresenter", "Daten... O.K.");
 }
 
 WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent) : QObject(parent), sequence_(sequence)
@@ -110,7 +115,7 @@ void WizardPresenter::takeReading(const QString& text)
         return;
     std::optional<qint64> reading = ProgrammingSequence::parseReading(text);
     if (!reading) {
-        appendInfo(QStringLiteral("Eingabefehler"));
+        appendInfo(QCoreApplication::translate("WizardPresenter", "Eingabefehler"));
         reading = 0;
     }
     sequence_.supplyReading(*reading);
@@ -148,7 +153,7 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
     case RunPhase::Reading: {
         clearInfo();
         appendInfo(readLine(sequence_.portName()));
-        setActivity(QString::fromUtf8("Gerät auslesen"));
+        setActivity(QCoreApplication::translate("WizardPresenter", "Gerät auslesen"));
         QString text = taskQuestion(task());
         text.chop(1); // without the question mark
         setTaskText(text);
@@ -167,12 +172,12 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
     case RunPhase::OffsetReading:
         setActivity({});
         setControls(judged_);
-        promptReading(phase, QStringLiteral("Offset-Abgleich"));
+        promptReading(phase, QCoreApplication::translate("WizardPresenter", "Offset-Abgleich"));
         break;
     case RunPhase::GainReading:
         setActivity({});
         setControls(judged_);
-        promptReading(phase, QStringLiteral("Skalier-Abgleich"));
+        promptReading(phase, QCoreApplication::translate("WizardPresenter", "Skalier-Abgleich"));
         break;
     case RunPhase::OffsetWriting:
     case RunPhase::GainWriting: {
@@ -181,10 +186,10 @@ void WizardPresenter::onPhase(RunPhase from, RunPhase phase)
         c.focus = Focus::None;
         setControls(c);
         if (phase == RunPhase::OffsetWriting) {
-            appendInfo(QStringLiteral("Offset wird kalibriert..."));
+            appendInfo(QCoreApplication::translate("WizardPresenter", "Offset wird kalibriert..."));
         } else {
-            appendInfo(QString::fromUtf8("Verstärkung wird kalibriert..."));
-            appendInfo(QString::fromUtf8("Vorgabeparameter werden übernommen"));
+            appendInfo(QCoreApplication::translate("WizardPresenter", "Verstärkung wird kalibriert..."));
+            appendInfo(QCoreApplication::translate("WizardPresenter", "Vorgabeparameter werden übernommen"));
         }
         appendInfo(writeLine(sequence_.portName()));
         break;
@@ -225,7 +230,7 @@ void WizardPresenter::showStopped()
     // take it); it says why itself. The wizard offers a new start.
     setActivity({});
     setInfoColour(InfoColour::Red);
-    appendInfo(QStringLiteral("Lauf abgebrochen"));
+    appendInfo(QCoreApplication::translate("WizardPresenter", "Lauf abgebrochen"));
     RunControls c = judged_;
     c.weiter = c.abbruch = c.kalPan = c.anzeige = c.ok = false;
     c.nochmal = c.fertig = true;
@@ -241,16 +246,16 @@ void WizardPresenter::showWriteStart()
     case ProgrammingTask::Read:
     case ProgrammingTask::ReadOnly:
     case ProgrammingTask::Restore:
-        appendInfo(QString::fromUtf8("Gerät reprogrammieren..."));
-        setActivity(QString::fromUtf8("Gerät reprogrammieren"));
+        appendInfo(QCoreApplication::translate("WizardPresenter", "Gerät reprogrammieren..."));
+        setActivity(QCoreApplication::translate("WizardPresenter", "Gerät reprogrammieren"));
         break;
     case ProgrammingTask::Calibrate:
-        appendInfo(QString::fromUtf8("Gerät initialisieren..."));
-        setActivity(QString::fromUtf8("Gerät initialisieren"));
+        appendInfo(QCoreApplication::translate("WizardPresenter", "Gerät initialisieren..."));
+        setActivity(QCoreApplication::translate("WizardPresenter", "Gerät initialisieren"));
         break;
     case ProgrammingTask::Parametrize:
-        appendInfo(QString::fromUtf8("Gerät parametrieren..."));
-        setActivity(QString::fromUtf8("Gerät parametrieren"));
+        appendInfo(QCoreApplication::translate("WizardPresenter", "Gerät parametrieren..."));
+        setActivity(QCoreApplication::translate("WizardPresenter", "Gerät parametrieren"));
         break;
     }
     appendInfo(writeLine(sequence_.portName()));
@@ -265,7 +270,7 @@ void WizardPresenter::showEnd(RunPhase from)
         clearInfo();
         appendInfo(successLine(task()));
         if (task() == ProgrammingTask::Read)
-            appendInfo(QString::fromUtf8("Rundungsfehler möglich!"));
+            appendInfo(QCoreApplication::translate("WizardPresenter", "Rundungsfehler möglich!"));
         break;
     case RunPhase::GainWriting:
         setControls(c);

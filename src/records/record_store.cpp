@@ -3,6 +3,7 @@
 #include "records/logging.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -204,8 +205,8 @@ std::optional<DatabaseTarget> parseDatabaseUrl(const QString& text, QString* err
         const QUrl u(url, QUrl::StrictMode);
         if (!u.isValid() || u.path().size() < 2 || u.path().indexOf(QLatin1Char('/'), 1) >= 0) {
             if (error)
-                *error = QString::fromUtf8("%1 ist keine Datenbank-Adresse; erwartet: "
-                                           "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
+                *error = QCoreApplication::translate("RecordStore", "%1 ist keine Datenbank-Adresse; erwartet: "
+                                                                    "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
                              .arg(url);
             return std::nullopt;
         }
@@ -227,8 +228,9 @@ std::optional<DatabaseTarget> parseDatabaseUrl(const QString& text, QString* err
         path = url.mid(7);
     if (path.isEmpty() || (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("sqlite://")))) {
         if (error)
-            *error = QString::fromUtf8("%1 ist keine Datenbank-Adresse; erwartet: eine Datei, sqlite:DATEI oder "
-                                       "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
+            *error = QCoreApplication::translate(
+                         "RecordStore", "%1 ist keine Datenbank-Adresse; erwartet: eine Datei, sqlite:DATEI oder "
+                                        "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
                          .arg(url);
         return std::nullopt;
     }
@@ -290,7 +292,8 @@ bool RecordStore::fail(const QString& what, const QString& cause, QString* error
 {
     qCDebug(lcRecords).noquote() << what << target_.displayName() << cause;
     if (error)
-        *error = QString::fromUtf8("%1 (Verlaufsdatenbank %2): %3").arg(what, target_.displayName(), cause.trimmed());
+        *error = QCoreApplication::translate("RecordStore", "%1 (Verlaufsdatenbank %2): %3")
+                     .arg(what, target_.displayName(), cause.trimmed());
     return false;
 }
 
@@ -301,8 +304,8 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
     const bool sqlite = target.kind == DatabaseTarget::Kind::Sqlite;
     const QString driver = sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
     if (!QSqlDatabase::isDriverAvailable(driver))
-        return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"),
-                    QString::fromUtf8("der Qt-SQL-Treiber %1 fehlt (Paket libqt6sql6-%2)")
+        return fail(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht geöffnet werden"),
+                    QCoreApplication::translate("RecordStore", "der Qt-SQL-Treiber %1 fehlt (Paket libqt6sql6-%2)")
                         .arg(driver, sqlite ? QStringLiteral("sqlite") : QStringLiteral("psql")),
                     error);
     bool opened = false;
@@ -311,8 +314,9 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
         if (sqlite) {
             if (!QDir().mkpath(QFileInfo(target.path).absolutePath()))
-                return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"),
-                            QString::fromUtf8("der Ordner %1 kann nicht angelegt werden")
+                return fail(QCoreApplication::translate("RecordStore",
+                                                        "Die Verlaufsdatenbank kann nicht angelegt werden"),
+                            QCoreApplication::translate("RecordStore", "der Ordner %1 kann nicht angelegt werden")
                                 .arg(QFileInfo(target.path).absolutePath()),
                             error);
             db.setDatabaseName(target.path);
@@ -337,7 +341,8 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
     }
     if (!opened) {
         close();
-        return fail(QString::fromUtf8("Die Verlaufsdatenbank ist nicht erreichbar"), cause, error);
+        return fail(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank ist nicht erreichbar"), cause,
+                    error);
     }
     if (!sqlite) {
         // The server's notices ("already exists, skipping") are no news here.
@@ -350,7 +355,8 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
             const QString text = q.lastError().text();
             close();
-            return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"), text, error);
+            return fail(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht geöffnet werden"),
+                        text, error);
         }
     }
     if (!migrate(upToVersion, error)) {
@@ -375,26 +381,33 @@ bool RecordStore::migrate(int upToVersion, QString* error)
     };
     // One process migrates at a time; the others find the work done.
     if (!q.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
-        return fail(QString::fromUtf8("Die Verlaufsdatenbank kann nicht geöffnet werden"), q.lastError().text(), error);
+        return fail(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht geöffnet werden"),
+                    q.lastError().text(), error);
     if (!sqlite && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(48244824)")))
-        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht gesperrt werden"), q.lastError().text());
+        return rollback(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht gesperrt werden"),
+                        q.lastError().text());
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")))
-        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"), q.lastError().text());
+        return rollback(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht angelegt werden"),
+                        q.lastError().text());
     if (!q.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")) || !q.next())
-        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht gelesen werden"), q.lastError().text());
+        return rollback(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht gelesen werden"),
+                        q.lastError().text());
     int version = q.value(0).isNull() ? 0 : q.value(0).toInt();
     if (version > SchemaVersion)
-        return rollback(QString::fromUtf8("Die Verlaufsdatenbank ist von einem neueren Programm"),
-                        QString::fromUtf8("Schema-Version %1, dieses Programm kennt bis %2; bitte das Programm "
-                                          "aktualisieren")
-                            .arg(version)
-                            .arg(SchemaVersion));
+        return rollback(
+            QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank ist von einem neueren Programm"),
+            QCoreApplication::translate("RecordStore",
+                                        "Schema-Version %1, dieses Programm kennt bis %2; bitte das Programm "
+                                        "aktualisieren")
+                .arg(version)
+                .arg(SchemaVersion));
     const auto& steps = migrations();
     while (version < upToVersion && version < int(steps.size())) {
         for (const Statement& s : steps[size_t(version)]) {
             const QString sql = QString::fromUtf8(!sqlite && s.postgres ? s.postgres : s.sqlite);
             if (!q.exec(sql))
-                return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")
+                return rollback(QCoreApplication::translate(
+                                    "RecordStore", "Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")
                                     .arg(version + 1),
                                 q.lastError().text());
         }
@@ -402,13 +415,15 @@ bool RecordStore::migrate(int upToVersion, QString* error)
         q.prepare(QStringLiteral("INSERT INTO schema_version (version) VALUES (?)"));
         q.addBindValue(version);
         if (!q.exec())
-            return rollback(
-                QString::fromUtf8("Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden").arg(version),
-                q.lastError().text());
+            return rollback(QCoreApplication::translate(
+                                "RecordStore", "Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")
+                                .arg(version),
+                            q.lastError().text());
         qCDebug(lcRecords) << "history" << target_.displayName() << "migrated to schema version" << version;
     }
     if (!q.exec(QStringLiteral("COMMIT")))
-        return rollback(QString::fromUtf8("Die Verlaufsdatenbank kann nicht angelegt werden"), q.lastError().text());
+        return rollback(QCoreApplication::translate("RecordStore", "Die Verlaufsdatenbank kann nicht angelegt werden"),
+                        q.lastError().text());
     version_ = version;
     return true;
 }
@@ -436,7 +451,8 @@ std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateT
     q.addBindValue(nullable(i.settingsSha256));
     q.addBindValue(configurationValue(i.configuration));
     if (!q.exec() || !q.next()) {
-        fail(QString::fromUtf8("Der Lauf kann nicht eingetragen werden"), q.lastError().text(), error);
+        fail(QCoreApplication::translate("RecordStore", "Der Lauf kann nicht eingetragen werden"), q.lastError().text(),
+             error);
         return std::nullopt;
     }
     const qint64 id = q.value(0).toLongLong();
@@ -451,8 +467,9 @@ bool RecordStore::noteWordsBefore(qint64 id, const ParameterWords& words, QStrin
     q.addBindValue(wordsValue(words));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
-        return fail(QString::fromUtf8("Die Wörter vorher können nicht eingetragen werden"),
-                    q.lastError().isValid() ? q.lastError().text() : QString::fromUtf8("Eintrag %1 fehlt").arg(id),
+        return fail(QCoreApplication::translate("RecordStore", "Die Wörter vorher können nicht eingetragen werden"),
+                    q.lastError().isValid() ? q.lastError().text()
+                                            : QCoreApplication::translate("RecordStore", "Eintrag %1 fehlt").arg(id),
                     error);
     return true;
 }
@@ -465,7 +482,8 @@ bool RecordStore::noteReadings(qint64 id, std::optional<qint64> offset, std::opt
     q.addBindValue(readingValue(gain));
     q.addBindValue(id);
     if (!q.exec())
-        return fail(QString::fromUtf8("Die Anzeigewerte können nicht eingetragen werden"), q.lastError().text(), error);
+        return fail(QCoreApplication::translate("RecordStore", "Die Anzeigewerte können nicht eingetragen werden"),
+                    q.lastError().text(), error);
     return true;
 }
 
@@ -490,8 +508,9 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
     q.addBindValue(configurationValue(e.configuration));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
-        return fail(QString::fromUtf8("Der Lauf kann nicht abgeschlossen werden"),
-                    q.lastError().isValid() ? q.lastError().text() : QString::fromUtf8("Eintrag %1 fehlt").arg(id),
+        return fail(QCoreApplication::translate("RecordStore", "Der Lauf kann nicht abgeschlossen werden"),
+                    q.lastError().isValid() ? q.lastError().text()
+                                            : QCoreApplication::translate("RecordStore", "Eintrag %1 fehlt").arg(id),
                     error);
     qCDebug(lcRecords) << "record" << id << "completed:" << recordStateName(e.state) << e.result;
     return true;
@@ -541,7 +560,8 @@ std::optional<QList<RunRecord>> RecordStore::records(const Filter& f, QString* e
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) {
-        fail(QString::fromUtf8("Der Verlauf kann nicht gelesen werden"), q.lastError().text(), error);
+        fail(QCoreApplication::translate("RecordStore", "Der Verlauf kann nicht gelesen werden"), q.lastError().text(),
+             error);
         return std::nullopt;
     }
     QList<RunRecord> out;
@@ -558,8 +578,8 @@ std::optional<RunRecord> RecordStore::record(qint64 id, QString* error)
     if (!found)
         return std::nullopt;
     if (found->isEmpty()) {
-        fail(QString::fromUtf8("Kein Eintrag %1").arg(id), QString::fromUtf8("die Nummer steht nicht im Verlauf"),
-             error);
+        fail(QCoreApplication::translate("RecordStore", "Kein Eintrag %1").arg(id),
+             QCoreApplication::translate("RecordStore", "die Nummer steht nicht im Verlauf"), error);
         return std::nullopt;
     }
     return found->first();
@@ -576,7 +596,8 @@ int RecordStore::settleAbandoned(QString* error)
         q.addBindValue(recordStateName(RecordState::Incomplete));
         q.addBindValue(station);
         if (!q.exec()) {
-            fail(QString::fromUtf8("Der Verlauf kann nicht gelesen werden"), q.lastError().text(), error);
+            fail(QCoreApplication::translate("RecordStore", "Der Verlauf kann nicht gelesen werden"),
+                 q.lastError().text(), error);
             return -1;
         }
         while (q.next())
@@ -589,12 +610,14 @@ int RecordStore::settleAbandoned(QString* error)
         q.prepare(QStringLiteral("UPDATE runs SET state = ?, result = ?, message = ? WHERE id = ? AND state = ?"));
         q.addBindValue(recordStateName(RecordState::Interrupted));
         q.addBindValue(QStringLiteral("interrupted"));
-        q.addBindValue(QString::fromUtf8("Der Lauf endete ohne Abschluss: sein Prozess besteht nicht mehr "
-                                         "(abgestürzt, hart beendet oder Stromausfall)"));
+        q.addBindValue(QCoreApplication::translate("RecordStore",
+                                                   "Der Lauf endete ohne Abschluss: sein Prozess besteht nicht mehr "
+                                                   "(abgestürzt, hart beendet oder Stromausfall)"));
         q.addBindValue(id);
         q.addBindValue(recordStateName(RecordState::Incomplete));
         if (!q.exec()) {
-            fail(QString::fromUtf8("Der Verlauf kann nicht nachgetragen werden"), q.lastError().text(), error);
+            fail(QCoreApplication::translate("RecordStore", "Der Verlauf kann nicht nachgetragen werden"),
+                 q.lastError().text(), error);
             return -1;
         }
         qCDebug(lcRecords) << "record" << id << "settled as interrupted: its process is gone";

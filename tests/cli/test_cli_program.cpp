@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,10 +18,11 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QStringList& args, const QString& workDir)
+Run runProgram(const QStringList& args, const QString& workDir, const QString& language = QStringLiteral("de"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), language);
     for (const char* name :
          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2", "QMZ4824_TRACE"})
         env.remove(QLatin1String(name));
@@ -101,6 +103,43 @@ private slots:
         QVERIFY2(r.err.contains(errFragment), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QStringLiteral("terminate")) && !r.err.contains(QStringLiteral("qt.qpa")),
                  qPrintable(r.err));
+    }
+
+    // The program's language follows the user's first UI language: English
+    // for English, German for every other one and for C/POSIX.
+    void speaksTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<QString>("unknownCommand");
+        QTest::newRow("de") << "de"
+                            << "Aufruf: qmz4824" << QString::fromUtf8("unbekannter Befehl „frobnicate“");
+        QTest::newRow("en_US") << "en_US"
+                               << "Usage: qmz4824" << QString::fromUtf8("unknown command “frobnicate”");
+        QTest::newRow("en_GB before de") << "en_GB:de"
+                                         << "Usage: qmz4824" << QString::fromUtf8("unknown command “frobnicate”");
+        QTest::newRow("fr") << "fr"
+                            << "Aufruf: qmz4824" << QString::fromUtf8("unbekannter Befehl „frobnicate“");
+    }
+    void speaksTheUsersLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, usage);
+        QFETCH(QString, unknownCommand);
+        QTemporaryDir dir;
+        const Run help = runProgram({QStringLiteral("--help")}, dir.path(), language);
+        QCOMPARE(help.exitCode, 0);
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY2(text.startsWith(usage), qPrintable(text.left(200)));
+        if (usage.startsWith(QLatin1String("Usage"))) {
+            // Nothing German left: no umlaut, no German quotes, none of the German headings.
+            static const QRegularExpression german(
+                QString::fromUtf8("[äöüÄÖÜß„]|Befehle|Optionen|Rückgabewerte|Umgebung|Gerät|Schnittstelle"));
+            QVERIFY2(!text.contains(german), qPrintable(german.match(text).captured()));
+        }
+        const Run wrong = runProgram({QStringLiteral("frobnicate")}, dir.path(), language);
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(unknownCommand), qPrintable(wrong.err));
     }
 };
 

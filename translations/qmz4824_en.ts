@@ -1,0 +1,3018 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="de_DE">
+<context>
+    <name>Application</name>
+    <message>
+        <source>&amp;Adapter zuordnen...</source>
+        <translation>&amp;Assign adapters...</translation>
+    </message>
+    <message>
+        <source>Der Lauf wird nicht gestartet, denn er kann nicht in den Verlauf eingetragen werden; das Gerät bleibt unberührt.
+
+%1
+
+Bitte die Verbindung zur Datenbank prüfen oder unter „Verlauf › Verlauf anzeigen...“ eine andere Datenbank wählen.</source>
+        <translation>The run is not started because it cannot be entered in the history; the unit stays untouched.
+
+%1
+
+Please check the connection to the database or choose another database under “History › Show history...”.</translation>
+    </message>
+    <message>
+        <source>&amp;Gerätekennung und Bearbeiter...</source>
+        <translation>&amp;Unit identity and operator...</translation>
+    </message>
+    <message>
+        <source>&amp;Verlauf anzeigen...</source>
+        <translation>&amp;Show history...</translation>
+    </message>
+    <message>
+        <source>Station &amp;öffnen...</source>
+        <translation>&amp;Open station...</translation>
+    </message>
+    <message>
+        <source>&amp;Verlauf</source>
+        <translation>&amp;History</translation>
+    </message>
+    <message>
+        <source>&amp;Station</source>
+        <translation>&amp;Station</translation>
+    </message>
+</context>
+<context>
+    <name>CliGang</name>
+    <message>
+        <source>1 Gerät</source>
+        <translation>1 unit</translation>
+    </message>
+    <message>
+        <source>%1 Geräte</source>
+        <translation>%1 units</translation>
+    </message>
+    <message>
+        <source>beginnt</source>
+        <translation>starting</translation>
+    </message>
+    <message>
+        <source>liest</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>wartet auf das Schreiben</source>
+        <translation>waiting to write</translation>
+    </message>
+    <message>
+        <source>schreibt</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>wartet auf den Anzeigewert</source>
+        <translation>waiting for the displayed value</translation>
+    </message>
+    <message>
+        <source>Neustart des Geräts</source>
+        <translation>restarting the unit</translation>
+    </message>
+    <message>
+        <source>liest zurück</source>
+        <translation>reading back</translation>
+    </message>
+    <message>
+        <source>fertig</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>fehlgeschlagen</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>beendet</source>
+        <translation>ended</translation>
+    </message>
+    <message>
+        <source>wartet auf ein Gerät</source>
+        <translation>waiting for a unit</translation>
+    </message>
+    <message>
+        <source>fertig, bitte Gerät abnehmen</source>
+        <translation>done, please remove the unit</translation>
+    </message>
+    <message>
+        <source>angehalten</source>
+        <translation>stopped</translation>
+    </message>
+    <message>
+        <source>  (%1: %2 ok, %3 Fehler)</source>
+        <translation>  (%1: %2 ok, %3 failed)</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Geräten erfolgreich
+</source>
+        <translation>%1 of %2 units succeeded
+</translation>
+    </message>
+    <message>
+        <source>%1 ist nicht programmierbar: %2</source>
+        <translation>%1 cannot be programmed: %2</translation>
+    </message>
+    <message>
+        <source>Bitte die Datei im Programmfenster laden, korrigieren und speichern; die Station wurde nicht gestartet.</source>
+        <translation>Please load the file in the program window, correct it and save it; the station was not started.</translation>
+    </message>
+    <message>
+        <source>Station mit %1 Schnittstellen: Geräte aufstecken; Strg+C beendet.
+</source>
+        <translation>Station with %1 ports: put units on; Ctrl+C ends.
+</translation>
+    </message>
+    <message>
+        <source>Station beendet: %1
+</source>
+        <translation>Station ended: %1
+</translation>
+    </message>
+    <message>
+        <source>  %1: %2, %3 erfolgreich, %4 fehlgeschlagen
+</source>
+        <translation>  %1: %2, %3 succeeded, %4 failed
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliHistory</name>
+    <message>
+        <source>1 Eintrag
+</source>
+        <translation>1 entry
+</translation>
+    </message>
+    <message>
+        <source>%1 Einträge
+</source>
+        <translation>%1 entries
+</translation>
+    </message>
+    <message>
+        <source>Bitte Verbindung und Zugang zur Datenbank prüfen (--db, QMZ4824_DB).</source>
+        <translation>Please check the connection and access to the database (--db, QMZ4824_DB).</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Befehl</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>kein Befehl angegeben</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>unbekannter Befehl %1</source>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <source>unbekannte Option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>%1 gibt es bei „%2“ nicht</source>
+        <translation>%1 does not exist for “%2”</translation>
+    </message>
+    <message>
+        <source>%1 ist mehrfach angegeben</source>
+        <translation>%1 is given more than once</translation>
+    </message>
+    <message>
+        <source>zu %1 fehlt der Wert</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>%1 nimmt keinen Wert</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)</source>
+        <translation>%1 is not a port (--port P or --port P=UNIT)</translation>
+    </message>
+    <message>
+        <source>%1 ist mehrfach angegeben (--port)</source>
+        <translation>%1 is given more than once (--port)</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Anzeigewert (%2)</source>
+        <translation>%1 is not a displayed value (%2)</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Zeilennummer (--entry)</source>
+        <translation>%1 is not a line number (--entry)</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Eintragsnummer (--record)</source>
+        <translation>%1 is not an entry number (--record)</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)</source>
+        <translation>%1 is not a date (--since YYYY-MM-DD or YYYY-MM-DDThh:mm)</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Anzahl (--limit)</source>
+        <translation>%1 is not a count (--limit)</translation>
+    </message>
+    <message>
+        <source>„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port</source>
+        <translation>“calibrate” adjusts one unit at a time: please give only one --port</translation>
+    </message>
+    <message>
+        <source>--unit gilt für eine Schnittstelle; bei mehreren: --port P=GERÄT</source>
+        <translation>--unit applies to one port; with several: --port P=UNIT</translation>
+    </message>
+    <message>
+        <source>--events und --json schließen sich aus</source>
+        <translation>--events and --json exclude each other</translation>
+    </message>
+    <message>
+        <source>--no-record und --db schließen sich aus</source>
+        <translation>--no-record and --db exclude each other</translation>
+    </message>
+    <message>
+        <source>--json und --csv schließen sich aus</source>
+        <translation>--json and --csv exclude each other</translation>
+    </message>
+    <message>
+        <source>„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR</source>
+        <translation>“restore” needs exactly one of --words FILE, --from-log LOG and --record NO</translation>
+    </message>
+    <message>
+        <source>--entry gibt es nur mit --from-log</source>
+        <translation>--entry exists only with --from-log</translation>
+    </message>
+    <message>
+        <source>zu viele Argumente für „%1“: %2</source>
+        <translation>too many arguments for “%1”: %2</translation>
+    </message>
+    <message>
+        <source>„%1“ braucht eine Einstellungsdatei (F.dig)</source>
+        <translation>“%1” needs a settings file (F.dig)</translation>
+    </message>
+    <message>
+        <source>„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)</source>
+        <translation>“%1” needs --port (COM1, COM2, a device path or sim)</translation>
+    </message>
+    <message>
+        <source>Aufruf: qmz4824 [Option]
+       qmz4824 BEFEHL [Optionen]
+
+Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.
+Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne
+Bildschirm und enden mit einem Rückgabewert.
+
+Befehle:
+  ports [--json]
+      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)
+  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]
+      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt
+      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als
+      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus
+      --base, sonst aus den Vorgabewerten des ersten Programmstarts.
+      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).
+  write F.dig --port P [--no-verify] [--json]
+      die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
+      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
+      16 Wörter vergleichen (außer mit --no-verify)
+  verify F.dig --port P [--json]
+      das Gerät lesen und jedes Wort nennen, das ein write von F.dig
+      ändern würde; schreibt nichts
+  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
+      Offset und Verstärkung abgleichen und parametrieren wie &quot;Gerät
+      kalibrieren und parametrieren&quot;; die Einstellung kommt aus F.dig oder,
+      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende
+      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne
+      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die
+      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher
+      zurückgeschrieben und geprüft.
+  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |
+          --record NR) [--json]
+      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),
+      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,
+      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)
+      oder die Wörter vorher des Eintrags NR im Verlauf
+  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
+      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren
+      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen
+      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.
+  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]
+          [--limit N] [--json | --csv]
+      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
+      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
+      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
+
+Optionen:
+  --port P          COM1 oder COM2 (wie im Programmfenster, siehe
+                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie
+                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface
+                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter
+                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent
+                    ohne Interface, sim:N:failing bricht beim Schreiben ab).
+                    read, write, verify, restore: --port mehrmals für mehrere
+                    Geräte nebeneinander, --port P=GERÄT mit der Kennung
+                    des Geräts an P. Rückgabewert dann 0, wenn alle
+                    erfolgreich waren, sonst der höchste der Schnittstellen.
+  --events          mehrere Schnittstellen, station: je Ereignis eine
+                    JSON-Zeile auf der Standardausgabe
+  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe
+  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der
+                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI
+  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,
+                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und
+                    nachher (zum Wiederherstellen eines Geräts)
+  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder
+                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den
+                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die
+                    Einstellung des Programmfensters oder die Datei im
+                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät
+                    berührt, wird eingetragen; ist die Datenbank nicht
+                    erreichbar, wird das Gerät nicht angefasst.
+  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
+  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
+                    für den Eintrag; bei history: nur dieses Gerät
+  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
+  -h, --help        diese Hilfe anzeigen und beenden
+      --version     Programmname und Version anzeigen und beenden
+
+Rückgabewerte:
+  0  Erfolg
+  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
+     kein Anzeigewert beim Kalibrieren)
+  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
+     geöffnet werden
+  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
+  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
+  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
+     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
+     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
+  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
+     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
+  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
+     129 SIGHUP)
+
+Abbruch:
+  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten
+  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine
+  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern
+  vorher und dem Zustand &quot;interrupted&quot;, und die Meldung sagt, was das
+  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird
+  trotzdem geschrieben).
+
+Umgebung:
+  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)
+  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den
+                              Mitschnitt wie --trace
+  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein
+                              Gerät belegt (sonst /run/lock, oder /tmp)
+  QMZ4824_DB=URL              Verlaufsdatenbank wie --db
+  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing
+</source>
+        <translation>Usage: qmz4824 [OPTION]
+       qmz4824 COMMAND [OPTIONS]
+
+Configures, programs and calibrates the QMZ digital meter 48x24.
+Without arguments the program window opens. The commands run without
+a display and end with an exit code.
+
+Commands:
+  ports [--json]
+      list this computer&apos;s serial ports (opens none)
+  read --port P [--base F.dig] [--out F.dig] [--words-out FILE] [--json]
+      read and decode the unit&apos;s 16 parameter words; writes nothing to
+      the unit. --out writes the settings read as a settings file;
+      device type, port and switches come from --base, otherwise from
+      the defaults of the program&apos;s first start.
+      --words-out saves the 16 words with time and port (JSON).
+  write F.dig --port P [--no-verify] [--json]
+      program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
+      calibration stays), then read back and compare all 16 words
+      (unless --no-verify)
+  verify F.dig --port P [--json]
+      read the unit and name every word a write of F.dig would change;
+      writes nothing
+  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
+      adjust offset and gain and parametrize like &quot;Calibrate and
+      parametrize unit&quot;; the settings come from F.dig or, without a file,
+      from the unit (device type then 20 mA). Missing displayed values
+      are asked for on the terminal. If the calibration ends without a
+      displayed value (end of input, interruption) after the initial
+      values were written, the words from before are written back and
+      checked.
+  restore --port P (--words FILE | --from-log LOG [--entry N] |
+          --record NO) [--json]
+      write exactly the 16 saved words (calibration included), read back
+      and compare: from a backup of read --words-out, the words before of
+      the last entry in the log (or of line N), or the words before of
+      entry NO in the history
+  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
+      on every port wait until a unit answers, program and check it like
+      write, show the result, wait until it is removed, then go on with
+      the next; until Ctrl+C. Every unit is recorded.
+  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
+          [--limit N] [--json | --csv]
+      show the history of runs, newest first: as a table, as JSON (a
+      list of entries) or as CSV for a spreadsheet.
+      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
+
+Options:
+  --port P          COM1 or COM2 (as in the program window, see
+                    QMZ4824_COM1 and QMZ4824_COM2), a device path like
+                    /dev/ttyUSB0, or sim (built-in simulated interface
+                    with meter; sim:2 ... sim:99 are further ones whose
+                    words are kept; sim:N:absent without unit, sim:N:silent
+                    without interface, sim:N:failing breaks off writing).
+                    read, write, verify, restore: --port several times for
+                    several units side by side, --port P=UNIT with the
+                    identity of the unit on P. The exit code is then 0 when
+                    all succeeded, otherwise the highest of the ports.
+  --events          several ports, station: one JSON line per event on
+                    standard output
+  --json            the result as one JSON object on standard output
+  --trace FILE      every byte sent and received and every change of the
+                    lines DTR/RTS with its time in ms, in hexadecimal, to FILE
+  --log FILE        append one JSON line per call to FILE: time, port,
+                    command, file, result, words before and after (to
+                    restore a unit)
+  --db URL          history database: a file (SQLite) or
+                    postgresql://USER@HOST:PORT/DATABASE for the shared
+                    history of a line; otherwise QMZ4824_DB, the setting of
+                    the program window or the file in the user&apos;s data
+                    folder. Every run that touches a unit is recorded; if
+                    the database cannot be reached, the unit is not touched.
+  --no-record       run explicitly without a record in the history
+  --unit TEXT       identity of the unit (e.g. serial number from its label)
+                    for the record; with history: only this unit
+  --operator NAME   operator for the record (otherwise the login name)
+  -h, --help        show this help and exit
+      --version     show program name and version and exit
+
+Exit codes:
+  0  success
+  1  usage error (unknown command, missing or wrong option, no displayed
+     value while calibrating)
+  2  no interface on the port, or the port cannot be opened
+  3  the meter does not answer, or the transfer is disturbed
+  4  verify (or the read-back after write) found differences
+  5  a settings, backup, log or trace file cannot be read or written, or
+     its scaling or limits cannot be programmed (the line is named)
+  6  the history database cannot be reached or does not take the record
+     (before the run: the unit was not touched)
+  128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
+
+Interruption:
+  The first signal (Ctrl+C, SIGTERM, SIGHUP) stops the run at the next
+  safe point: a transfer under way is finished, no new one is started;
+  the log (--log) gets the entry with the words before and the state
+  &quot;interrupted&quot;, and the message says what the unit holds now. A second
+  signal ends at once (the entry is written all the same).
+
+Environment:
+  QMZ4824_COM1, QMZ4824_COM2  device for COM1/COM2 (sim: simulated unit)
+  QMZ4824_TRACE=FILE          the program window then writes the trace
+                              like --trace too
+  QMZ4824_LOCK_DIR=FOLDER     folder of the lock files with which a run
+                              holds its device (otherwise /run/lock, or /tmp)
+  QMZ4824_DB=URL              history database like --db
+  QMZ4824_SIMN=STATE          simulated meter N: absent, silent, failing
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliPorts</name>
+    <message>
+        <source>keine serielle Schnittstelle gefunden</source>
+        <translation>no serial port found</translation>
+    </message>
+    <message>
+        <source>%1 serielle Schnittstelle(n) gefunden</source>
+        <translation>%1 serial port(s) found</translation>
+    </message>
+</context>
+<context>
+    <name>CliResult</name>
+    <message>
+        <source>Wörter gelesen:       </source>
+        <translation>Words read:           </translation>
+    </message>
+    <message>
+        <source>Wörter geschrieben:   </source>
+        <translation>Words written:        </translation>
+    </message>
+    <message>
+        <source>Wörter zurückgelesen: </source>
+        <translation>Words read back:      </translation>
+    </message>
+    <message>
+        <source>Konfiguration: </source>
+        <translation>Configuration: </translation>
+    </message>
+    <message>
+        <source>Unterschied Wort %1 %2 (%3): Gerät %4, Datei %5</source>
+        <translation>Difference in word %1 %2 (%3): unit %4, file %5</translation>
+    </message>
+    <message>
+        <source>nutzbar</source>
+        <translation>usable</translation>
+    </message>
+    <message>
+        <source>kein Zugriff</source>
+        <translation>no access</translation>
+    </message>
+    <message>
+        <source>Die Protokolldatei %1 kann nicht geöffnet werden: %2</source>
+        <translation>The log file %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>In die Protokolldatei %1 kann nicht geschrieben werden: %2</source>
+        <translation>The log file %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CliSession</name>
+    <message>
+        <source>Bitte die Datei im Programmfenster laden, die genannte Angabe korrigieren und speichern; das Gerät wurde nicht verändert.</source>
+        <translation>Please load the file in the program window, correct the named setting and save it; the unit was not changed.</translation>
+    </message>
+    <message>
+        <source>ports braucht keine Schnittstelle</source>
+        <translation>ports needs no port</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde nicht angefasst. Bitte Verbindung und Zugang zur Datenbank prüfen (--db, QMZ4824_DB) oder ausdrücklich ohne Eintrag laufen lassen (--no-record).</source>
+        <translation>The unit was not touched. Please check the connection and access to the database (--db, QMZ4824_DB) or run explicitly without a record (--no-record).</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne Eintrag laufen lassen (--no-record).</source>
+        <translation>The unit was not touched. Please check the database or run explicitly without a record (--no-record).</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 im Verlauf %2</source>
+        <translation>Entry %1 in history %2</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde nicht verändert: die Wörter vorher konnten nicht eingetragen werden. Bitte Datenbank prüfen oder ausdrücklich ohne Eintrag laufen lassen (--no-record).</source>
+        <translation>The unit was not changed: the words before could not be recorded. Please check the database or run explicitly without a record (--no-record).</translation>
+    </message>
+    <message>
+        <source>Ergebnis des Laufs: %1 – %2</source>
+        <translation>Result of the run: %1 – %2</translation>
+    </message>
+    <message>
+        <source>Der Eintrag %1 im Verlauf bleibt unvollständig; die Wörter vorher und nachher stehen in dieser Ausgabe (--json): bitte aufbewahren.</source>
+        <translation>Entry %1 in the history stays incomplete; the words before and after are in this output (--json): please keep it.</translation>
+    </message>
+    <message>
+        <source>Bitte einen beschreibbaren Pfad für --trace angeben.</source>
+        <translation>Please give a writable path for --trace.</translation>
+    </message>
+    <message>
+        <source>Die Protokolldatei %1 kann nicht geöffnet werden: %2</source>
+        <translation>The log file %1 cannot be opened: %2</translation>
+    </message>
+    <message>
+        <source>Bitte einen beschreibbaren Pfad für --log angeben; das Gerät wurde nicht verändert.</source>
+        <translation>Please give a writable path for --log; the unit was not changed.</translation>
+    </message>
+    <message>
+        <source>Bitte Pfad und Leserecht der Einstellungsdatei prüfen.</source>
+        <translation>Please check the path of the settings file and the permission to read it.</translation>
+    </message>
+    <message>
+        <source>%1 ist nicht programmierbar: %2</source>
+        <translation>%1 cannot be programmed: %2</translation>
+    </message>
+    <message>
+        <source>%1 ist %2</source>
+        <translation>%1 is %2</translation>
+    </message>
+    <message>
+        <source>%1 führt zu keinem Gerät</source>
+        <translation>%1 leads to no device</translation>
+    </message>
+    <message>
+        <source>Bitte COM1, COM2, einen Gerätepfad oder sim angeben.</source>
+        <translation>Please give COM1, COM2, a device path or sim.</translation>
+    </message>
+    <message>
+        <source>%1 ist ein Pseudo-Terminal: DTR und RTS werden nicht geschaltet</source>
+        <translation>%1 is a pseudo-terminal: DTR and RTS are not switched</translation>
+    </message>
+    <message>
+        <source>Kein Anzeigewert eingegeben</source>
+        <translation>No displayed value entered</translation>
+    </message>
+    <message>
+        <source>Bitte calibrate wiederholen und den Anzeigewert eingeben oder mit --offset-reading und --gain-reading angeben.</source>
+        <translation>Please repeat calibrate and enter the displayed value, or give it with --offset-reading and --gain-reading.</translation>
+    </message>
+    <message>
+        <source>Kalibrierung durch %1 abgebrochen</source>
+        <translation>Calibration stopped by %1</translation>
+    </message>
+    <message>
+        <source>Bitte calibrate wiederholen.</source>
+        <translation>Please repeat calibrate.</translation>
+    </message>
+    <message>
+        <source>beim Zurücklesen nach dem Schreiben</source>
+        <translation>while reading back after the write</translation>
+    </message>
+    <message>
+        <source>beim Schreiben</source>
+        <translation>while writing</translation>
+    </message>
+    <message>
+        <source>beim Lesen</source>
+        <translation>while reading</translation>
+    </message>
+    <message>
+        <source>Gerät und %1 unterscheiden sich in %2 von 16 Wörtern</source>
+        <translation>Unit and %1 differ in %2 of 16 words</translation>
+    </message>
+    <message>
+        <source>„qmz4824 write %1 --port %2“ programmiert die Datei.</source>
+        <translation>“qmz4824 write %1 --port %2” programs the file.</translation>
+    </message>
+    <message>
+        <source>Gerät und %1 stimmen überein</source>
+        <translation>Unit and %1 match</translation>
+    </message>
+    <message>
+        <source>Bitte einen beschreibbaren Pfad für --out angeben.</source>
+        <translation>Please give a writable path for --out.</translation>
+    </message>
+    <message>
+        <source>Einstellung gespeichert in %1</source>
+        <translation>Settings saved in %1</translation>
+    </message>
+    <message>
+        <source>Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben</source>
+        <translation>Reading back shows %1 of 16 words different from what was written</translation>
+    </message>
+    <message>
+        <source>Das Gerät hat die Parameter nicht übernommen: bitte %1 wiederholen; bleibt der Unterschied, ist das Gerät auszusortieren.</source>
+        <translation>The unit did not take the parameters: please repeat %1; if the difference remains, the unit must be rejected.</translation>
+    </message>
+    <message>
+        <source>Zurückgelesen: alle 16 Wörter wie geschrieben</source>
+        <translation>Read back: all 16 words as written</translation>
+    </message>
+    <message>
+        <source>%1: Anzeigewert %2</source>
+        <translation>%1: displayed value %2</translation>
+    </message>
+    <message>
+        <source>Kein Anzeigewert für den %1</source>
+        <translation>No displayed value for the %1</translation>
+    </message>
+    <message>
+        <source>Bitte --offset-reading und --gain-reading angeben.</source>
+        <translation>Please give --offset-reading and --gain-reading.</translation>
+    </message>
+    <message>
+        <source>Anzeige des simulierten Messgeräts: %1
+</source>
+        <translation>Display of the simulated meter: %1
+</translation>
+    </message>
+    <message>
+        <source>Anzeige: </source>
+        <translation>Display: </translation>
+    </message>
+    <message>
+        <source>Eingabefehler: bitte den Anzeigewert als Zahl eingeben, zum Beispiel 1984 oder -3
+Anzeige: </source>
+        <translation>Input error: please enter the displayed value as a number, for example 1984 or -3
+Display: </translation>
+    </message>
+    <message>
+        <source>Anzeigewert %1</source>
+        <translation>Displayed value %1</translation>
+    </message>
+    <message>
+        <source>PROTOKOLL</source>
+        <translation>LOG</translation>
+    </message>
+    <message>
+        <source>Die Wörter von vorher stehen in der Ausgabe (words)%1; „qmz4824 restore --port %2 --from-log %3“ schreibt sie zurück.</source>
+        <translation>The words before are in the output (words)%1; “qmz4824 restore --port %2 --from-log %3” writes them back.</translation>
+    </message>
+    <message>
+        <source> und im Protokoll %1</source>
+        <translation> and in the log %1</translation>
+    </message>
+    <message>
+        <source>das Gerät wurde nicht verändert</source>
+        <translation>the unit was not changed</translation>
+    </message>
+    <message>
+        <source>das Schreiben wurde unterbrochen, das Gerät hält möglicherweise unvollständige Parameter</source>
+        <translation>the write was interrupted, the unit may hold incomplete parameters</translation>
+    </message>
+    <message>
+        <source>das Zurückschreiben der Wörter von vorher wurde unterbrochen</source>
+        <translation>writing back the words before was interrupted</translation>
+    </message>
+    <message>
+        <source>das Gerät hält die geschriebenen Wörter (written)</source>
+        <translation>the unit holds the words written (written)</translation>
+    </message>
+    <message>
+        <source>Sofort abgebrochen durch ein zweites Signal (%1); %2</source>
+        <translation>Stopped at once by a second signal (%1); %2</translation>
+    </message>
+    <message>
+        <source>%1: der Lauf wird an der nächsten sicheren Stelle angehalten</source>
+        <translation>%1: the run stops at the next safe point</translation>
+    </message>
+    <message>
+        <source>das Schreiben war gestört, das Gerät hält möglicherweise unvollständige Parameter</source>
+        <translation>the write was disturbed, the unit may hold incomplete parameters</translation>
+    </message>
+    <message>
+        <source>das Gerät hält die geschriebenen Wörter (zurückgelesen)</source>
+        <translation>the unit holds the words written (read back)</translation>
+    </message>
+    <message>
+        <source>das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen</source>
+        <translation>the unit holds the words written (written), not read back</translation>
+    </message>
+    <message>
+        <source>Abgebrochen durch %1; %2</source>
+        <translation>Stopped by %1; %2</translation>
+    </message>
+    <message>
+        <source>Den Befehl wiederholen.</source>
+        <translation>Repeat the command.</translation>
+    </message>
+    <message>
+        <source>Kalibrierung abgebrochen: die Wörter von vorher werden zurückgeschrieben</source>
+        <translation>Calibration stopped: the words before are written back</translation>
+    </message>
+    <message>
+        <source>Wörter von vorher zurückgeschrieben und zurückgelesen: alle 16 Wörter wie vorher</source>
+        <translation>Words before written back and read back: all 16 words as before</translation>
+    </message>
+    <message>
+        <source> Das Gerät hält wieder seine Wörter von vorher (zurückgeschrieben und geprüft).</source>
+        <translation> The unit holds its words from before again (written back and checked).</translation>
+    </message>
+    <message>
+        <source>; das Zurückschreiben der Wörter von vorher ist fehlgeschlagen</source>
+        <translation>; writing back the words before failed</translation>
+    </message>
+    <message>
+        <source>Das Gerät hält möglicherweise die Initialisierungswerte der Kalibrierung. </source>
+        <translation>The unit may hold the initial values of the calibration. </translation>
+    </message>
+    <message>
+        <source>Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem Lesen)</source>
+        <translation>Entry %1 of the history holds no words before (the run ended before the read)</translation>
+    </message>
+    <message>
+        <source>„qmz4824 history“ zeigt die Einträge mit ihren Nummern; das Gerät wurde nicht verändert.</source>
+        <translation>“qmz4824 history” shows the entries with their numbers; the unit was not changed.</translation>
+    </message>
+    <message>
+        <source>Wörter vorher aus Eintrag %1 (%2, %3, Gerät %4)</source>
+        <translation>Words before from entry %1 (%2, %3, unit %4)</translation>
+    </message>
+    <message>
+        <source>Bitte eine Sicherung von „qmz4824 read --words-out“ oder ein Protokoll von --log angeben; das Gerät wurde nicht verändert.</source>
+        <translation>Please give a backup from “qmz4824 read --words-out” or a log from --log; the unit was not changed.</translation>
+    </message>
+    <message>
+        <source>Bitte einen beschreibbaren Pfad für --words-out angeben.</source>
+        <translation>Please give a writable path for --words-out.</translation>
+    </message>
+    <message>
+        <source>Wörter gesichert in %1</source>
+        <translation>Words saved in %1</translation>
+    </message>
+    <message>
+        <source>Bitte prüfen, ob das Programmierinterface an %1 angeschlossen ist und Strom hat (richtige Schnittstelle?); dann den Befehl wiederholen.</source>
+        <translation>Please check that the programming interface is connected to %1 and powered (the right port?); then repeat the command.</translation>
+    </message>
+    <message>
+        <source>Das Interface antwortet, das Messgerät nicht: bitte das Messgerät richtig in das Interface stecken und den Befehl wiederholen.</source>
+        <translation>The interface answers, the meter does not: please seat the meter properly in the interface and repeat the command.</translation>
+    </message>
+    <message>
+        <source>%1 (%2: %3 von %4 Bytes empfangen)</source>
+        <translation>%1 (%2: %3 of %4 bytes received)</translation>
+    </message>
+    <message>
+        <source>Bitte Kabel und Stecker prüfen und den Befehl wiederholen.</source>
+        <translation>Please check cable and connectors and repeat the command.</translation>
+    </message>
+    <message>
+        <source>%1 (%2: %3 Bytes empfangen, %4 erwartet)</source>
+        <translation>%1 (%2: %3 bytes received, %4 expected)</translation>
+    </message>
+    <message>
+        <source>Bitte prüfen, ob an %1 wirklich das Programmierinterface angeschlossen ist und nicht ein anderes Gerät, das von sich aus sendet, und ob Kabel und Adapter unbeschädigt sind; dann den Befehl wiederholen.</source>
+        <translation>Please check that %1 really has the programming interface connected, not another device that sends by itself, and that cable and adapter are undamaged; then repeat the command.</translation>
+    </message>
+    <message>
+        <source>Übertragung beim Schreiben abgebrochen: </source>
+        <translation>Write transfer stopped: </translation>
+    </message>
+    <message>
+        <source>Das Gerät hält möglicherweise unvollständige Parameter. Die Wörter vor dem Schreiben stehen in der Ausgabe (words) und im Protokoll (--log); bitte Verbindung prüfen und den Befehl wiederholen.</source>
+        <translation>The unit may hold incomplete parameters. The words before the write are in the output (words) and in the log (--log); please check the connection and repeat the command.</translation>
+    </message>
+    <message>
+        <source>Bitte prüfen, ob %1 vorhanden ist, nicht von einem anderen Programm belegt wird und Lese- und Schreibrecht besteht; dann den Befehl wiederholen.</source>
+        <translation>Please check that %1 exists, is not held by another program and can be read and written; then repeat the command.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geöffnet werden (eventuell bereits belegt)</source>
+        <translation>%1 cannot be opened (possibly in use)</translation>
+    </message>
+    <message>
+        <source>Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile (JSON); bitte aufbewahren und Platz oder Schreibrecht für das Protokoll schaffen.</source>
+        <translation>The entry with the words before is on the next line (JSON); please keep it and make room or write permission for the log.</translation>
+    </message>
+</context>
+<context>
+    <name>ComPreSelect</name>
+    <message>
+        <source>QMZ digitales Messgerät 48x24</source>
+        <translation>QMZ digital meter 48x24</translation>
+    </message>
+    <message>
+        <source>gewählte Schnittstelle übernehmen</source>
+        <translation>take the chosen port</translation>
+    </message>
+    <message>
+        <source>Auswahl O.K.</source>
+        <translation>Selection O.K.</translation>
+    </message>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>COM 1</source>
+        <translation>COM 1</translation>
+    </message>
+    <message>
+        <source>COM 2</source>
+        <translation>COM 2</translation>
+    </message>
+    <message>
+        <source>Hinweis zur Auswahl der Schnittstelle</source>
+        <translation>Note on choosing the port</translation>
+    </message>
+    <message>
+        <source>!!! Auswahl der seriellen Schnittstelle !!!
+
+Bevor Sie mit dem Programm arbeiten können, müssen Sie eine freie serielle 
+Schnittstelle auswählen, an welche Sie das Programmierinterface 
+angeschlossen haben.
+Achten Sie darauf, daß auf dem ausgewählten Port kein anderes Gerät (z.B. 
+Maus) angeschlossen ist, da dieses sonst evtl. nicht mehr korrekt arbeitet und 
+der PC dann neu gestartet werden muß.
+
+Beim Beenden des Programms werden alle Einstellung mit gespeichert und 
+beim nächsten Start übernommen. 
+Dieses Fenster erscheint danach nicht mehr!</source>
+        <translation>!!! Choice of the serial port !!!
+
+Before you can work with the program, you must choose a free serial 
+port to which you have connected the programming interface.
+Make sure that no other device (e.g. a mouse) is connected to the chosen 
+port, as it might otherwise stop working correctly and the PC would 
+have to be restarted.
+
+When the program ends, all settings are saved and 
+taken over at the next start. 
+This window will not appear again!</translation>
+    </message>
+    <message>
+        <source>&amp;Adapter zuordnen...</source>
+        <translation>&amp;Assign adapters...</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Weitere Informationen mit „qmz4824 --help“.</source>
+        <translation>More information with “qmz4824 --help”.</translation>
+    </message>
+    <message>
+        <source>zu viele Argumente nach „%1“</source>
+        <translation>too many arguments after “%1”</translation>
+    </message>
+    <message>
+        <source>unbekannte Option „%1“</source>
+        <translation>unknown option “%1”</translation>
+    </message>
+    <message>
+        <source>unbekannter Befehl „%1“</source>
+        <translation>unknown command “%1”</translation>
+    </message>
+    <message>
+        <source>Befehle laufen nur im Programm qmz4824</source>
+        <translation>Commands run only in the program qmz4824</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryForm</name>
+    <message>
+        <source>Verlauf der Programmierläufe</source>
+        <translation>History of programming runs</translation>
+    </message>
+    <message>
+        <source>&amp;Datenbank:</source>
+        <translation>&amp;Database:</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank</source>
+        <translation>History database</translation>
+    </message>
+    <message>
+        <source>Wohin die Läufe eingetragen werden: leer für die Datei dieses Benutzers, eine andere SQLite-Datei, oder ein PostgreSQL-Server, z. B. postgresql://benutzer@server/qmz4824</source>
+        <translation>Where the runs are recorded: empty for this user&apos;s file, another SQLite file, or a PostgreSQL server, e.g. postgresql://user@server/qmz4824</translation>
+    </message>
+    <message>
+        <source>Ü&amp;bernehmen</source>
+        <translation>A&amp;pply</translation>
+    </message>
+    <message>
+        <source>Angezeigte Datenbank</source>
+        <translation>Database shown</translation>
+    </message>
+    <message>
+        <source>&amp;Gerätekennung enthält:</source>
+        <translation>&amp;Unit identity contains:</translation>
+    </message>
+    <message>
+        <source>Filter Gerätekennung</source>
+        <translation>Filter unit identity</translation>
+    </message>
+    <message>
+        <source>Zeigt nur Läufe, deren Gerätekennung diesen Text enthält (Groß- und Kleinschreibung gleich)</source>
+        <translation>Shows only runs whose unit identity contains this text (upper and lower case alike)</translation>
+    </message>
+    <message>
+        <source>&amp;Aktualisieren</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>&amp;Läufe, neueste zuerst:</source>
+        <translation>&amp;Runs, newest first:</translation>
+    </message>
+    <message>
+        <source>Läufe</source>
+        <translation>Runs</translation>
+    </message>
+    <message>
+        <source>&amp;Wörter 0 bis 15 des gewählten Laufs:</source>
+        <translation>&amp;Words 0 to 15 of the selected run:</translation>
+    </message>
+    <message>
+        <source>Wörter des gewählten Laufs: vorher, geschrieben, zurückgelesen, nachher</source>
+        <translation>Words of the selected run: before, written, read back, after</translation>
+    </message>
+    <message>
+        <source>&amp;Einzelheiten des gewählten Laufs:</source>
+        <translation>&amp;Details of the selected run:</translation>
+    </message>
+    <message>
+        <source>Einzelheiten des gewählten Laufs</source>
+        <translation>Details of the selected run</translation>
+    </message>
+    <message>
+        <source>Anzahl der Läufe</source>
+        <translation>Number of runs</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTableModel</name>
+    <message>
+        <source>unvollständig</source>
+        <translation>incomplete</translation>
+    </message>
+    <message>
+        <source>nicht vollständig – das Gerät hält möglicherweise unvollständige Parameter</source>
+        <translation>not complete – the unit may hold incomplete parameters</translation>
+    </message>
+    <message>
+        <source>Offset %1, Verstärkung %2</source>
+        <translation>Offset %1, gain %2</translation>
+    </message>
+    <message>
+        <source>%1 (Prozess %2)</source>
+        <translation>%1 (process %2)</translation>
+    </message>
+    <message>
+        <source>Wort %1: 0x%2</source>
+        <translation>Word %1: 0x%2</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abweichungen</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>Aufruffehler</source>
+        <translation>Usage error</translation>
+    </message>
+    <message>
+        <source>Anzeigewert fehlt</source>
+        <translation>Displayed value missing</translation>
+    </message>
+    <message>
+        <source>Port nicht verfügbar</source>
+        <translation>Port not available</translation>
+    </message>
+    <message>
+        <source>kein Interface</source>
+        <translation>no interface</translation>
+    </message>
+    <message>
+        <source>Gerät antwortet nicht</source>
+        <translation>Unit does not answer</translation>
+    </message>
+    <message>
+        <source>Übertragung fehlerhaft</source>
+        <translation>Transfer failed</translation>
+    </message>
+    <message>
+        <source>Dateifehler</source>
+        <translation>File error</translation>
+    </message>
+    <message>
+        <source>Verlauf nicht beschreibbar</source>
+        <translation>History not writable</translation>
+    </message>
+    <message>
+        <source>unterbrochen</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>abgebrochen</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>abgeschlossen</source>
+        <translation>complete</translation>
+    </message>
+    <message>
+        <source>Nr.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Beginn</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Ergebnis</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Meldung</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Schreiben</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Anzeigewerte</source>
+        <translation>Displayed values</translation>
+    </message>
+    <message>
+        <source>Gerätekennung</source>
+        <translation>Unit identity</translation>
+    </message>
+    <message>
+        <source>Befehl</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Programmversion</source>
+        <translation>Program version</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source>Adapter-Seriennummer</source>
+        <translation>Adapter serial number</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei</source>
+        <translation>Settings file</translation>
+    </message>
+    <message>
+        <source>Prüfsumme (SHA-256)</source>
+        <translation>Checksum (SHA-256)</translation>
+    </message>
+    <message>
+        <source>Konfiguration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Vorher</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>Geschrieben</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>Zurückgelesen</source>
+        <translation>Read back</translation>
+    </message>
+    <message>
+        <source>Nachher</source>
+        <translation>After</translation>
+    </message>
+</context>
+<context>
+    <name>LineControl</name>
+    <message>
+        <source>Verbindung zu </source>
+        <translation>Connection to </translation>
+    </message>
+    <message>
+        <source> unterbrochen</source>
+        <translation> lost</translation>
+    </message>
+    <message>
+        <source> kann nicht geöffnet werden</source>
+        <translation> cannot be opened</translation>
+    </message>
+    <message>
+        <source>(eventuell bereits belegt)</source>
+        <translation>(possibly in use)</translation>
+    </message>
+</context>
+<context>
+    <name>MeterConfiguration</name>
+    <message>
+        <source>Eingabefehler</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>Wert war außerhalb des gültigen Bereichs!</source>
+        <translation>Value was out of the valid range!</translation>
+    </message>
+    <message>
+        <source>die Eingangswerte müssen unterschiedlich sein!</source>
+        <translation>the input values must differ!</translation>
+    </message>
+    <message>
+        <source>Hinweis:</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>die Geräte-Typ-Angabe hat keinen Einfluß auf die Gerätefunktion sondern ist nur eine Hilfsgröße für die Parametereingabe!</source>
+        <translation>the device type does not affect what the unit does; it only helps to enter the parameters!</translation>
+    </message>
+    <message>
+        <source>gewähltes Verhalten des Grenzkontaktes:</source>
+        <translation>chosen behaviour of the limit contact:</translation>
+    </message>
+    <message>
+        <source>  Kontakt ON bei Anzeige </source>
+        <translation>  contact ON at display </translation>
+    </message>
+    <message>
+        <source>  Kontakt OFF bei Anzeige </source>
+        <translation>  contact OFF at display </translation>
+    </message>
+    <message>
+        <source>Grenzkontakt deaktiviert!</source>
+        <translation>Limit contact deactivated!</translation>
+    </message>
+    <message>
+        <source>keine Berechnung möglich</source>
+        <translation>no calculation possible</translation>
+    </message>
+    <message>
+        <source>!!!WARNUNG!!! Werte negativer als -1999 werden am Gerät baurtbedingt ohne MINUS angezeigt !!!</source>
+        <translation>!!!WARNING!!! Values below -1999 are shown on the unit without MINUS by design !!!</translation>
+    </message>
+</context>
+<context>
+    <name>NumberSyntax</name>
+    <message>
+        <source>&apos; ist kein gültiger Gleitkommawert.</source>
+        <translation>&apos; is not a valid floating-point value.</translation>
+    </message>
+    <message>
+        <source>&apos; ist kein gültiger Integerwert.</source>
+        <translation>&apos; is not a valid integer value.</translation>
+    </message>
+</context>
+<context>
+    <name>PortAssignment</name>
+    <message>
+        <source>Adapter zuordnen</source>
+        <translation>Assign adapters</translation>
+    </message>
+    <message>
+        <source>&amp;Gefundene serielle Adapter:</source>
+        <translation>&amp;Serial adapters found:</translation>
+    </message>
+    <message>
+        <source>Gefundene serielle Adapter</source>
+        <translation>Serial adapters found</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>by-id-Name</source>
+        <translation>by-id name</translation>
+    </message>
+    <message>
+        <source>Beschreibung</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Hersteller</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>VID:PID</source>
+        <translation>VID:PID</translation>
+    </message>
+    <message>
+        <source>Zugriff</source>
+        <translation>Access</translation>
+    </message>
+    <message>
+        <source>COM&amp;1:</source>
+        <translation>COM&amp;1:</translation>
+    </message>
+    <message>
+        <source>Adapter für COM1</source>
+        <translation>Adapter for COM1</translation>
+    </message>
+    <message>
+        <source>COM&amp;2:</source>
+        <translation>COM&amp;2:</translation>
+    </message>
+    <message>
+        <source>Adapter für COM2</source>
+        <translation>Adapter for COM2</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>&amp;Aktualisieren</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1: Simulation (kein Gerät)</source>
+        <translation>%1: simulation (no device)</translation>
+    </message>
+    <message>
+        <source>%1: keine Schnittstelle</source>
+        <translation>%1: no port</translation>
+    </message>
+</context>
+<context>
+    <name>PortFailure</name>
+    <message>
+        <source>„COM-Port Setup“</source>
+        <translation>“COM port setup”</translation>
+    </message>
+    <message>
+        <source>vom Prozess %1</source>
+        <translation>by process %1</translation>
+    </message>
+    <message>
+        <source>von einem anderen Programm</source>
+        <translation>by another program</translation>
+    </message>
+    <message>
+        <source>vom Programm „%1“ (PID %2)</source>
+        <translation>by the program “%1” (PID %2)</translation>
+    </message>
+    <message>
+        <source>vom Programm „%1“</source>
+        <translation>by the program “%1”</translation>
+    </message>
+    <message>
+        <source>Ursache: keine Schnittstelle gewählt – unter %1 COM1 oder COM2 wählen</source>
+        <translation>Cause: no port chosen – choose COM1 or COM2 under %1</translation>
+    </message>
+    <message>
+        <source>Ursache: „%1“ ist weder COM1 noch COM2 – unter %2 COM1 oder COM2 wählen</source>
+        <translation>Cause: “%1” is neither COM1 nor COM2 – choose COM1 or COM2 under %2</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 ist nicht vorhanden – Adapter anstecken oder unter %2 einen anderen Adapter zuordnen</source>
+        <translation>Cause: %1 does not exist – plug in the adapter or assign another adapter under %2</translation>
+    </message>
+    <message>
+        <source>Ursache: keine Berechtigung für %1 – die Zugriffsrechte des Geräts prüfen (ls -l %1)</source>
+        <translation>Cause: no permission for %1 – check the device&apos;s access rights (ls -l %1)</translation>
+    </message>
+    <message>
+        <source>Ursache: keine Berechtigung für %1 – Benutzer zur Gruppe %2 hinzufügen (sudo adduser $USER %2) und neu anmelden</source>
+        <translation>Cause: no permission for %1 – add the user to the group %2 (sudo adduser $USER %2) and log in again</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 wird von ModemManager belegt, der den Adapter für ein Modem hält – ModemManager beenden (sudo systemctl stop ModemManager) und den Adapter neu anstecken</source>
+        <translation>Cause: %1 is held by ModemManager, which takes the adapter for a modem – stop ModemManager (sudo systemctl stop ModemManager) and plug the adapter in again</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 wird von brltty (Braillezeilen-Dienst) belegt – ohne Braillezeile brltty entfernen (sudo apt remove brltty) und den Adapter neu anstecken</source>
+        <translation>Cause: %1 is held by brltty (the braille display service) – without a braille display remove brltty (sudo apt remove brltty) and plug the adapter in again</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 wird %2 belegt – dieses Programm beenden oder unter %3 einen anderen Adapter zuordnen</source>
+        <translation>Cause: %1 is held %2 – end that program or assign another adapter under %3</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 kann die Steuerleitungen DTR und RTS nicht schalten – einen Adapter mit DTR und RTS verwenden</source>
+        <translation>Cause: %1 cannot switch the control lines DTR and RTS – use an adapter with DTR and RTS</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 ist keine serielle Schnittstelle – unter %2 einen Adapter zuordnen</source>
+        <translation>Cause: %1 is not a serial port – assign an adapter under %2</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 lässt sich nicht benutzen – Adapter neu anstecken</source>
+        <translation>Cause: %1 cannot be used – plug the adapter in again</translation>
+    </message>
+    <message>
+        <source>Ursache: %1 lässt sich nicht benutzen (%2) – Adapter neu anstecken</source>
+        <translation>Cause: %1 cannot be used (%2) – plug the adapter in again</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramForm</name>
+    <message>
+        <source>QMZ digitales Messgerät 48x24</source>
+        <translation>QMZ digital meter 48x24</translation>
+    </message>
+    <message>
+        <source>Aufgabe:</source>
+        <translation>Task:</translation>
+    </message>
+    <message>
+        <source>Tätigkeit:</source>
+        <translation>Activity:</translation>
+    </message>
+    <message>
+        <source>Weiter</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Bitte Anzeige am Gerät ablesen:</source>
+        <translation>Please read the display on the unit:</translation>
+    </message>
+    <message>
+        <source>Abgelesene Anzeige</source>
+        <translation>Display read</translation>
+    </message>
+    <message>
+        <source>den Wert eingeben, den das Gerät anzeigt, und mit der Eingabetaste bestätigen</source>
+        <translation>enter the value the unit shows and confirm with Enter</translation>
+    </message>
+    <message>
+        <source> 0000</source>
+        <translation> 0000</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Meldungen</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Fortschritt und Ergebnis der Übertragung</source>
+        <translation>Progress and result of the transfer</translation>
+    </message>
+    <message>
+        <source>nochmal</source>
+        <translation>again</translation>
+    </message>
+    <message>
+        <source>fertig</source>
+        <translation>done</translation>
+    </message>
+</context>
+<context>
+    <name>QMZ1Help</name>
+    <message>
+        <source>QMZ digitales Messgerät 48x24 - Hilfe</source>
+        <translation>QMZ digital meter 48x24 - Help</translation>
+    </message>
+    <message>
+        <source>zurück zum Hauptfenster</source>
+        <translation>back to the main window</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Hilfetext</source>
+        <translation>Help text</translation>
+    </message>
+    <message>
+        <source>HILFE - derzeit noch nicht verfügbar!
+ 
+Bitte beachten sie vorerst die Kontexthilfe im unteren gelben Feld, wenn
+Sie mit der Maus über die Eingabefelder fahren.
+
+Software-Updates:
+Neue Versionen dieses Programms erhalten Sie kostenlos auf unserer
+Internetseite www.example.com im Bereich &quot;Download&quot; oder auf
+Anfrage per E-Mail bei unserem Kundendienst. Bitte geben Sie dabei
+die Versionsnummer an (Menü &quot;Hilfe&quot; - &quot;About&quot;).
+
+Kontakt:
+QMZ Messtechnik GmbH
+Musterstraße 12
+12345 Musterstadt
+Telefon: +49 (0)123 4567-0
+Telefax: +49 (0)123 4567-99
+E-Mail:  support@example.com
+Internet: www.example.com</source>
+        <translation>HELP - not available yet!
+ 
+For now please use the context help in the yellow field at the bottom, shown when
+you move the mouse over the input fields.
+
+Software updates:
+New versions of this program are available free of charge on our
+website www.example.com in the &quot;Download&quot; section or on
+request by e-mail from our customer service. Please state
+the version number (menu &quot;Help&quot; - &quot;About&quot;).
+
+Contact:
+QMZ Messtechnik GmbH
+Musterstrasse 12
+12345 Musterstadt, Germany
+Phone: +49 (0)123 4567-0
+Fax: +49 (0)123 4567-99
+E-mail:  support@example.com
+Web: www.example.com</translation>
+    </message>
+</context>
+<context>
+    <name>QMZ1about</name>
+    <message>
+        <source>QMZ digitales Messgerät 48x24  Programmierung - Info</source>
+        <translation>QMZ digital meter 48x24  Programming - Info</translation>
+    </message>
+    <message>
+        <source>Programmname:</source>
+        <translation>Program name:</translation>
+    </message>
+    <message>
+        <source>QMZ4824</source>
+        <translation>QMZ4824</translation>
+    </message>
+    <message>
+        <source>Programmcode:</source>
+        <translation>Program code:</translation>
+    </message>
+    <message>
+        <source>482404</source>
+        <translation>482404</translation>
+    </message>
+    <message>
+        <source>Versionsnummer:</source>
+        <translation>Version number:</translation>
+    </message>
+    <message>
+        <source>0.4</source>
+        <translation>0.4</translation>
+    </message>
+    <message>
+        <source>entwickelt für:</source>
+        <translation>developed for:</translation>
+    </message>
+    <message>
+        <source>QMZ Messtechnik GmbH</source>
+        <translation>QMZ Messtechnik GmbH</translation>
+    </message>
+    <message>
+        <source>Musterstraße 12</source>
+        <translation>Musterstrasse 12</translation>
+    </message>
+    <message>
+        <source>D-12345 Musterstadt</source>
+        <translation>12345 Musterstadt, Germany</translation>
+    </message>
+    <message>
+        <source>Tel.: +49 (0)123 4567-0</source>
+        <translation>Phone: +49 (0)123 4567-0</translation>
+    </message>
+    <message>
+        <source>Fax: +49 (0)123 4567-99</source>
+        <translation>Fax: +49 (0)123 4567-99</translation>
+    </message>
+    <message>
+        <source>www.example.com</source>
+        <translation>www.example.com</translation>
+    </message>
+    <message>
+        <source>E-Mail: support@example.com</source>
+        <translation>E-mail: support@example.com</translation>
+    </message>
+    <message>
+        <source>Web: www.example.com</source>
+        <translation>Web: www.example.com</translation>
+    </message>
+    <message>
+        <source>Autor: QMZ Entwicklung, 05/2024</source>
+        <translation>Author: QMZ development, 05/2024</translation>
+    </message>
+    <message>
+        <source>zurück zum Hauptfenster</source>
+        <translation>back to the main window</translation>
+    </message>
+    <message>
+        <source>Zurück</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
+    <name>QMZCom</name>
+    <message>
+        <source>Quelbs happy communication</source>
+        <translation>Quelbs happy communication</translation>
+    </message>
+    <message>
+        <source>Übertragungsstatus</source>
+        <translation>Transfer status</translation>
+    </message>
+    <message>
+        <source>TransferMemo</source>
+        <translation>TransferMemo</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Übertragungsfortschritt</source>
+        <translation>Transfer progress</translation>
+    </message>
+    <message>
+        <source>%p%</source>
+        <translation>%p%</translation>
+    </message>
+</context>
+<context>
+    <name>RealSerialPort</name>
+    <message>
+        <source>Verbindung unterbrochen</source>
+        <translation>Connection lost</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStore</name>
+    <message>
+        <source>%1 ist keine Datenbank-Adresse; erwartet: postgresql://BENUTZER@RECHNER:PORT/DATENBANK</source>
+        <translation>%1 is not a database address; expected: postgresql://USER@HOST:PORT/DATABASE</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Datenbank-Adresse; erwartet: eine Datei, sqlite:DATEI oder postgresql://BENUTZER@RECHNER:PORT/DATENBANK</source>
+        <translation>%1 is not a database address; expected: a file, sqlite:FILE or postgresql://USER@HOST:PORT/DATABASE</translation>
+    </message>
+    <message>
+        <source>%1 (Verlaufsdatenbank %2): %3</source>
+        <translation>%1 (history database %2): %3</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank kann nicht geöffnet werden</source>
+        <translation>The history database cannot be opened</translation>
+    </message>
+    <message>
+        <source>der Qt-SQL-Treiber %1 fehlt (Paket libqt6sql6-%2)</source>
+        <translation>the Qt SQL driver %1 is missing (package libqt6sql6-%2)</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank kann nicht angelegt werden</source>
+        <translation>The history database cannot be created</translation>
+    </message>
+    <message>
+        <source>der Ordner %1 kann nicht angelegt werden</source>
+        <translation>the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank ist nicht erreichbar</source>
+        <translation>The history database cannot be reached</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank kann nicht gesperrt werden</source>
+        <translation>The history database cannot be locked</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank kann nicht gelesen werden</source>
+        <translation>The history database cannot be read</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank ist von einem neueren Programm</source>
+        <translation>The history database is from a newer program</translation>
+    </message>
+    <message>
+        <source>Schema-Version %1, dieses Programm kennt bis %2; bitte das Programm aktualisieren</source>
+        <translation>schema version %1, this program knows up to %2; please update the program</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden</source>
+        <translation>The history database cannot be brought to version %1</translation>
+    </message>
+    <message>
+        <source>Der Lauf kann nicht eingetragen werden</source>
+        <translation>The run cannot be recorded</translation>
+    </message>
+    <message>
+        <source>Die Wörter vorher können nicht eingetragen werden</source>
+        <translation>The words before cannot be recorded</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 fehlt</source>
+        <translation>Entry %1 is missing</translation>
+    </message>
+    <message>
+        <source>Die Anzeigewerte können nicht eingetragen werden</source>
+        <translation>The displayed values cannot be recorded</translation>
+    </message>
+    <message>
+        <source>Der Lauf kann nicht abgeschlossen werden</source>
+        <translation>The run cannot be completed</translation>
+    </message>
+    <message>
+        <source>Der Verlauf kann nicht gelesen werden</source>
+        <translation>The history cannot be read</translation>
+    </message>
+    <message>
+        <source>Kein Eintrag %1</source>
+        <translation>No entry %1</translation>
+    </message>
+    <message>
+        <source>die Nummer steht nicht im Verlauf</source>
+        <translation>the number is not in the history</translation>
+    </message>
+    <message>
+        <source>Der Lauf endete ohne Abschluss: sein Prozess besteht nicht mehr (abgestürzt, hart beendet oder Stromausfall)</source>
+        <translation>The run ended without completion: its process no longer exists (crashed, killed or power failure)</translation>
+    </message>
+    <message>
+        <source>Der Verlauf kann nicht nachgetragen werden</source>
+        <translation>The history cannot be updated</translation>
+    </message>
+</context>
+<context>
+    <name>RunRecorder</name>
+    <message>
+        <source>beim Schreiben</source>
+        <translation>while writing</translation>
+    </message>
+    <message>
+        <source>beim Zurücklesen nach dem Schreiben</source>
+        <translation>while reading back after the write</translation>
+    </message>
+    <message>
+        <source>beim Lesen</source>
+        <translation>while reading</translation>
+    </message>
+    <message>
+        <source>%1 (%2: %3 Bytes empfangen, %4 erwartet)</source>
+        <translation>%1 (%2: %3 bytes received, %4 expected)</translation>
+    </message>
+    <message>
+        <source>Übertragung beim Schreiben abgebrochen: </source>
+        <translation>Write transfer stopped: </translation>
+    </message>
+    <message>
+        <source>Zurückgelesen weicht vom Geschriebenen ab in Wort %1</source>
+        <translation>Read back differs from what was written in word %1</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geöffnet werden (eventuell bereits belegt)</source>
+        <translation>%1 cannot be opened (possibly in use)</translation>
+    </message>
+    <message>
+        <source>Assistent während des Schreibens geschlossen: das Gerät hält möglicherweise unvollständige Parameter</source>
+        <translation>Wizard closed during the write: the unit may hold incomplete parameters</translation>
+    </message>
+    <message>
+        <source>Assistent vor dem Ende des Laufs geschlossen</source>
+        <translation>Wizard closed before the end of the run</translation>
+    </message>
+    <message>
+        <source>Lauf unterbrochen</source>
+        <translation>Run interrupted</translation>
+    </message>
+    <message>
+        <source>Das Programm wurde während des Laufs beendet</source>
+        <translation>The program was ended during the run</translation>
+    </message>
+    <message>
+        <source>Vor dem Schreiben abgebrochen, da die gelesenen Wörter nicht in den Verlauf eingetragen werden konnten (%1)</source>
+        <translation>Stopped before the write because the words read could not be entered in the history (%1)</translation>
+    </message>
+    <message>
+        <source>Der Lauf wurde vor dem Schreiben abgebrochen, das Gerät ist unverändert: die gelesenen Wörter können nicht in den Verlauf eingetragen werden.
+
+%1</source>
+        <translation>The run was stopped before the write, the unit is unchanged: the words read cannot be entered in the history.
+
+%1</translation>
+    </message>
+    <message>
+        <source>Der Lauf ist im Verlauf nicht abgeschlossen (Eintrag %1 bleibt unvollständig).
+
+%2</source>
+        <translation>The run is not completed in the history (entry %1 stays incomplete).
+
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCheck</name>
+    <message>
+        <source>Zeile %1 (%2): %3</source>
+        <translation>Line %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source> ist keine ganze Zahl</source>
+        <translation> is not an integer</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Stellung des Dezimalpunkts (0 bis 4)</source>
+        <translation>%1 is not a decimal point position (0 to 4)</translation>
+    </message>
+    <message>
+        <source>Gerätetyp</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Gerätetyp (0 bis 5); ohne Gerätetyp ist der Eingangsbereich unbekannt – keine Berechnung möglich</source>
+        <translation>%1 is not a device type (0 to 5); without a device type the input range is unknown – no calculation possible</translation>
+    </message>
+    <message>
+        <source> ist keine Zahl</source>
+        <translation> is not a number</translation>
+    </message>
+    <message>
+        <source>keine Berechnung möglich</source>
+        <translation>no calculation possible</translation>
+    </message>
+    <message>
+        <source>Zeilen 6 und 8 (Eingangswerte 1 und 2, Skalin1 und Skalin2): gleiche Eingangswerte – keine Berechnung möglich</source>
+        <translation>Lines 6 and 8 (input values 1 and 2, Skalin1 and Skalin2): equal input values – no calculation possible</translation>
+    </message>
+    <message>
+        <source>Zeilen 6 bis 9 (Skalierung): die Anzeigewerte liegen außerhalb jedes Bereichs – keine Berechnung möglich</source>
+        <translation>Lines 6 to 9 (scaling): the display values are outside any range – no calculation possible</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialogs</name>
+    <message>
+        <source>Einstellung dig. Messgerät  *.dig</source>
+        <translation>Settings dig. meter  *.dig</translation>
+    </message>
+    <message>
+        <source>Alle Dateien  *.*</source>
+        <translation>All files  *.*</translation>
+    </message>
+    <message>
+        <source>Bestätigung</source>
+        <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Die Datei %1 kann nicht geöffnet werden.</source>
+        <translation>The file %1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Die Datei %1 kann nicht geschrieben werden.</source>
+        <translation>The file %1 cannot be written.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsSession</name>
+    <message>
+        <source>Die Datei %1  existiert bereits !!!  Überschreiben ?</source>
+        <translation>The file %1  already exists !!!  Overwrite ?</translation>
+    </message>
+    <message>
+        <source>Einstellungen wurden gespeichert</source>
+        <translation>Settings were saved</translation>
+    </message>
+    <message>
+        <source>Einstellungen geladen</source>
+        <translation>Settings loaded</translation>
+    </message>
+</context>
+<context>
+    <name>SimulatedMeterView</name>
+    <message>
+        <source>Simuliertes Messgerät</source>
+        <translation>Simulated meter</translation>
+    </message>
+    <message>
+        <source>Anzeige des simulierten Messgeräts: </source>
+        <translation>Display of the simulated meter: </translation>
+    </message>
+</context>
+<context>
+    <name>StationEvents</name>
+    <message>
+        <source>in Ordnung</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Nicht gestartet</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>Wartet auf Gerät</source>
+        <translation>Waiting for a unit</translation>
+    </message>
+    <message>
+        <source>Programmiert</source>
+        <translation>Programmed</translation>
+    </message>
+    <message>
+        <source>In Ordnung</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abgebrochen</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Gerät abnehmen</source>
+        <translation>Remove the unit</translation>
+    </message>
+    <message>
+        <source>Schnittstelle gestört</source>
+        <translation>Port in trouble</translation>
+    </message>
+    <message>
+        <source>Angehalten</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Wartet auf das Schreiben</source>
+        <translation>Waiting to write</translation>
+    </message>
+    <message>
+        <source>Wartet auf den Anzeigewert</source>
+        <translation>Waiting for the displayed value</translation>
+    </message>
+    <message>
+        <source>Neustart des Geräts</source>
+        <translation>Restarting the unit</translation>
+    </message>
+    <message>
+        <source>Liest zurück</source>
+        <translation>Reading back</translation>
+    </message>
+    <message>
+        <source>Geräte: %1 · in Ordnung: %2 · Fehler: %3</source>
+        <translation>Units: %1 · OK: %2 · failed: %3</translation>
+    </message>
+    <message>
+        <source>Noch kein Gerät</source>
+        <translation>No unit yet</translation>
+    </message>
+    <message>
+        <source>Eintrag Nr. %1</source>
+        <translation>Entry no. %1</translation>
+    </message>
+    <message>
+        <source>ohne Eintrag</source>
+        <translation>no entry</translation>
+    </message>
+    <message>
+        <source>Letztes Gerät: %1 – %2</source>
+        <translation>Last unit: %1 – %2</translation>
+    </message>
+    <message>
+        <source>Station beendet: %1 %2, %3 in Ordnung, %4 Fehler</source>
+        <translation>Station ended: %1 %2, %3 OK, %4 failed</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>Geräte</source>
+        <translation>units</translation>
+    </message>
+</context>
+<context>
+    <name>StationForm</name>
+    <message>
+        <source>Station – Geräte programmieren</source>
+        <translation>Station – program units</translation>
+    </message>
+    <message>
+        <source>&amp;Einstellungsdatei:</source>
+        <translation>&amp;Settings file:</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei</source>
+        <translation>Settings file</translation>
+    </message>
+    <message>
+        <source>Die Einstellung (*.dig), die in jedes aufgesteckte Gerät programmiert wird</source>
+        <translation>The settings (*.dig) programmed into every unit put on</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei (*.dig) wählen</source>
+        <translation>Choose the settings file (*.dig)</translation>
+    </message>
+    <message>
+        <source>&amp;Durchsuchen...</source>
+        <translation>&amp;Browse...</translation>
+    </message>
+    <message>
+        <source>Einstellungsdatei wählen</source>
+        <translation>Choose settings file</translation>
+    </message>
+    <message>
+        <source>Sch&amp;nittstellen:</source>
+        <translation>&amp;Ports:</translation>
+    </message>
+    <message>
+        <source>Schnittstellen</source>
+        <translation>Ports</translation>
+    </message>
+    <message>
+        <source>Eine bis acht Schnittstellen, durch Leerzeichen getrennt, z. B. COM1 COM2 /dev/ttyUSB2</source>
+        <translation>One to eight ports, separated by blanks, e.g. COM1 COM2 /dev/ttyUSB2</translation>
+    </message>
+    <message>
+        <source>COM1</source>
+        <translation>COM1</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Station starten</source>
+        <translation>Start the station</translation>
+    </message>
+    <message>
+        <source>S&amp;topp</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Station anhalten</source>
+        <translation>Stop the station</translation>
+    </message>
+    <message>
+        <source>Stationsmeldung</source>
+        <translation>Station message</translation>
+    </message>
+    <message>
+        <source>S&amp;chließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>StationRunner</name>
+    <message>
+        <source>%1 ist nicht programmierbar: %2</source>
+        <translation>%1 cannot be programmed: %2</translation>
+    </message>
+    <message>
+        <source>Die Station ist unerwartet abgebrochen.</source>
+        <translation>The station stopped unexpectedly.</translation>
+    </message>
+    <message>
+        <source>Die Station hat sich unerwartet beendet (Rückgabewert %1).</source>
+        <translation>The station ended unexpectedly (exit code %1).</translation>
+    </message>
+    <message>
+        <source>Die Station kann nicht gestartet werden: %1 (%2)</source>
+        <translation>The station cannot be started: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>StationTile</name>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Schritt</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Fortschritt</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Ursache</source>
+        <translation>Cause</translation>
+    </message>
+    <message>
+        <source>Anzahl der Geräte</source>
+        <translation>Number of units</translation>
+    </message>
+    <message>
+        <source>Letztes Gerät</source>
+        <translation>Last unit</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchControl</name>
+    <message>
+        <source>ausgewählte Schnittstelle seriell: </source>
+        <translation>chosen serial port: </translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>QMZ digitales Messgerät 48x24   Programmierung   V0.4-4</source>
+        <translation>QMZ digital meter 48x24   Programming   V0.4-4</translation>
+    </message>
+    <message>
+        <source>aktuelles Parameterfile</source>
+        <translation>current parameter file</translation>
+    </message>
+    <message>
+        <source>FileInfo</source>
+        <translation>FileInfo</translation>
+    </message>
+    <message>
+        <source>momentan ausgewählte serielle Schnittstelle</source>
+        <translation>currently chosen serial port</translation>
+    </message>
+    <message>
+        <source>COM1</source>
+        <translation>COM1</translation>
+    </message>
+    <message>
+        <source> Gerätetyp auswählen (maximaler analoger Eingangswert - siehe Typenschild)</source>
+        <translation> choose the device type (maximum analog input value - see the type plate)</translation>
+    </message>
+    <message>
+        <source> Eingangsbereich </source>
+        <translation> Input range </translation>
+    </message>
+    <message>
+        <source>Geräte-Typ:</source>
+        <translation>Device type:</translation>
+    </message>
+    <message>
+        <source>Geräte-Typ</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>10 mA</source>
+        <translation>10 mA</translation>
+    </message>
+    <message>
+        <source>20 mA</source>
+        <translation>20 mA</translation>
+    </message>
+    <message>
+        <source>100 mA</source>
+        <translation>100 mA</translation>
+    </message>
+    <message>
+        <source>1 V</source>
+        <translation>1 V</translation>
+    </message>
+    <message>
+        <source>10 V</source>
+        <translation>10 V</translation>
+    </message>
+    <message>
+        <source>50 V</source>
+        <translation>50 V</translation>
+    </message>
+    <message>
+        <source>Position des Dezimalpunktes festsetzen</source>
+        <translation>set the position of the decimal point</translation>
+    </message>
+    <message>
+        <source> Dezimalpunkt </source>
+        <translation> Decimal point </translation>
+    </message>
+    <message>
+        <source>Ziffern der Anzeige</source>
+        <translation>Digits of the display</translation>
+    </message>
+    <message>
+        <source> ohne </source>
+        <translation> none </translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt 0,000</source>
+        <translation>Decimal point 0,000</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt 0,00</source>
+        <translation>Decimal point 0,00</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt 0,0</source>
+        <translation>Decimal point 0,0</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt 0,</source>
+        <translation>Decimal point 0,</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt ohne</source>
+        <translation>Decimal point none</translation>
+    </message>
+    <message>
+        <source> Grenzwert-Kontakt/LED </source>
+        <translation> Limit contact/LED </translation>
+    </message>
+    <message>
+        <source>Art:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>ON:</source>
+        <translation>ON:</translation>
+    </message>
+    <message>
+        <source>OFF:</source>
+        <translation>OFF:</translation>
+    </message>
+    <message>
+        <source>Grenzwert EIN</source>
+        <translation>Limit ON</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige(ohne Dezimalpunkt), ab welcher der Grenzkontakt einschaltet</source>
+        <translation>digital display (without decimal point) from which the limit contact switches on</translation>
+    </message>
+    <message>
+        <source> 2000</source>
+        <translation> 2000</translation>
+    </message>
+    <message>
+        <source>Grenzwert AUS</source>
+        <translation>Limit OFF</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige(ohne Dezimalpunkt), ab welcher der Grenzkontakt ausschaltet</source>
+        <translation>digital display (without decimal point) from which the limit contact switches off</translation>
+    </message>
+    <message>
+        <source> Anzeige-Parametrierung </source>
+        <translation> Display scaling </translation>
+    </message>
+    <message>
+        <source>Anzeige:</source>
+        <translation>Display:</translation>
+    </message>
+    <message>
+        <source>Eingangssignal Punkte 1 und 2</source>
+        <translation>Input signal points 1 and 2</translation>
+    </message>
+    <message>
+        <source>Eingangssignal</source>
+        <translation>Input signal</translation>
+    </message>
+    <message>
+        <source>Anzeige Punkte 1 und 2</source>
+        <translation>Display points 1 and 2</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>Punkt 1</source>
+        <translation>Point 1</translation>
+    </message>
+    <message>
+        <source>(1)</source>
+        <translation>(1)</translation>
+    </message>
+    <message>
+        <source>mA</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>Punkt 1 wird angezeigt als :</source>
+        <translation>Point 1 is shown as :</translation>
+    </message>
+    <message>
+        <source>wird angezeigt als :</source>
+        <translation>is shown as :</translation>
+    </message>
+    <message>
+        <source>Punkt 2</source>
+        <translation>Point 2</translation>
+    </message>
+    <message>
+        <source>(2)</source>
+        <translation>(2)</translation>
+    </message>
+    <message>
+        <source>Punkt 2 wird angezeigt als :</source>
+        <translation>Point 2 is shown as :</translation>
+    </message>
+    <message>
+        <source>+ / -</source>
+        <translation>+ / -</translation>
+    </message>
+    <message>
+        <source>Eingangssignal Punkt 1</source>
+        <translation>Input signal point 1</translation>
+    </message>
+    <message>
+        <source> hier einen analogen Eingangswert (1) eingeben</source>
+        <translation> enter an analog input value (1) here</translation>
+    </message>
+    <message>
+        <source>    0</source>
+        <translation>    0</translation>
+    </message>
+    <message>
+        <source>Anzeige bei Punkt 1</source>
+        <translation>Display at point 1</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige bei analogem Eingangswert (1)</source>
+        <translation>digital display at analog input value (1)</translation>
+    </message>
+    <message>
+        <source>Eingangssignal Punkt 2</source>
+        <translation>Input signal point 2</translation>
+    </message>
+    <message>
+        <source> hier einen analogen Eingangswert (2) eingeben</source>
+        <translation> enter an analog input value (2) here</translation>
+    </message>
+    <message>
+        <source>   20</source>
+        <translation>   20</translation>
+    </message>
+    <message>
+        <source>Anzeige bei Punkt 2</source>
+        <translation>Display at point 2</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige bei analogem Eingangswert (2)</source>
+        <translation>digital display at analog input value (2)</translation>
+    </message>
+    <message>
+        <source>Test der gewählten Konfiguration</source>
+        <translation>Test of the chosen configuration</translation>
+    </message>
+    <message>
+        <source>Eingangssignal Test</source>
+        <translation>Input signal test</translation>
+    </message>
+    <message>
+        <source>Anzeige Test</source>
+        <translation>Display test</translation>
+    </message>
+    <message>
+        <source>Testeingang wird angezeigt als :</source>
+        <translation>Test input is shown as :</translation>
+    </message>
+    <message>
+        <source>Grenzwert-Kontaktzustand (und LED-Anzeige) bei angegebenem Wert</source>
+        <translation>state of the limit contact (and LED) at the given value</translation>
+    </message>
+    <message>
+        <source>Testeingang</source>
+        <translation>Test input</translation>
+    </message>
+    <message>
+        <source>beliebiger analoger Eingangswert zur Überprüfung der aktuellen Einstellungen (Parameter)</source>
+        <translation>any analog input value to check the current settings (parameters)</translation>
+    </message>
+    <message>
+        <source>Testanzeige</source>
+        <translation>Test display</translation>
+    </message>
+    <message>
+        <source>parametrierte Anzeige für gewählten Eingangswert</source>
+        <translation>display as parametrized for the chosen input value</translation>
+    </message>
+    <message>
+        <source>Firmenlogo</source>
+        <translation>Company logo</translation>
+    </message>
+    <message>
+        <source>wenn diese Funtion ausgewählt ist, dann wird das Messgerät an die Betriebsspannung gelegt</source>
+        <translation>when this function is selected, the meter is connected to its supply voltage</translation>
+    </message>
+    <message>
+        <source>Messgerät an</source>
+        <translation>Meter on</translation>
+    </message>
+    <message>
+        <source>wenn diese Funktion ausgewählt ist, dann wird das externe Kalibriersignal zum Meßgerät durchgeschalten</source>
+        <translation>when this function is selected, the external calibration signal is switched through to the meter</translation>
+    </message>
+    <message>
+        <source>ext. Signal an</source>
+        <translation>ext. signal on</translation>
+    </message>
+    <message>
+        <source>Meldungen</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Anzeige von Statusmeldungen</source>
+        <translation>status messages</translation>
+    </message>
+    <message>
+        <source>Informationsfenster
+</source>
+        <translation>Information window
+</translation>
+    </message>
+    <message>
+        <source>Meßgeräteparameter auslesen (und als Vorgabeparameter übernehmen)</source>
+        <translation>read the meter&apos;s parameters (and take them as the preset parameters)</translation>
+    </message>
+    <message>
+        <source>Parameter auslesen</source>
+        <translation>Read parameters</translation>
+    </message>
+    <message>
+        <source>Meßgerät parametrieren (angezeigte Konfiguration als Paramter übernehmen)</source>
+        <translation>parametrize the meter (take the configuration shown as its parameters)</translation>
+    </message>
+    <message>
+        <source>Gerät parametrieren</source>
+        <translation>Parametrize unit</translation>
+    </message>
+    <message>
+        <source>Meßgerät kalibrieren und mit angezeigter Konfiguration paramtrieren</source>
+        <translation>calibrate the meter and parametrize it with the configuration shown</translation>
+    </message>
+    <message>
+        <source>Gerät kalibrieren und parametrieren</source>
+        <translation>Calibrate and parametrize unit</translation>
+    </message>
+    <message>
+        <source>Kontexthilfe</source>
+        <translation>Context help</translation>
+    </message>
+    <message>
+        <source>&amp;Datei</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Kommunikation</source>
+        <translation>&amp;Communication</translation>
+    </message>
+    <message>
+        <source>&amp;COM-Port Setup</source>
+        <translation>&amp;COM port setup</translation>
+    </message>
+    <message>
+        <source>&amp;Hilfe</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Laden Einstellung</source>
+        <translation>&amp;Load settings</translation>
+    </message>
+    <message>
+        <source>&amp;Speichern Einstellung</source>
+        <translation>&amp;Save settings</translation>
+    </message>
+    <message>
+        <source>E&amp;xit Programm  (Ende)</source>
+        <translation>E&amp;xit program  (End)</translation>
+    </message>
+    <message>
+        <source>&amp;Lesen Geräteparameter</source>
+        <translation>&amp;Read unit parameters</translation>
+    </message>
+    <message>
+        <source>&amp;Parameter neu programmieren</source>
+        <translation>&amp;Program parameters anew</translation>
+    </message>
+    <message>
+        <source>&amp;Kalibrieren und Parameter programmieren</source>
+        <translation>&amp;Calibrate and program parameters</translation>
+    </message>
+    <message>
+        <source>COM2</source>
+        <translation>COM2</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Anzeigebereich: nur positive Werte</source>
+        <translation>Display range: positive values only</translation>
+    </message>
+    <message>
+        <source>Anzeigebereich: positive und negative Werte</source>
+        <translation>Display range: positive and negative values</translation>
+    </message>
+    <message>
+        <source>Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen oberhalb der Einstellgrenze</source>
+        <translation>Behaviour of the limit contact  -  now: contact closed above the set limit</translation>
+    </message>
+    <message>
+        <source>Verhalten des Grenzwertkontaktes  -  Momentan: Kontakt geschlossen unterhalb der Einstellgrenze</source>
+        <translation>Behaviour of the limit contact  -  now: contact closed below the set limit</translation>
+    </message>
+    <message>
+        <source>Verhalten des Grenzwertkontaktes  -  Momentan: Grenzwertkontakt deaktiviert</source>
+        <translation>Behaviour of the limit contact  -  now: limit contact deactivated</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige, ab welcher der Grenzkontakt einschaltet</source>
+        <translation>digital display from which the limit contact switches on</translation>
+    </message>
+    <message>
+        <source>digitale Anzeige, ab welcher der Grenzkontakt ausschaltet</source>
+        <translation>digital display from which the limit contact switches off</translation>
+    </message>
+    <message>
+        <source>Anzeigebereich  -  Momentan: positive und negative Werte</source>
+        <translation>Display range  -  now: positive and negative values</translation>
+    </message>
+    <message>
+        <source>Anzeigebereich  -  Momentan: nur positive Werte; negative  Werte werden als 0 angezeigt!</source>
+        <translation>Display range  -  now: positive values only; negative  values are shown as 0!</translation>
+    </message>
+    <message>
+        <source>Grenzwertart: Kontakt geschlossen oberhalb der Grenze</source>
+        <translation>Limit mode: contact closed above the limit</translation>
+    </message>
+    <message>
+        <source>Grenzwertart: Kontakt geschlossen unterhalb der Grenze</source>
+        <translation>Limit mode: contact closed below the limit</translation>
+    </message>
+    <message>
+        <source>Grenzwertart: Grenzwertkontakt deaktiviert</source>
+        <translation>Limit mode: limit contact deactivated</translation>
+    </message>
+    <message>
+        <source>Kontakt offen</source>
+        <translation>Contact open</translation>
+    </message>
+    <message>
+        <source>Kontakt geschlossen</source>
+        <translation>Contact closed</translation>
+    </message>
+    <message>
+        <source>Kontakt deaktiviert</source>
+        <translation>Contact deactivated</translation>
+    </message>
+    <message>
+        <source>Parameterdatei: </source>
+        <translation>Parameter file: </translation>
+    </message>
+    <message>
+        <source>Schnittstelle: </source>
+        <translation>Port: </translation>
+    </message>
+    <message>
+        <source>Einheit Punkt 1: </source>
+        <translation>Unit point 1: </translation>
+    </message>
+    <message>
+        <source>Einheit Punkt 2: </source>
+        <translation>Unit point 2: </translation>
+    </message>
+    <message>
+        <source>Einheit Testeingang: </source>
+        <translation>Unit test input: </translation>
+    </message>
+</context>
+<context>
+    <name>THistoryForm</name>
+    <message>
+        <source>Angezeigte Datenbank: </source>
+        <translation>Database shown: </translation>
+    </message>
+    <message>
+        <source>Angezeigt: </source>
+        <translation>Shown: </translation>
+    </message>
+    <message>
+        <source> (von der Umgebungsvariablen QMZ4824_DB bestimmt)</source>
+        <translation> (set by the environment variable QMZ4824_DB)</translation>
+    </message>
+    <message>
+        <source>die neuesten %1 Läufe</source>
+        <translation>the newest %1 runs</translation>
+    </message>
+    <message>
+        <source>1 Lauf</source>
+        <translation>1 run</translation>
+    </message>
+    <message>
+        <source>%1 Läufe</source>
+        <translation>%1 runs</translation>
+    </message>
+    <message>
+        <source>Anzahl der Läufe: </source>
+        <translation>Number of runs: </translation>
+    </message>
+</context>
+<context>
+    <name>TPortAssignment</name>
+    <message>
+        <source>Simulation (kein Gerät)</source>
+        <translation>Simulation (no device)</translation>
+    </message>
+    <message>
+        <source>nein – Gruppe %1</source>
+        <translation>no – group %1</translation>
+    </message>
+    <message>
+        <source>Simuliertes Messgerät (kein Gerät)</source>
+        <translation>Simulated meter (no device)</translation>
+    </message>
+    <message>
+        <source>Kein serieller Adapter gefunden</source>
+        <translation>No serial adapter found</translation>
+    </message>
+    <message>
+        <source>Voreinstellung (%1)</source>
+        <translation>Default (%1)</translation>
+    </message>
+    <message>
+        <source>%1 (nicht gefunden)</source>
+        <translation>%1 (not found)</translation>
+    </message>
+    <message>
+        <source>%1=%2 ist gesetzt und gilt vor dieser Zuordnung.</source>
+        <translation>%1=%2 is set and takes precedence over this assignment.</translation>
+    </message>
+    <message>
+        <source>Kein serieller Adapter gefunden – Adapter anstecken und „Aktualisieren“ wählen.</source>
+        <translation>No serial adapter found – plug in an adapter and choose “Refresh”.</translation>
+    </message>
+    <message>
+        <source>Die Zuordnung gilt ab dem nächsten Öffnen der Schnittstelle.</source>
+        <translation>The assignment takes effect the next time the port is opened.</translation>
+    </message>
+</context>
+<context>
+    <name>TStationForm</name>
+    <message>
+        <source>Einstellungsdatei für die Station</source>
+        <translation>Settings file for the station</translation>
+    </message>
+    <message>
+        <source>Alle Dateien  *.*</source>
+        <translation>All files  *.*</translation>
+    </message>
+    <message>
+        <source>Station läuft: Geräte aufstecken. „Stopp“ hält sie an.</source>
+        <translation>Station running: put units on. “Stop” halts it.</translation>
+    </message>
+    <message>
+        <source>Station angehalten.</source>
+        <translation>Station stopped.</translation>
+    </message>
+    <message>
+        <source>Bitte die Einstellungsdatei wählen, die programmiert werden soll.</source>
+        <translation>Please choose the settings file to be programmed.</translation>
+    </message>
+    <message>
+        <source>Bitte mindestens eine Schnittstelle angeben, z. B. COM1.</source>
+        <translation>Please give at least one port, e.g. COM1.</translation>
+    </message>
+    <message>
+        <source>Höchstens %1 Schnittstellen auf einmal, angegeben sind %2.</source>
+        <translation>At most %1 ports at once, %2 are given.</translation>
+    </message>
+    <message>
+        <source>Station wird angehalten: ein Gerät, das gerade programmiert wird, wird noch fertig …</source>
+        <translation>Station stopping: a unit being programmed is still finished …</translation>
+    </message>
+    <message>
+        <source>Stationsmeldung: </source>
+        <translation>Station message: </translation>
+    </message>
+</context>
+<context>
+    <name>TStationTile</name>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Zustand</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Schritt</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Ursache</source>
+        <translation>Cause</translation>
+    </message>
+    <message>
+        <source>Anzahl der Geräte</source>
+        <translation>Number of units</translation>
+    </message>
+    <message>
+        <source>Letztes Gerät</source>
+        <translation>Last unit</translation>
+    </message>
+    <message>
+        <source>%1 Fortschritt</source>
+        <translation>%1 progress</translation>
+    </message>
+</context>
+<context>
+    <name>TracingSerialPort</name>
+    <message>
+        <source>Die Mitschnitt-Datei %1 kann nicht angelegt werden: %2</source>
+        <translation>The trace file %1 cannot be created: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TransferCycle</name>
+    <message>
+        <source>Reset Gerät...</source>
+        <translation>Reset unit...</translation>
+    </message>
+    <message>
+        <source>Schnittstelle %1 nicht geöffnet</source>
+        <translation>Port %1 not open</translation>
+    </message>
+    <message>
+        <source>Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden</source>
+        <translation>Line DTR of port %1 cannot be set</translation>
+    </message>
+    <message>
+        <source>Übertragung läuft...</source>
+        <translation>Transfer running...</translation>
+    </message>
+</context>
+<context>
+    <name>TransferFrame</name>
+    <message>
+        <source>Leitung sendet ununterbrochen</source>
+        <translation>Line sends without pause</translation>
+    </message>
+    <message>
+        <source>kein Interface auf </source>
+        <translation>no interface on </translation>
+    </message>
+    <message>
+        <source> gefunden</source>
+        <translation> found</translation>
+    </message>
+    <message>
+        <source>Interface... O.K.</source>
+        <translation>Interface... O.K.</translation>
+    </message>
+    <message>
+        <source>Fehler auf Übertragungsstrecke</source>
+        <translation>Error on the transmission line</translation>
+    </message>
+    <message>
+        <source>Übertragungsstrecke... O.K.</source>
+        <translation>Transmission line... O.K.</translation>
+    </message>
+    <message>
+        <source>Daten... O.K.</source>
+        <translation>Data... O.K.</translation>
+    </message>
+    <message>
+        <source>Fehler Empfang</source>
+        <translation>Receive error</translation>
+    </message>
+</context>
+<context>
+    <name>UnitDialog</name>
+    <message>
+        <source>Gerätekennung und Bearbeiter</source>
+        <translation>Unit identity and operator</translation>
+    </message>
+    <message>
+        <source>Hinweis</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Gilt für den nächsten Lauf des Assistenten und wird mit ihm im Verlauf eingetragen. Die Gerätekennung wird nach jedem Lauf geleert, der das Gerät gelesen hat; der Bearbeiter bleibt bis zum Programmende.</source>
+        <translation>Applies to the next run of the wizard and is entered with it in the history. The unit identity is cleared after every run that read the unit; the operator stays until the program ends.</translation>
+    </message>
+    <message>
+        <source>&amp;Gerätekennung:</source>
+        <translation>&amp;Unit identity:</translation>
+    </message>
+    <message>
+        <source>Gerätekennung</source>
+        <translation>Unit identity</translation>
+    </message>
+    <message>
+        <source>Seriennummer oder Bezeichnung des Geräts im Interface (freiwillig)</source>
+        <translation>Serial number or name of the unit in the interface (optional)</translation>
+    </message>
+    <message>
+        <source>z. B. Seriennummer (freiwillig)</source>
+        <translation>e.g. serial number (optional)</translation>
+    </message>
+    <message>
+        <source>&amp;Bearbeiter:</source>
+        <translation>&amp;Operator:</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Wer die Läufe ausführt; leer: der Anmeldename</source>
+        <translation>Who carries out the runs; empty: the login name</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>WizardPresenter</name>
+    <message>
+        <source>Lese Daten von </source>
+        <translation>Reading data from </translation>
+    </message>
+    <message>
+        <source>Schreibe Daten auf </source>
+        <translation>Writing data to </translation>
+    </message>
+    <message>
+        <source>Kalibrier- und Parametrierdaten neu programmieren?</source>
+        <translation>Program calibration and parameter data anew?</translation>
+    </message>
+    <message>
+        <source>Parametrierdaten neu programmieren?</source>
+        <translation>Program parameter data anew?</translation>
+    </message>
+    <message>
+        <source>Gerät auslesen?</source>
+        <translation>Read the unit?</translation>
+    </message>
+    <message>
+        <source>Verstärkungs-Abgleich</source>
+        <translation>Gain adjustment</translation>
+    </message>
+    <message>
+        <source>Offset-Abgleich</source>
+        <translation>Offset adjustment</translation>
+    </message>
+    <message>
+        <source>Bitte auf einen stabilen Anzeigewert warten (dauert wenige Sekunden)!</source>
+        <translation>Please wait for a stable displayed value (takes a few seconds)!</translation>
+    </message>
+    <message>
+        <source>Danach mit Eingabetaste (ENTER) bestätigen!</source>
+        <translation>Then confirm with the Enter key (ENTER)!</translation>
+    </message>
+    <message>
+        <source>Gerät erfolgreich kalibriert und parametriert</source>
+        <translation>Unit successfully calibrated and parametrized</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde mit den Vorgabewerten erfolgreich parametriert!</source>
+        <translation>The unit was successfully parametrized with the preset values!</translation>
+    </message>
+    <message>
+        <source>ausgelesene Daten wurden als Vorgabeparameter übernommen</source>
+        <translation>the data read were taken as preset parameters</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde mit den gesicherten Wörtern beschrieben</source>
+        <translation>The unit was written with the saved words</translation>
+    </message>
+    <message>
+        <source>Daten... O.K.</source>
+        <translation>Data... O.K.</translation>
+    </message>
+    <message>
+        <source>Eingabefehler</source>
+        <translation>Input error</translation>
+    </message>
+    <message>
+        <source>Gerät auslesen</source>
+        <translation>Read the unit</translation>
+    </message>
+    <message>
+        <source>Skalier-Abgleich</source>
+        <translation>Scaling adjustment</translation>
+    </message>
+    <message>
+        <source>Offset wird kalibriert...</source>
+        <translation>Calibrating offset...</translation>
+    </message>
+    <message>
+        <source>Verstärkung wird kalibriert...</source>
+        <translation>Calibrating gain...</translation>
+    </message>
+    <message>
+        <source>Vorgabeparameter werden übernommen</source>
+        <translation>Taking the preset parameters</translation>
+    </message>
+    <message>
+        <source>Lauf abgebrochen</source>
+        <translation>Run cancelled</translation>
+    </message>
+    <message>
+        <source>Gerät reprogrammieren...</source>
+        <translation>Reprogramming the unit...</translation>
+    </message>
+    <message>
+        <source>Gerät reprogrammieren</source>
+        <translation>Reprogram the unit</translation>
+    </message>
+    <message>
+        <source>Gerät initialisieren...</source>
+        <translation>Initializing the unit...</translation>
+    </message>
+    <message>
+        <source>Gerät initialisieren</source>
+        <translation>Initialize the unit</translation>
+    </message>
+    <message>
+        <source>Gerät parametrieren...</source>
+        <translation>Parametrizing the unit...</translation>
+    </message>
+    <message>
+        <source>Gerät parametrieren</source>
+        <translation>Parametrize the unit</translation>
+    </message>
+    <message>
+        <source>Rundungsfehler möglich!</source>
+        <translation>Rounding errors possible!</translation>
+    </message>
+</context>
+<context>
+    <name>WordsBackup</name>
+    <message>
+        <source>Die Sicherung %1 kann nicht geschrieben werden: %2</source>
+        <translation>The backup %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Die Sicherung %1 kann nicht gelesen werden: %2</source>
+        <translation>The backup %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Sicherung von „qmz4824 read --words-out“ (16 Wörter 0…65535)</source>
+        <translation>%1 is not a backup from “qmz4824 read --words-out” (16 words 0…65535)</translation>
+    </message>
+    <message>
+        <source>Das Protokoll %1 kann nicht gelesen werden: %2</source>
+        <translation>The log %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Zeile %1 von %2 enthält keine Wörter vorher</source>
+        <translation>Line %1 of %2 holds no words before</translation>
+    </message>
+    <message>
+        <source>%1 hat keine Zeile %2</source>
+        <translation>%1 has no line %2</translation>
+    </message>
+    <message>
+        <source>%1 enthält keinen Eintrag mit Wörtern vorher</source>
+        <translation>%1 holds no entry with words before</translation>
+    </message>
+    <message>
+        <source>SIGINT (Strg+C)</source>
+        <translation>SIGINT (Ctrl+C)</translation>
+    </message>
+    <message>
+        <source>Signal %1</source>
+        <translation>Signal %1</translation>
+    </message>
+</context>
+</TS>
