@@ -2180,7 +2180,7 @@ Web: www.example.com</translation>
     </message>
     <message>
         <source>Geräte-Typ:</source>
-        <translation>Device type:</translation>
+        <translation>Type:</translation>
     </message>
     <message>
         <source>Geräte-Typ</source>
@@ -2252,7 +2252,7 @@ Web: www.example.com</translation>
     </message>
     <message>
         <source>Art:</source>
-        <translation>Mode:</translation>
+        <translation>Act:</translation>
     </message>
     <message>
         <source>ON:</source>
