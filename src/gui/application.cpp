@@ -5,6 +5,7 @@
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
 #include "gui/thistoryform.h"
+#include "gui/tmanualform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
@@ -82,6 +83,7 @@ Application::Application(Clock& clock, SerialPort& port)
         comInfo->installEventFilter(new PortRouteToolTip(comInfo));
     appendHistoryMenus();
     appendStationMenu();
+    appendManualEntry();
 }
 
 void Application::recordRuns()
@@ -149,6 +151,29 @@ void Application::appendStationMenu()
         window.activateWindow();
         logWindowOpened(window);
     });
+}
+
+void Application::appendManualEntry()
+{
+    // The last entry of "Hilfe"; the help window stays as it is.
+    auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("Hilfe1"));
+    if (!menu)
+        return;
+    menu->addSeparator();
+    QAction* manual = menu->addAction(QCoreApplication::translate("Application", "Hand&buch..."));
+    manual->setObjectName(QStringLiteral("Handbuch1"));
+    QObject::connect(manual, &QAction::triggered, mainWindow_, [this] {
+        TManualForm& window = manualWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
+}
+
+TManualForm& Application::manualWindow()
+{
+    return manualWindow_ ? *manualWindow_ : created(manualWindow_, new TManualForm(QLocale(), mainWindow_));
 }
 
 void Application::showModal(QWidget& window)
