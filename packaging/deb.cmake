@@ -36,7 +36,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Konfiguriert, programmiert und kalibrier
 QMZ 48x24 über sein Programmierinterface an einer seriellen Schnittstelle
 (COM1 = /dev/ttyUSB0, COM2 = /dev/ttyUSB1).
 
-Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe dialout ist:
+Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe
+dialout ist:
   sudo adduser BENUTZER dialout   (danach neu anmelden)
 Das Paket ändert keine Geräteregeln (udev) des Systems.
 
