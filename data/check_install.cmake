@@ -13,14 +13,23 @@ foreach(path
     bin/qmz4824
     share/applications/${APP_ID}.desktop
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
-    share/metainfo/${APP_ID}.metainfo.xml)
+    share/metainfo/${APP_ID}.metainfo.xml
+    share/mime/packages/qmz4824.xml
+    share/man/man1/qmz4824.1.gz
+    share/man/de/man1/qmz4824.1.gz
+    share/bash-completion/completions/qmz4824
+    share/zsh/vendor-completions/_qmz4824
+    share/doc/qmz4824/manual.de.html
+    share/doc/qmz4824/manual.en.html
+    share/doc/qmz4824/copyright
+    share/doc/qmz4824/changelog.gz)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
 
 file(READ ${PREFIX}/share/applications/${APP_ID}.desktop desktop)
-if(NOT desktop MATCHES "\nIcon=${APP_ID}\n" OR NOT desktop MATCHES "\nExec=qmz4824\n")
+if(NOT desktop MATCHES "\nIcon=${APP_ID}\n" OR NOT desktop MATCHES "\nExec=qmz4824 --desktop %f\n")
   message(FATAL_ERROR "the desktop entry names another icon or program")
 endif()
 file(READ ${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml metainfo)

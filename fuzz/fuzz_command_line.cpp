@@ -7,7 +7,9 @@
 // - every argument of argv arrives, in order;
 // - the main window starts exactly when startsWindow says so (no arguments,
 //   or only Qt's window options with their values), and then nothing is
-//   written;
+//   written; a settings file (with --desktop any file) starts it too;
+// - leading -v, -q and --no-progress belong to the command after them
+//   (commandFirst): the checks below look at the arguments in that order;
 // - otherwise the answer is an exit code of 0 with exactly the help text or
 //   the version line on standard output and nothing on standard error; or a
 //   command, checked and handed to the executor (here one that opens nothing
@@ -52,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     const QString all = args.join(QStringLiteral(" | "));
+    const QStringList ordered = commandFirst(args);
+    FUZZ_CHECK(ordered.size() == args.size(), all);
     bool executed = false;
     const auto execute = [&](const CliOptions& options, QTextStream&, QTextStream&) {
         executed = true;
-        FUZZ_CHECK(!args.isEmpty() && commandName(options.command) == args.constFirst(), all);
+        FUZZ_CHECK(!ordered.isEmpty() && commandName(options.command) == ordered.constFirst(), all);
         // A command that touches a unit has its ports, the first of them as
         // the port; ports and history have none.
         FUZZ_CHECK(options.touchesUnit() != options.port.isEmpty(), all);
@@ -89,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(*code == 1, all);
-    const bool command = commandNamed(args.constFirst()).has_value();
+    const bool command = commandNamed(ordered.constFirst()).has_value();
     if (command && args.contains(QLatin1String("--json")))
         FUZZ_CHECK(QJsonDocument::fromJson(out.toUtf8()).isObject(), all + QStringLiteral(" => ") + out);
     else
         FUZZ_CHECK(out.isEmpty(), all + QStringLiteral(" => ") + out);
-    FUZZ_CHECK(err.startsWith(command ? QStringLiteral("qmz4824 %1: ").arg(args.constFirst())
+    FUZZ_CHECK(err.startsWith(command ? QStringLiteral("qmz4824 %1: ").arg(ordered.constFirst())
                                       : QStringLiteral("qmz4824: ")),
                all + QStringLiteral(" => ") + err);
-    FUZZ_CHECK(err.contains(args.constFirst()), all + QStringLiteral(" => ") + err);
+    FUZZ_CHECK(err.contains(ordered.constFirst()), all + QStringLiteral(" => ") + err);
     FUZZ_CHECK(err.endsWith(QString::fromUtf8("\nWeitere Informationen mit „qmz4824 --help“.\n")),
                all + QStringLiteral(" => ") + err);
     return 0;

@@ -11,6 +11,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QMZ_HOMEPAGE_URL})
+# What dpkg and lintian expect of the files: control files 0644/0755,
+# folders 0755. The documentation (manual, copyright, changelog), the manual
+# pages, completion and file type come from cmake --install (docs/, data/).
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 
 # The libraries the program links come from dpkg-shlibdeps; what it loads at
 # run time it cannot see: the platform plugin that draws the windows (the SVG
@@ -30,7 +36,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[Konfiguriert, programmiert und kalibrier
 QMZ 48x24 über sein Programmierinterface an einer seriellen Schnittstelle
 (COM1 = /dev/ttyUSB0, COM2 = /dev/ttyUSB1).
 
-Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe dialout ist:
+Die serielle Schnittstelle öffnen darf nur, wer Mitglied der Gruppe
+dialout ist:
   sudo adduser BENUTZER dialout   (danach neu anmelden)
 Das Paket ändert keine Geräteregeln (udev) des Systems.
 

@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, when any of them is missing.
 #   --tests    also what the tests and checks need (validators of the desktop entry and
 #              metadata, clang-format for scripts/format.sh, the PostgreSQL server the
-#              history's tests start, the JSON Schema validator)
+#              history's tests start, the JSON Schema validator, xmllint, update-mime-database
+#              and man for the file type and manual page checks; lintian, when installed,
+#              checks the package)
 #   --package  also what building the .deb needs (dpkg-shlibdeps and file)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
@@ -11,7 +13,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-d
           fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema) ;;
+    --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema
+                        libxml2-utils shared-mime-info man-db) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -39,6 +39,10 @@ Please check the connection to the database or choose another database under “
         <source>&amp;Station</source>
         <translation>&amp;Station</translation>
     </message>
+    <message>
+        <source>Hand&amp;buch...</source>
+        <translation>&amp;Manual...</translation>
+    </message>
 </context>
 <context>
     <name>CliGang</name>
@@ -297,9 +301,41 @@ Please check the connection to the database or choose another database under “
         <translation>“%1” needs --port (COM1, COM2, a device path or sim)</translation>
     </message>
     <message>
+        <source>--verbose und --quiet schließen sich aus</source>
+        <translation>--verbose and --quiet exclude each other</translation>
+    </message>
+    <message>
+        <source>--out - und --words-out - schließen sich aus (nur eine Datei auf der Standardausgabe)</source>
+        <translation>--out - and --words-out - exclude each other (only one file on standard output)</translation>
+    </message>
+    <message>
+        <source>--json und eine Datei auf der Standardausgabe (-) schließen sich aus</source>
+        <translation>--json and a file on standard output (-) exclude each other</translation>
+    </message>
+    <message>
+        <source>eine Datei auf der Standardausgabe (-) gibt es nur mit einer Schnittstelle</source>
+        <translation>a file on standard output (-) exists only with one port</translation>
+    </message>
+    <message>
+        <source>--port auto gibt es nur allein</source>
+        <translation>--port auto exists only on its own</translation>
+    </message>
+    <message>
         <source>Aufruf: qmz4824 [Option]
        qmz4824 BEFEHL [Optionen]
-
+</source>
+        <translation>Usage: qmz4824 [OPTION]
+       qmz4824 COMMAND [OPTIONS]
+</translation>
+    </message>
+    <message>
+        <source>       qmz4824 [--desktop] [DATEI.dig]
+</source>
+        <translation>       qmz4824 [--desktop] [FILE.dig]
+</translation>
+    </message>
+    <message>
+        <source>
 Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.
 Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne
 Bildschirm und enden mit einem Rückgabewert.
@@ -313,7 +349,31 @@ Befehle:
       Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus
       --base, sonst aus den Vorgabewerten des ersten Programmstarts.
       --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).
-  write F.dig --port P [--no-verify] [--json]
+</source>
+        <translation>
+Configures, programs and calibrates the QMZ digital meter 48x24.
+Without arguments the program window opens. The commands run without
+a display and end with an exit code.
+
+Commands:
+  ports [--json]
+      list this computer&apos;s serial ports (opens none)
+  read --port P [--base F.dig] [--out F.dig] [--words-out FILE] [--json]
+      read and decode the unit&apos;s 16 parameter words; writes nothing to
+      the unit. --out writes the settings read as a settings file;
+      device type, port and switches come from --base, otherwise from
+      the defaults of the program&apos;s first start.
+      --words-out saves the 16 words with time and port (JSON).
+</translation>
+    </message>
+    <message>
+        <source>      --out - und --words-out - schreiben auf die Standardausgabe.
+</source>
+        <translation>      --out - and --words-out - write to standard output.
+</translation>
+    </message>
+    <message>
+        <source>  write F.dig --port P [--no-verify] [--json]
       die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
       (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
       16 Wörter vergleichen (außer mit --no-verify)
@@ -343,7 +403,41 @@ Befehle:
       den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
       (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
       DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
-
+</source>
+        <translation>  write F.dig --port P [--no-verify] [--json]
+      program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
+      calibration stays), then read back and compare all 16 words
+      (unless --no-verify)
+  verify F.dig --port P [--json]
+      read the unit and name every word a write of F.dig would change;
+      writes nothing
+  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
+      adjust offset and gain and parametrize like &quot;Calibrate and
+      parametrize unit&quot;; the settings come from F.dig or, without a file,
+      from the unit (device type then 20 mA). Missing displayed values
+      are asked for on the terminal. If the calibration ends without a
+      displayed value (end of input, interruption) after the initial
+      values were written, the words from before are written back and
+      checked.
+  restore --port P (--words FILE | --from-log LOG [--entry N] |
+          --record NO) [--json]
+      write exactly the 16 saved words (calibration included), read back
+      and compare: from a backup of read --words-out, the words before of
+      the last entry in the log (or of line N), or the words before of
+      entry NO in the history
+  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
+      on every port wait until a unit answers, program and check it like
+      write, show the result, wait until it is removed, then go on with
+      the next; until Ctrl+C. Every unit is recorded.
+  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
+          [--limit N] [--json | --csv]
+      show the history of runs, newest first: as a table, as JSON (a
+      list of entries) or as CSV for a spreadsheet.
+      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
+</translation>
+    </message>
+    <message>
+        <source>
 Optionen:
   --port P          COM1 oder COM2 (wie im Programmfenster, siehe
                     QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie
@@ -374,89 +468,8 @@ Optionen:
   --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
                     für den Eintrag; bei history: nur dieses Gerät
   --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
-  -h, --help        diese Hilfe anzeigen und beenden
-      --version     Programmname und Version anzeigen und beenden
-
-Rückgabewerte:
-  0  Erfolg
-  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
-     kein Anzeigewert beim Kalibrieren)
-  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
-     geöffnet werden
-  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
-  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
-  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
-     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
-     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
-  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
-     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
-  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
-     129 SIGHUP)
-
-Abbruch:
-  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten
-  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine
-  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern
-  vorher und dem Zustand &quot;interrupted&quot;, und die Meldung sagt, was das
-  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird
-  trotzdem geschrieben).
-
-Umgebung:
-  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)
-  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den
-                              Mitschnitt wie --trace
-  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein
-                              Gerät belegt (sonst /run/lock, oder /tmp)
-  QMZ4824_DB=URL              Verlaufsdatenbank wie --db
-  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing
 </source>
-        <translation>Usage: qmz4824 [OPTION]
-       qmz4824 COMMAND [OPTIONS]
-
-Configures, programs and calibrates the QMZ digital meter 48x24.
-Without arguments the program window opens. The commands run without
-a display and end with an exit code.
-
-Commands:
-  ports [--json]
-      list this computer&apos;s serial ports (opens none)
-  read --port P [--base F.dig] [--out F.dig] [--words-out FILE] [--json]
-      read and decode the unit&apos;s 16 parameter words; writes nothing to
-      the unit. --out writes the settings read as a settings file;
-      device type, port and switches come from --base, otherwise from
-      the defaults of the program&apos;s first start.
-      --words-out saves the 16 words with time and port (JSON).
-  write F.dig --port P [--no-verify] [--json]
-      program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
-      calibration stays), then read back and compare all 16 words
-      (unless --no-verify)
-  verify F.dig --port P [--json]
-      read the unit and name every word a write of F.dig would change;
-      writes nothing
-  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
-      adjust offset and gain and parametrize like &quot;Calibrate and
-      parametrize unit&quot;; the settings come from F.dig or, without a file,
-      from the unit (device type then 20 mA). Missing displayed values
-      are asked for on the terminal. If the calibration ends without a
-      displayed value (end of input, interruption) after the initial
-      values were written, the words from before are written back and
-      checked.
-  restore --port P (--words FILE | --from-log LOG [--entry N] |
-          --record NO) [--json]
-      write exactly the 16 saved words (calibration included), read back
-      and compare: from a backup of read --words-out, the words before of
-      the last entry in the log (or of line N), or the words before of
-      entry NO in the history
-  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
-      on every port wait until a unit answers, program and check it like
-      write, show the result, wait until it is removed, then go on with
-      the next; until Ctrl+C. Every unit is recorded.
-  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
-      show the history of runs, newest first: as a table, as JSON (a
-      list of entries) or as CSV for a spreadsheet.
-      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
-
+        <translation>
 Options:
   --port P          COM1 or COM2 (as in the program window, see
                     QMZ4824_COM1 and QMZ4824_COM2), a device path like
@@ -486,9 +499,62 @@ Options:
   --unit TEXT       identity of the unit (e.g. serial number from its label)
                     for the record; with history: only this unit
   --operator NAME   operator for the record (otherwise the login name)
-  -h, --help        show this help and exit
+</translation>
+    </message>
+    <message>
+        <source>  --port auto       der eine USB-Seriell-Adapter, den der Benutzer öffnen darf
+                    (wird auf der Standardfehlerausgabe genannt); sonst werden
+                    die Adapter aufgelistet, Rückgabewert 1. Eingebaute
+                    Schnittstellen (ttyS) werden nie gewählt.
+  -v, --verbose     jede Phase des Laufs mit ihrer Zeit auf der
+                    Standardfehlerausgabe
+  -q, --quiet       nur Fehler ausgeben
+  --no-progress     keine Fortschrittszeile (sonst im Terminal für jeden
+                    Schritt, der länger als eine Sekunde dauert)
+  --desktop         (Fenster) im Datenordner des Benutzers arbeiten, wie aus
+                    dem Startmenü gestartet
+  -                 als Datei: die Standardausgabe
+</source>
+        <translation>  --port auto       the one USB serial adapter the user may open (named on
+                    standard error); otherwise the adapters are listed and
+                    the exit code is 1. Built-in ports (ttyS) are never
+                    chosen.
+  -v, --verbose     every phase of the run with its time on standard error
+  -q, --quiet       print errors only
+  --no-progress     no progress line (otherwise on a terminal for every
+                    step that takes longer than a second)
+  --desktop         (window) work in the user&apos;s data folder, as when
+                    started from the desktop menu
+  -                 as a file: standard output
+</translation>
+    </message>
+    <message>
+        <source>  -h, --help        diese Hilfe anzeigen und beenden
+      --version     Programmname und Version anzeigen und beenden
+</source>
+        <translation>  -h, --help        show this help and exit
       --version     show program name and version and exit
-
+</translation>
+    </message>
+    <message>
+        <source>
+Rückgabewerte:
+  0  Erfolg
+  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
+     kein Anzeigewert beim Kalibrieren)
+  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
+     geöffnet werden
+  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
+  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
+  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
+     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
+     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
+  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
+     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
+  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
+     129 SIGHUP)
+</source>
+        <translation>
 Exit codes:
   0  success
   1  usage error (unknown command, missing or wrong option, no displayed
@@ -501,14 +567,39 @@ Exit codes:
   6  the history database cannot be reached or does not take the record
      (before the run: the unit was not touched)
   128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
-
+</translation>
+    </message>
+    <message>
+        <source>
+Abbruch:
+  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten
+  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine
+  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern
+  vorher und dem Zustand &quot;interrupted&quot;, und die Meldung sagt, was das
+  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird
+  trotzdem geschrieben).
+</source>
+        <translation>
 Interruption:
   The first signal (Ctrl+C, SIGTERM, SIGHUP) stops the run at the next
   safe point: a transfer under way is finished, no new one is started;
   the log (--log) gets the entry with the words before and the state
   &quot;interrupted&quot;, and the message says what the unit holds now. A second
   signal ends at once (the entry is written all the same).
-
+</translation>
+    </message>
+    <message>
+        <source>
+Umgebung:
+  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)
+  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den
+                              Mitschnitt wie --trace
+  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein
+                              Gerät belegt (sonst /run/lock, oder /tmp)
+  QMZ4824_DB=URL              Verlaufsdatenbank wie --db
+  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing
+</source>
+        <translation>
 Environment:
   QMZ4824_COM1, QMZ4824_COM2  device for COM1/COM2 (sim: simulated unit)
   QMZ4824_TRACE=FILE          the program window then writes the trace
@@ -529,6 +620,26 @@ Environment:
     <message>
         <source>%1 serielle Schnittstelle(n) gefunden</source>
         <translation>%1 serial port(s) found</translation>
+    </message>
+    <message>
+        <source>kein Zugriff (Gruppe dialout?)</source>
+        <translation>no access (group dialout?)</translation>
+    </message>
+    <message>
+        <source>--port auto: kein USB-Seriell-Adapter gefunden</source>
+        <translation>--port auto: no USB serial adapter found</translation>
+    </message>
+    <message>
+        <source>--port auto: kein USB-Seriell-Adapter, den dieser Benutzer öffnen darf</source>
+        <translation>--port auto: no USB serial adapter this user may open</translation>
+    </message>
+    <message>
+        <source>--port auto: %1 USB-Seriell-Adapter gefunden; bitte einen mit --port wählen</source>
+        <translation>--port auto: %1 USB serial adapters found; please choose one with --port</translation>
+    </message>
+    <message>
+        <source>--port auto: %1</source>
+        <translation>--port auto: %1</translation>
     </message>
 </context>
 <context>
@@ -875,6 +986,14 @@ Display: </translation>
     <message>
         <source>Der Eintrag mit den Wörtern vorher steht in der nächsten Zeile (JSON); bitte aufbewahren und Platz oder Schreibrecht für das Protokoll schaffen.</source>
         <translation>The entry with the words before is on the next line (JSON); please keep it and make room or write permission for the log.</translation>
+    </message>
+    <message>
+        <source>Einstellung auf die Standardausgabe geschrieben</source>
+        <translation>Settings written to standard output</translation>
+    </message>
+    <message>
+        <source>Wörter auf die Standardausgabe geschrieben</source>
+        <translation>Words written to standard output</translation>
     </message>
 </context>
 <context>
@@ -1223,6 +1342,17 @@ This window will not appear again!</translation>
     <message>
         <source>(eventuell bereits belegt)</source>
         <translation>(possibly in use)</translation>
+    </message>
+</context>
+<context>
+    <name>ManualForm</name>
+    <message>
+        <source>QMZ4824 Programmierung - Handbuch</source>
+        <translation>QMZ4824 programming - manual</translation>
+    </message>
+    <message>
+        <source>Handbuch</source>
+        <translation>Manual</translation>
     </message>
 </context>
 <context>
@@ -1761,6 +1891,65 @@ Web: www.example.com</translation>
     <message>
         <source>Der Verlauf kann nicht nachgetragen werden</source>
         <translation>The history cannot be updated</translation>
+    </message>
+</context>
+<context>
+    <name>RunProgress</name>
+    <message>
+        <source>Gerät auslesen</source>
+        <translation>Read the unit</translation>
+    </message>
+    <message>
+        <source>Messgerät ausschalten vor dem Schreiben</source>
+        <translation>Switching the meter off before the write</translation>
+    </message>
+    <message>
+        <source>Parameter schreiben</source>
+        <translation>Writing the parameters</translation>
+    </message>
+    <message>
+        <source>Offset-Abgleich: Anzeigewert abwarten</source>
+        <translation>Offset adjustment: waiting for the displayed value</translation>
+    </message>
+    <message>
+        <source>Offset-Abgleich schreiben</source>
+        <translation>Writing the offset adjustment</translation>
+    </message>
+    <message>
+        <source>Skalier-Abgleich: Anzeigewert abwarten</source>
+        <translation>Scaling adjustment: waiting for the displayed value</translation>
+    </message>
+    <message>
+        <source>Skalier-Abgleich schreiben</source>
+        <translation>Writing the scaling adjustment</translation>
+    </message>
+    <message>
+        <source>Messgerät neu starten vor dem Zurücklesen</source>
+        <translation>Restarting the meter before the read-back</translation>
+    </message>
+    <message>
+        <source>Zurücklesen</source>
+        <translation>Reading back</translation>
+    </message>
+    <message>
+        <source>Messgerät neu starten</source>
+        <translation>Restarting the meter</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>qmz4824: %1  %2</source>
+        <translation>qmz4824: %1  %2</translation>
+    </message>
+    <message>
+        <source> (%1 dauerte %2)</source>
+        <translation> (%1 took %2)</translation>
+    </message>
+    <message>
+        <source>qmz4824: %1  Ende</source>
+        <translation>qmz4824: %1  end</translation>
     </message>
 </context>
 <context>
@@ -2641,6 +2830,17 @@ Web: www.example.com</translation>
     </message>
 </context>
 <context>
+    <name>TManualForm</name>
+    <message>
+        <source>QMZ4824 Programmierung - Handbuch</source>
+        <translation>QMZ4824 programming - manual</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>TPortAssignment</name>
     <message>
         <source>Simulation (kein Gerät)</source>
@@ -3013,6 +3213,13 @@ Web: www.example.com</translation>
     <message>
         <source>Signal %1</source>
         <translation>Signal %1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>qmz4824: der Datenordner %1 ist nicht nutzbar; das Programm arbeitet im Ordner %2</source>
+        <translation>qmz4824: the data folder %1 cannot be used; the program works in the folder %2</translation>
     </message>
 </context>
 </TS>

@@ -14,8 +14,11 @@
 #include "link/tracing_serial_port.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <QWindow>
@@ -52,8 +55,27 @@ private:
     bool armed_ = false;
 };
 
+// Started from the desktop's menu or file manager ("--desktop"): the
+// program works in the user's data folder, created when missing, so that its
+// initdig.txt lands there and not wherever the desktop happened to start it.
+// Runs before anything else; a file named with a relative path is taken from
+// where the program was started.
+void enterDataFolder(WindowStart& start)
+{
+    if (!start.desktop)
+        return;
+    if (!start.file.isEmpty())
+        start.file = QFileInfo(start.file).absoluteFilePath();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !QDir::setCurrent(folder))
+        QTextStream(stderr) << QCoreApplication::translate("main", "qmz4824: der Datenordner %1 ist nicht nutzbar; das "
+                                                                   "Programm arbeitet im Ordner %2")
+                                   .arg(folder, QDir::currentPath())
+                            << '\n';
+}
+
 // The main window with its companions; runs until the main window closes.
-int runWindow(int argc, char** argv)
+int runWindow(int argc, char** argv, WindowStart start)
 {
     QApplication app(argc, argv);
     // Names of the user's settings (the port assignment), in the user's
@@ -61,6 +83,7 @@ int runWindow(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("QMZ4824"));
     QApplication::setApplicationName(QStringLiteral("QMZ4824"));
     QGuiApplication::setDesktopFileName(QStringLiteral("de.qmz.qmz4824"));
+    enterDataFolder(start);
     // The program's texts in English for an English user, in German for
     // everybody else; the standard dialogs (files, message box buttons) in
     // the same language.
@@ -118,6 +141,8 @@ int runWindow(int argc, char** argv)
     if (qEnvironmentVariableIsSet("QMZ4824_BENCH_EXIT_AFTER_PAINT"))
         mainWindow.installEventFilter(&exitAfterPaint);
     mainWindow.show();
+    if (!start.file.isEmpty())
+        mainWindow.openSettingsFile(start.file);
     if (simulatedPort)
         meterView.showBeside(mainWindow);
     return app.exec();
@@ -130,7 +155,8 @@ int main(int argc, char** argv)
     // Options and commands answer on the terminal and need no display: they
     // run under a core application, without a platform plugin.
     const QStringList args = commandLineArguments(argc, argv);
-    if (!startsWindow(args)) {
+    const std::optional<WindowStart> start = windowStart(args);
+    if (!start) {
         QCoreApplication app(argc, argv);
         // The same names as the window's, so both find the user's settings.
         QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
@@ -141,5 +167,5 @@ int main(int argc, char** argv)
         if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))
             return *exitCode;
     }
-    return runWindow(argc, argv);
+    return runWindow(argc, argv, start.value_or(WindowStart{}));
 }

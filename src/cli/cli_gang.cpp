@@ -634,7 +634,9 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         mode = GangDisplay::Mode::Quiet;
     else if (options.events)
         mode = GangDisplay::Mode::Events;
-    else if (isTerminal())
+    else if (options.quiet)
+        mode = GangDisplay::Mode::Quiet;
+    else if (isTerminal() && !options.noProgress)
         mode = GangDisplay::Mode::Live;
     GangDisplay display(out, mode, station);
     SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
@@ -699,6 +701,12 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         o.remove(QStringLiteral("reports"));
         o.insert(QStringLiteral("event"), QStringLiteral("summary"));
         display.event(o);
+    } else if (options.quiet) {
+        // Only the failures, on standard error.
+        for (const CliResult& r : results)
+            if (r.outcome != CliOutcome::Ok)
+                err << errorText(r);
+        err.flush();
     } else if (station) {
         out << QCoreApplication::translate("CliGang", "Station beendet: %1\n").arg(unitsText(int(results.size())));
         for (const PortState& s : states)

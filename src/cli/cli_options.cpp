@@ -48,7 +48,10 @@ enum class Opt {
     Result,
     Csv,
     Limit,
-    Events
+    Events,
+    Verbose,
+    Quiet,
+    NoProgress
 };
 
 struct OptionEntry {
@@ -57,7 +60,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 24> Options{{
+constexpr std::array<OptionEntry, 29> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -82,6 +85,11 @@ constexpr std::array<OptionEntry, 24> Options{{
     {Opt::Csv, "--csv", false},
     {Opt::Limit, "--limit", true},
     {Opt::Events, "--events", false},
+    {Opt::Verbose, "-v", false},
+    {Opt::Verbose, "--verbose", false},
+    {Opt::Quiet, "-q", false},
+    {Opt::Quiet, "--quiet", false},
+    {Opt::NoProgress, "--no-progress", false},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -98,7 +106,11 @@ bool commandTakes(CliCommand command, Opt opt)
     const bool touches = command != CliCommand::Ports && command != CliCommand::History;
     switch (opt) {
     case Opt::Json:
+    case Opt::Verbose:
+    case Opt::Quiet:
         return true;
+    case Opt::NoProgress:
+        return touches;
     case Opt::Trace:
         return touches && command != CliCommand::Station;
     case Opt::Log:
@@ -249,6 +261,15 @@ CliParse parseCommand(const QStringList& args)
         case Opt::Events:
             o.events = true;
             break;
+        case Opt::Verbose:
+            o.verbose = true;
+            break;
+        case Opt::Quiet:
+            o.quiet = true;
+            break;
+        case Opt::NoProgress:
+            o.noProgress = true;
+            break;
         case Opt::Base:
             o.base = value;
             break;
@@ -352,6 +373,23 @@ CliParse parseCommand(const QStringList& args)
     }
     if (o.events && o.json)
         return failure(QCoreApplication::translate("CliOptions", "--events und --json schließen sich aus"));
+    if (o.verbose && o.quiet)
+        return failure(QCoreApplication::translate("CliOptions", "--verbose und --quiet schließen sich aus"));
+    // "-": the file goes to standard output, which then carries nothing else.
+    if (o.out == QLatin1String("-") && o.wordsOut == QLatin1String("-"))
+        return failure(QCoreApplication::translate(
+            "CliOptions", "--out - und --words-out - schließen sich aus (nur eine Datei auf der Standardausgabe)"));
+    if (o.writesToStandardOutput()) {
+        if (o.json)
+            return failure(QCoreApplication::translate("CliOptions",
+                                                       "--json und eine Datei auf der Standardausgabe (-) "
+                                                       "schließen sich aus"));
+        if (o.targets.size() > 1)
+            return failure(QCoreApplication::translate(
+                "CliOptions", "eine Datei auf der Standardausgabe (-) gibt es nur mit einer Schnittstelle"));
+    }
+    if (o.port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 && o.targets.size() > 1)
+        return failure(QCoreApplication::translate("CliOptions", "--port auto gibt es nur allein"));
     if (o.noRecord && !o.db.isEmpty())
         return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
     if (o.json && o.csv)
@@ -411,117 +449,139 @@ CliOptions CliOptions::forTarget(const PortTarget& target) const
 
 QString usageText()
 {
-    return QCoreApplication::translate(
-        "CliOptions", "Aufruf: qmz4824 [Option]\n"
-                      "       qmz4824 BEFEHL [Optionen]\n"
-                      "\n"
-                      "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
-                      "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"
-                      "Bildschirm und enden mit einem Rückgabewert.\n"
-                      "\n"
-                      "Befehle:\n"
-                      "  ports [--json]\n"
-                      "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
-                      "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
-                      "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
-                      "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
-                      "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
-                      "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
-                      "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n"
-                      "  write F.dig --port P [--no-verify] [--json]\n"
-                      "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
-                      "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
-                      "      16 Wörter vergleichen (außer mit --no-verify)\n"
-                      "  verify F.dig --port P [--json]\n"
-                      "      das Gerät lesen und jedes Wort nennen, das ein write von F.dig\n"
-                      "      ändern würde; schreibt nichts\n"
-                      "  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]\n"
-                      "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
-                      "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
-                      "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
-                      "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
-                      "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
-                      "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
-                      "      zurückgeschrieben und geprüft.\n"
-                      "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
-                      "          --record NR) [--json]\n"
-                      "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
-                      "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
-                      "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
-                      "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
-                      "  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]\n"
-                      "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
-                      "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
-                      "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
-                      "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
-                      "          [--limit N] [--json | --csv]\n"
-                      "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
-                      "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
-                      "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n"
-                      "\n"
-                      "Optionen:\n"
-                      "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
-                      "                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie\n"
-                      "                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface\n"
-                      "                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter\n"
-                      "                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent\n"
-                      "                    ohne Interface, sim:N:failing bricht beim Schreiben ab).\n"
-                      "                    read, write, verify, restore: --port mehrmals für mehrere\n"
-                      "                    Geräte nebeneinander, --port P=GERÄT mit der Kennung\n"
-                      "                    des Geräts an P. Rückgabewert dann 0, wenn alle\n"
-                      "                    erfolgreich waren, sonst der höchste der Schnittstellen.\n"
-                      "  --events          mehrere Schnittstellen, station: je Ereignis eine\n"
-                      "                    JSON-Zeile auf der Standardausgabe\n"
-                      "  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe\n"
-                      "  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der\n"
-                      "                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI\n"
-                      "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
-                      "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
-                      "                    nachher (zum Wiederherstellen eines Geräts)\n"
-                      "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
-                      "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
-                      "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
-                      "                    Einstellung des Programmfensters oder die Datei im\n"
-                      "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
-                      "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
-                      "                    erreichbar, wird das Gerät nicht angefasst.\n"
-                      "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
-                      "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
-                      "                    für den Eintrag; bei history: nur dieses Gerät\n"
-                      "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
-                      "  -h, --help        diese Hilfe anzeigen und beenden\n"
-                      "      --version     Programmname und Version anzeigen und beenden\n"
-                      "\n"
-                      "Rückgabewerte:\n"
-                      "  0  Erfolg\n"
-                      "  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,\n"
-                      "     kein Anzeigewert beim Kalibrieren)\n"
-                      "  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht\n"
-                      "     geöffnet werden\n"
-                      "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
-                      "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
-                      "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
-                      "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
-                      "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
-                      "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
-                      "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
-                      "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
-                      "     129 SIGHUP)\n"
-                      "\n"
-                      "Abbruch:\n"
-                      "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
-                      "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
-                      "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
-                      "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
-                      "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
-                      "  trotzdem geschrieben).\n"
-                      "\n"
-                      "Umgebung:\n"
-                      "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
-                      "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
-                      "                              Mitschnitt wie --trace\n"
-                      "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
-                      "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
-                      "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n"
-                      "  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing\n");
+    return QCoreApplication::translate("CliOptions", "Aufruf: qmz4824 [Option]\n"
+                                                     "       qmz4824 BEFEHL [Optionen]\n")
+           + QCoreApplication::translate("CliOptions", "       qmz4824 [--desktop] [DATEI.dig]\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "\n"
+                                         "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
+                                         "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"
+                                         "Bildschirm und enden mit einem Rückgabewert.\n"
+                                         "\n"
+                                         "Befehle:\n"
+                                         "  ports [--json]\n"
+                                         "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
+                                         "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
+                                         "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
+                                         "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
+                                         "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
+                                         "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
+                                         "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "      --out - und --words-out - schreiben auf die Standardausgabe.\n")
+           + QCoreApplication::translate(
+               "CliOptions", "  write F.dig --port P [--no-verify] [--json]\n"
+                             "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
+                             "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
+                             "      16 Wörter vergleichen (außer mit --no-verify)\n"
+                             "  verify F.dig --port P [--json]\n"
+                             "      das Gerät lesen und jedes Wort nennen, das ein write von F.dig\n"
+                             "      ändern würde; schreibt nichts\n"
+                             "  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]\n"
+                             "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
+                             "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
+                             "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
+                             "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
+                             "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
+                             "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
+                             "      zurückgeschrieben und geprüft.\n"
+                             "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
+                             "          --record NR) [--json]\n"
+                             "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
+                             "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
+                             "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
+                             "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
+                             "  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]\n"
+                             "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
+                             "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
+                             "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
+                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
+                             "          [--limit N] [--json | --csv]\n"
+                             "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
+                             "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
+                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
+           + QCoreApplication::translate(
+               "CliOptions", "\n"
+                             "Optionen:\n"
+                             "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
+                             "                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie\n"
+                             "                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface\n"
+                             "                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter\n"
+                             "                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent\n"
+                             "                    ohne Interface, sim:N:failing bricht beim Schreiben ab).\n"
+                             "                    read, write, verify, restore: --port mehrmals für mehrere\n"
+                             "                    Geräte nebeneinander, --port P=GERÄT mit der Kennung\n"
+                             "                    des Geräts an P. Rückgabewert dann 0, wenn alle\n"
+                             "                    erfolgreich waren, sonst der höchste der Schnittstellen.\n"
+                             "  --events          mehrere Schnittstellen, station: je Ereignis eine\n"
+                             "                    JSON-Zeile auf der Standardausgabe\n"
+                             "  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe\n"
+                             "  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der\n"
+                             "                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI\n"
+                             "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
+                             "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
+                             "                    nachher (zum Wiederherstellen eines Geräts)\n"
+                             "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
+                             "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
+                             "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
+                             "                    Einstellung des Programmfensters oder die Datei im\n"
+                             "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
+                             "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
+                             "                    erreichbar, wird das Gerät nicht angefasst.\n"
+                             "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
+                             "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
+                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
+                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n")
+           + QCoreApplication::translate(
+               "CliOptions", "  --port auto       der eine USB-Seriell-Adapter, den der Benutzer öffnen darf\n"
+                             "                    (wird auf der Standardfehlerausgabe genannt); sonst werden\n"
+                             "                    die Adapter aufgelistet, Rückgabewert 1. Eingebaute\n"
+                             "                    Schnittstellen (ttyS) werden nie gewählt.\n"
+                             "  -v, --verbose     jede Phase des Laufs mit ihrer Zeit auf der\n"
+                             "                    Standardfehlerausgabe\n"
+                             "  -q, --quiet       nur Fehler ausgeben\n"
+                             "  --no-progress     keine Fortschrittszeile (sonst im Terminal für jeden\n"
+                             "                    Schritt, der länger als eine Sekunde dauert)\n"
+                             "  --desktop         (Fenster) im Datenordner des Benutzers arbeiten, wie aus\n"
+                             "                    dem Startmenü gestartet\n"
+                             "  -                 als Datei: die Standardausgabe\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "  -h, --help        diese Hilfe anzeigen und beenden\n"
+                                         "      --version     Programmname und Version anzeigen und beenden\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "\n"
+                                         "Rückgabewerte:\n"
+                                         "  0  Erfolg\n"
+                                         "  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,\n"
+                                         "     kein Anzeigewert beim Kalibrieren)\n"
+                                         "  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht\n"
+                                         "     geöffnet werden\n"
+                                         "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
+                                         "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
+                                         "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
+                                         "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
+                                         "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
+                                         "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
+                                         "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
+                                         "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
+                                         "     129 SIGHUP)\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "\n"
+                                         "Abbruch:\n"
+                                         "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
+                                         "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
+                                         "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
+                                         "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
+                                         "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
+                                         "  trotzdem geschrieben).\n")
+           + QCoreApplication::translate(
+               "CliOptions", "\n"
+                             "Umgebung:\n"
+                             "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
+                             "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
+                             "                              Mitschnitt wie --trace\n"
+                             "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
+                             "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
+                             "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n"
+                             "  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing\n");
 }

@@ -55,6 +55,17 @@ struct CliOptions {
 
     bool events = false; // --events: one JSON line per event on standard output (several ports, station)
 
+    // The terminal: -v/--verbose (phases and timings on standard error),
+    // -q/--quiet (only errors), --no-progress (no progress line).
+    bool verbose = false;
+    bool quiet = false;
+    bool noProgress = false;
+
+    // Whether a file the command writes goes to standard output ("-").
+    bool writesToStandardOutput() const { return out == QLatin1String("-") || wordsOut == QLatin1String("-"); }
+    // Whether the port is to be found among the USB adapters ("--port auto").
+    bool autoPort() const { return port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0; }
+
     // Whether the command touches a unit (and so leaves a record).
     bool touchesUnit() const { return command != CliCommand::Ports && command != CliCommand::History; }
     // Whether it runs on several ports side by side (or is the station).

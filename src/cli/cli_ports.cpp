@@ -57,3 +57,62 @@ CliResult listPortsResult()
 {
     return portsResult(listSerialAdapters(), [](const QString& name) { return resolvePortDevice(name); });
 }
+
+bool isUsbSerialAdapter(const SerialAdapter& adapter)
+{
+    const QString name = adapter.device.section(QLatin1Char('/'), -1);
+#ifdef Q_OS_LINUX
+    return name.startsWith(QLatin1String("ttyUSB")) || name.startsWith(QLatin1String("ttyACM"));
+#else
+    return adapter.vendorId.has_value() && !name.startsWith(QLatin1String("ttyS"));
+#endif
+}
+
+namespace {
+
+QString adapterText(const SerialAdapter& a)
+{
+    QStringList parts{a.device};
+    for (const QString& text : {a.vendorProductText(), a.description, a.serialNumber, a.byIdPath})
+        if (!text.isEmpty())
+            parts << text;
+    if (!a.accessible)
+        parts << QCoreApplication::translate("CliPorts", "kein Zugriff (Gruppe dialout?)");
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+AutoPortChoice chooseAutoPort(const QList<SerialAdapter>& adapters)
+{
+    AutoPortChoice choice;
+    QList<SerialAdapter> usable;
+    int usb = 0;
+    for (const SerialAdapter& a : adapters) {
+        if (!isUsbSerialAdapter(a))
+            continue;
+        ++usb;
+        choice.listing << QStringLiteral("  ") + adapterText(a);
+        if (a.accessible)
+            usable << a;
+    }
+    if (usable.size() == 1) {
+        choice.adapter = usable.first();
+        return choice;
+    }
+    if (usb == 0)
+        choice.problem = QCoreApplication::translate("CliPorts", "--port auto: kein USB-Seriell-Adapter gefunden");
+    else if (usable.isEmpty())
+        choice.problem = QCoreApplication::translate(
+            "CliPorts", "--port auto: kein USB-Seriell-Adapter, den dieser Benutzer öffnen darf");
+    else
+        choice.problem = QCoreApplication::translate(
+                             "CliPorts", "--port auto: %1 USB-Seriell-Adapter gefunden; bitte einen mit --port wählen")
+                             .arg(usable.size());
+    return choice;
+}
+
+QString autoPortLine(const SerialAdapter& adapter)
+{
+    return QCoreApplication::translate("CliPorts", "--port auto: %1").arg(adapterText(adapter));
+}

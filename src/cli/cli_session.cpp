@@ -5,6 +5,7 @@
 #include "cli/cli_ports.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
+#include "cli/run_progress.h"
 #include "cli/signal_watcher.h"
 #include "cli/words_backup.h"
 #include "config/configuration_json.h"
@@ -33,6 +34,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -570,7 +572,10 @@ void CliSession::readDone(const RunReport& report)
 
     if (!options_.wordsOut.isEmpty() && !writeWordsBackup(words))
         return;
-    if (!options_.out.isEmpty()) {
+    if (options_.out == QLatin1String("-")) {
+        standardOutputFile_ = settingsFileBytes(CollectSettingsLines(device, settings_.port));
+        result_.details << QCoreApplication::translate("CliSession", "Einstellung auf die Standardausgabe geschrieben");
+    } else if (!options_.out.isEmpty()) {
         try {
             writeSettingsFile(options_.out, CollectSettingsLines(device, settings_.port));
         } catch (const SettingsFileError& e) {
@@ -898,6 +903,13 @@ bool CliSession::loadRestoreWords()
 bool CliSession::writeWordsBackup(const ParameterWords& words)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    if (options_.wordsOut == QLatin1String("-")) {
+        standardOutputFile_ = QJsonDocument(
+                                  wordsBackup(words, now.toOffsetFromUtc(now.offsetFromUtc()), options_.port, device_))
+                                  .toJson(QJsonDocument::Indented);
+        result_.details << QCoreApplication::translate("CliSession", "Wörter auf die Standardausgabe geschrieben");
+        return true;
+    }
     QString error;
     if (!saveWordsBackup(options_.wordsOut,
                          wordsBackup(words, now.toOffsetFromUtc(now.offsetFromUtc()), options_.port, device_),
@@ -1016,19 +1028,86 @@ void CliSession::finish()
 
 // --- the program's entry -----------------------------------------------------
 
-int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
+namespace {
+
+bool standardErrorIsTerminal()
 {
+    const QByteArray term = qgetenv("TERM");
+    return ::isatty(STDERR_FILENO) == 1 && term != "dumb";
+}
+
+// Writes a file's bytes to standard output (the stream's device, or its
+// text for a stream on a string).
+void writeStandardOutputFile(QTextStream& out, const QByteArray& bytes)
+{
+    out.flush();
+    if (QIODevice* device = out.device()) {
+        device->write(bytes);
+        if (auto* file = qobject_cast<QFile*>(device))
+            file->flush();
+    } else {
+        out << QString::fromLatin1(bytes);
+        out.flush();
+    }
+}
+
+// "--port auto": the one USB adapter, named on `err`; otherwise the usage
+// error with the adapters listed.
+std::optional<int> resolveAutoPort(CliOptions& options, QTextStream& out, QTextStream& err)
+{
+    const AutoPortChoice choice = chooseAutoPort(listSerialAdapters());
+    if (!choice.adapter) {
+        if (options.json) {
+            CliResult result;
+            result.command = commandName(options.command);
+            result.port = options.port;
+            result.outcome = CliOutcome::UsageError;
+            result.message = choice.problem;
+            out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
+            out.flush();
+        }
+        err << "qmz4824 " << commandName(options.command) << ": " << choice.problem << '\n';
+        for (const QString& line : choice.listing)
+            err << line << '\n';
+        err.flush();
+        return exitCode(CliOutcome::UsageError);
+    }
+    const QString device = choice.adapter->device;
+    options.port = device;
+    for (PortTarget& target : options.targets)
+        if (target.port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+            target.port = device;
+    if (!options.quiet) {
+        err << autoPortLine(*choice.adapter) << '\n';
+        err.flush();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int runCliCommand(const CliOptions& given, QTextStream& out, QTextStream& err)
+{
+    CliOptions options = given;
+    if (options.autoPort())
+        if (const std::optional<int> code = resolveAutoPort(options, out, err))
+            return *code;
     if (options.command == CliCommand::History)
         return runHistoryCommand(options, out, err);
     if (options.isGang())
         return runGangCommand(options, out, err);
     CliResult result;
+    QByteArray standardOutputFile;
     if (options.command == CliCommand::Ports) {
         result = listPortsResult();
     } else {
         RealClock clock;
         DescriptorReadingInput input(0);
         CliSession session(options, {&clock, nullptr, &input, &err});
+        RunProgress progress(clock, err,
+                             {options.verbose, !options.noProgress && !options.quiet && standardErrorIsTerminal()});
+        QObject::connect(&session, &CliSession::progressed, &progress, &RunProgress::progressed);
+        QObject::connect(&session, &CliSession::finished, &progress, &RunProgress::finish);
         // A termination signal stops the run at its next safe point; the
         // record below is written in every case.
         SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
@@ -1039,7 +1118,16 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
         if (!session.isFinished())
             loop.exec();
         result = session.result();
+        standardOutputFile = session.standardOutputFile();
     }
+    // Standard output carries the file alone; the result's text goes to
+    // standard error then.
+    const bool fileOnOut = options.writesToStandardOutput();
+    QTextStream& textOut = fileOnOut ? err : out;
+    // --quiet: the error text on standard error is all.
+    const bool showText = !options.quiet;
+    if (!standardOutputFile.isEmpty())
+        writeStandardOutputFile(out, standardOutputFile);
 
     if (!options.log.isEmpty()) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -1062,17 +1150,19 @@ int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
             if (options.json)
                 out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
             else
-                out << resultText(result);
+                textOut << resultText(result);
             out.flush();
+            textOut.flush();
             return exitCode(result);
         }
     }
 
     if (options.json)
         out << QString::fromUtf8(QJsonDocument(resultJson(result)).toJson(QJsonDocument::Indented));
-    else
-        out << resultText(result);
+    else if (showText)
+        textOut << resultText(result);
     out.flush();
+    textOut.flush();
     err << errorText(result);
     err.flush();
     return exitCode(result);

@@ -87,6 +87,9 @@ public:
     // The run under way (null before the port is built), for its phase.
     const ProgrammingSequence* sequence() const { return run_.get(); }
     const CliResult& result() const { return result_; }
+    // The file the command wrote to standard output ("--out -",
+    // "--words-out -"), to be written there before anything else.
+    const QByteArray& standardOutputFile() const { return standardOutputFile_; }
 
 signals:
     void finished();
@@ -128,6 +131,7 @@ private:
     CliOptions options_;
     Environment env_;
     CliResult result_;
+    QByteArray standardOutputFile_;
     LoadedSettings settings_;
     // The configuration the run encodes: the file's, or the first-start
     // settings' (a calibration without a file takes the device's).
@@ -168,5 +172,8 @@ private:
 
 // Runs one command line (parsed) with the real clock in an event loop:
 // prints the result to `out` (JSON with --json), errors to `err`, prompts to
-// `err`, appends the log line, and returns the exit code.
+// `err`, appends the log line, and returns the exit code. With a file written
+// to standard output ("-") the result's text goes to `err`; --quiet leaves
+// out the text of a result that is no failure; --verbose and the progress
+// line (RunProgress) go to `err`. "--port auto" is resolved first.
 int runCliCommand(const CliOptions& options, QTextStream& out, QTextStream& err);

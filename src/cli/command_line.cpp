@@ -64,26 +64,60 @@ QStringList commandLineArguments(int argc, const char* const* argv)
     return args;
 }
 
-bool startsWindow(const QStringList& args)
+std::optional<WindowStart> windowStart(const QStringList& args)
 {
+    WindowStart start;
+    bool haveFile = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString option = singleDash(args.at(i));
-        if (isWindowFlag(option))
+        const QString& arg = args.at(i);
+        const QString option = singleDash(arg);
+        if (!haveFile && isWindowFlag(option))
             continue;
-        if (isWindowOptionWithValue(option) && i + 1 < args.size()) {
+        if (!haveFile && isWindowOptionWithValue(option) && i + 1 < args.size()) {
             ++i;
             continue;
         }
-        return false;
+        if (arg == QLatin1String("--desktop") && !start.desktop && !haveFile) {
+            start.desktop = true;
+            continue;
+        }
+        // A settings file: the last argument. Without --desktop only a name
+        // ending in ".dig", so a mistyped command stays a usage error.
+        const bool settingsName = arg.endsWith(QLatin1String(".dig"), Qt::CaseInsensitive);
+        if (!haveFile && i == args.size() - 1 && !arg.isEmpty() && !arg.startsWith(QLatin1Char('-'))
+            && !commandNamed(arg) && (start.desktop || settingsName)) {
+            start.file = arg;
+            haveFile = true;
+            continue;
+        }
+        return std::nullopt;
     }
-    return true;
+    return start;
 }
 
-std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err,
+bool startsWindow(const QStringList& args)
+{
+    return windowStart(args).has_value();
+}
+
+QStringList commandFirst(const QStringList& args)
+{
+    static const QStringList global{QStringLiteral("-v"), QStringLiteral("--verbose"), QStringLiteral("-q"),
+                                    QStringLiteral("--quiet"), QStringLiteral("--no-progress")};
+    qsizetype i = 0;
+    while (i < args.size() && global.contains(args.at(i)))
+        ++i;
+    if (i == 0 || i == args.size())
+        return args;
+    return args.mid(i, 1) + args.mid(0, i) + args.mid(i + 1);
+}
+
+std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out, QTextStream& err,
                                   const CommandExecutor& execute)
 {
-    if (startsWindow(args))
+    if (startsWindow(givenArgs))
         return std::nullopt;
+    const QStringList args = commandFirst(givenArgs);
 
     const QString& first = args.constFirst();
     if (first == QLatin1String("-h") || first == QLatin1String("--help")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -20,8 +21,28 @@ using CommandExecutor = std::function<int(const CliOptions& options, QTextStream
 // The arguments after the program name, decoded from main's argv.
 QStringList commandLineArguments(int argc, const char* const* argv);
 
+// How the main window is to start: from the desktop's menu or file manager
+// ("--desktop", the working directory becomes the user's data folder) and
+// with a settings file to load as Load does ("qmz4824 F.dig").
+struct WindowStart {
+    bool desktop = false;
+    QString file;
+
+    friend bool operator==(const WindowStart&, const WindowStart&) = default;
+};
+
+// The window's start when these arguments (program name excluded) start the
+// main window: none but Qt's window options, then "--desktop" and one file
+// (with --desktop any file, without it a name ending in ".dig"); nullopt for
+// the command line.
+std::optional<WindowStart> windowStart(const QStringList& args);
+
 // True when these arguments (program name excluded) start the main window.
 bool startsWindow(const QStringList& args);
+
+// Leading "-v", "-q" and "--no-progress" belong to the command after them:
+// "qmz4824 -v read ..." is "qmz4824 read -v ...".
+QStringList commandFirst(const QStringList& args);
 
 // Runs the command line given by args (program name excluded): answers
 // --help and --version, checks a command (cli_options.h) and hands it to

@@ -20,8 +20,20 @@ ProgramLanguage systemProgramLanguage()
     return programLanguageOf(QLocale::system().uiLanguages());
 }
 
+namespace {
+
+ProgramLanguage installedLanguage = ProgramLanguage::German;
+
+} // namespace
+
+ProgramLanguage installedProgramLanguage()
+{
+    return installedLanguage;
+}
+
 void installProgramLanguage(QCoreApplication& app, ProgramLanguage language)
 {
+    installedLanguage = language;
     static QPointer<QTranslator> installed;
     if (installed) {
         QCoreApplication::removeTranslator(installed);

@@ -18,3 +18,5 @@ ProgramLanguage systemProgramLanguage();
 // Puts the program's texts into the language from now on (texts already
 // shown keep theirs); replaces an earlier choice.
 void installProgramLanguage(QCoreApplication& app, ProgramLanguage language);
+// The language installed last (German before any).
+ProgramLanguage installedProgramLanguage();

@@ -1,10 +1,13 @@
 #include "gui/application.h"
 
+#include "config/program_language.h"
+
 #include "gui/logging.h"
 #include "gui/run_recorder.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
 #include "gui/thistoryform.h"
+#include "gui/tmanualform.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
@@ -83,6 +86,7 @@ Application::Application(Clock& clock, SerialPort& port)
         comInfo->installEventFilter(new PortRouteToolTip(comInfo));
     appendHistoryMenus();
     appendStationMenu();
+    appendManualEntry();
 }
 
 void Application::recordRuns()
@@ -151,6 +155,30 @@ void Application::appendStationMenu()
         window.activateWindow();
         logWindowOpened(window);
     });
+}
+
+void Application::appendManualEntry()
+{
+    // The last entry of "Hilfe"; the help window stays as it is.
+    auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("Hilfe1"));
+    if (!menu)
+        return;
+    menu->addSeparator();
+    QAction* manual = menu->addAction(QCoreApplication::translate("Application", "Hand&buch..."));
+    manual->setObjectName(QStringLiteral("Handbuch1"));
+    QObject::connect(manual, &QAction::triggered, mainWindow_, [this] {
+        TManualForm& window = manualWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
+}
+
+TManualForm& Application::manualWindow()
+{
+    return manualWindow_ ? *manualWindow_
+                         : created(manualWindow_, new TManualForm(installedProgramLanguage(), mainWindow_));
 }
 
 void Application::showModal(QWidget& window)

@@ -19,6 +19,7 @@ class TComPreSelect;
 class RunRecorder;
 class TForm1;
 class THistoryForm;
+class TManualForm;
 class TPortAssignment;
 class TProgramForm;
 class TQMZ1Help;
@@ -65,6 +66,8 @@ public:
     TUnitDialog& unitDialog();
     THistoryForm& historyWindow();
     TStationForm& stationWindow();
+    // The manual ("Hilfe › Handbuch...", appended to the help menu).
+    TManualForm& manualWindow();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -88,6 +91,7 @@ private:
     void recordRuns();
     void appendHistoryMenus();
     void appendStationMenu();
+    void appendManualEntry();
     void showModal(QWidget& window);
     template <class Window>
     Window& created(QPointer<Window>& window, Window* made);
@@ -115,5 +119,6 @@ private:
     QPointer<TUnitDialog> unitDialog_;
     QPointer<THistoryForm> historyWindow_;
     QPointer<TStationForm> stationWindow_;
+    QPointer<TManualForm> manualWindow_;
     bool reopenAfterAssignment_ = false;
 };

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <utility>
+
 SettingsSession::SettingsSession(View& view, LineControl& lines, SwitchControl& switches, Clock& clock, QObject* parent)
     : QObject(parent), view_(view), lines_(lines), switches_(switches),
       dialogs_(std::make_unique<FileSettingsDialogs>()), starttimer_(clock.createTimer(StartTime, this))
@@ -86,6 +88,8 @@ void SettingsSession::portChosen(const QString& portName)
     lines_.signalOn = true;
     lines_.supplyOn = true;
     switches_.openPortSoon();
+    if (!pendingFile_.isEmpty())
+        loadFile(std::exchange(pendingFile_, QString()));
 }
 
 void SettingsSession::saveOnClose()
@@ -184,7 +188,24 @@ void SettingsSession::load()
     const QString file = chooseFile(&SettingsDialogs::openFileName, openProposal_);
     if (file.isEmpty())
         return;
+    loadFile(file);
+}
 
+void SettingsSession::loadAfterStart(const QString& file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (starttimer_->isActive()) {
+        // A first start: the port selection comes first, then the file.
+        pendingFile_ = path;
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, path] { loadFile(path); }, Qt::QueuedConnection);
+}
+
+void SettingsSession::loadFile(const QString& file)
+{
+    openProposal_ = QFileInfo(file).absoluteFilePath();
     const bool loaded = runSettingsSteps([this, &file](Feedback& fb) {
         document_.read(file);
         loadedFileName_ = QDir::toNativeSeparators(file);

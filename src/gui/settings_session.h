@@ -62,6 +62,12 @@ public:
     // The Load and Save commands.
     void load();
     void save();
+    // Loads `file` as Load does after its dialog (the same steps, messages
+    // and error box; the working directory stays where it is).
+    void loadFile(const QString& file);
+    // A file named on the command line ("qmz4824 F.dig"): loaded once the
+    // start-up is through, after the port selection of a first start.
+    void loadAfterStart(const QString& file);
     // Closing: collect, write initdig.txt (a beep on failure), close the port.
     void saveOnClose();
 
@@ -90,6 +96,7 @@ private:
     QString loadedFileName_;
     QString settingsFile_;
     QString openProposal_ = QStringLiteral("default");
+    QString pendingFile_; // loadAfterStart's file, while the port selection is open
     QString saveProposal_ = QStringLiteral("default");
     std::unique_ptr<SettingsDialogs> dialogs_;
     bool deviceTypeApplied_ = false;

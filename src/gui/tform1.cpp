@@ -230,6 +230,11 @@ TComPreSelect* TForm1::portSelectionWindow()
     return w;
 }
 
+void TForm1::openSettingsFile(const QString& file)
+{
+    session_->loadAfterStart(file);
+}
+
 void TForm1::setSettingsDialogs(std::unique_ptr<SettingsDialogs> dialogs)
 {
     session_->setDialogs(std::move(dialogs));

@@ -65,6 +65,9 @@ public:
     void checkSwitches();
 
     const MeterConfiguration& model() const { return model_; }
+    // A settings file named on the command line: loaded as Load does once
+    // the start-up is through.
+    void openSettingsFile(const QString& file);
     // The settings file last loaded or saved (absolute), empty before the first.
     QString settingsFile() const { return session_->settingsFile(); }
     void appendMemo(const QString& line) override;

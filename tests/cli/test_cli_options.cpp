@@ -1,8 +1,11 @@
 #include "cli/cli_options.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_result.h"
+#include "cli/command_line.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +99,78 @@ private slots:
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->record, 17);
         QVERIFY(p.options->noRecord);
+
+        // The terminal's conventions: short and long forms, "-" for standard
+        // output, the port found by itself.
+        p = parseCommand({"read", "-v", "--port", "auto", "--out", "-", "--no-progress"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->verbose && !p.options->quiet && p.options->noProgress);
+        QVERIFY(p.options->autoPort());
+        QVERIFY(p.options->writesToStandardOutput());
+        p = parseCommand({"read", "--port", "sim", "--words-out=-", "--quiet"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->quiet && p.options->writesToStandardOutput());
+        p = parseCommand({"ports", "-q"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->quiet);
+    }
+
+    // Leading -v, -q and --no-progress belong to the command after them.
+    void globalOptionsBeforeTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("ordered");
+        QTest::newRow("one") << QStringList{"-v", "read", "--port", "sim"}
+                             << QStringList{"read", "-v", "--port", "sim"};
+        QTest::newRow("two") << QStringList{"-q", "--no-progress", "write", "a.dig"}
+                             << QStringList{"write", "-q", "--no-progress", "a.dig"};
+        QTest::newRow("after the command: as it is") << QStringList{"read", "-v"} << QStringList{"read", "-v"};
+        QTest::newRow("no command after them") << QStringList{"-v"} << QStringList{"-v"};
+        QTest::newRow("another option first")
+            << QStringList{"--json", "-v", "read"} << QStringList{"--json", "-v", "read"};
+    }
+
+    void globalOptionsBeforeTheCommand()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, ordered);
+        QCOMPARE(commandFirst(args), ordered);
+    }
+
+    // "qmz4824 F.dig" and the desktop entry's "qmz4824 --desktop %f" start the
+    // window; a mistyped command does not.
+    void windowStarts_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("nothing") << QStringList{} << true << false << QString();
+        QTest::newRow("a settings file") << QStringList{"anlage.dig"} << true << false << QStringLiteral("anlage.dig");
+        QTest::newRow("upper case") << QStringList{"/tmp/A.DIG"} << true << false << QStringLiteral("/tmp/A.DIG");
+        QTest::newRow("Qt's options, then the file")
+            << QStringList{"-style", "fusion", "a.dig"} << true << false << QStringLiteral("a.dig");
+        QTest::newRow("desktop without a file") << QStringList{"--desktop"} << true << true << QString();
+        QTest::newRow("desktop with any file")
+            << QStringList{"--desktop", "/home/u/x.txt"} << true << true << QStringLiteral("/home/u/x.txt");
+        QTest::newRow("not a settings file") << QStringList{"raed"} << false << false << QString();
+        QTest::newRow("a command named .dig") << QStringList{"read", "a.dig"} << false << false << QString();
+        QTest::newRow("two files") << QStringList{"a.dig", "b.dig"} << false << false << QString();
+        QTest::newRow("desktop twice") << QStringList{"--desktop", "--desktop"} << false << false << QString();
+        QTest::newRow("file before desktop") << QStringList{"a.dig", "--desktop"} << false << false << QString();
+    }
+
+    void windowStarts()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, window);
+        QFETCH(bool, desktop);
+        QFETCH(QString, file);
+        const std::optional<WindowStart> start = windowStart(args);
+        QCOMPARE(start.has_value(), window);
+        QCOMPARE(startsWindow(args), window);
+        if (start)
+            QCOMPARE(*start, (WindowStart{desktop, file}));
     }
 
     void usageErrorsSayWhatIsWrong_data()
@@ -160,6 +235,20 @@ private slots:
             << QStringLiteral("nur mit --from-log");
         QTest::newRow("entry not a line") << QStringList{"restore", "--port", "sim", "--from-log", "l", "--entry", "0"}
                                           << QStringLiteral("keine Zeilennummer");
+        QTest::newRow("verbose and quiet")
+            << QStringList{"read", "--port", "sim", "-v", "-q"} << QString::fromUtf8("schließen sich aus");
+        QTest::newRow("both files to standard output")
+            << QStringList{"read", "--port", "sim", "--out", "-", "--words-out", "-"}
+            << QStringLiteral("nur eine Datei");
+        QTest::newRow("standard output and json")
+            << QStringList{"read", "--port", "sim", "--out", "-", "--json"} << QStringLiteral("Standardausgabe");
+        QTest::newRow("standard output on two ports")
+            << QStringList{"read", "--port", "sim", "--port", "sim:2", "--words-out", "-"}
+            << QStringLiteral("nur mit einer Schnittstelle");
+        QTest::newRow("auto among others") << QStringList{"read", "--port", "auto", "--port", "sim:2"}
+                                           << QStringLiteral("--port auto gibt es nur allein");
+        QTest::newRow("no progress without a unit")
+            << QStringList{"history", "--no-progress"} << QString::fromUtf8("gibt es bei „history“ nicht");
         QTest::newRow("backup for write")
             << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"} << QStringLiteral("nicht");
     }
@@ -265,6 +354,82 @@ private slots:
 
     // ports: every adapter with its facts, and the program's names that lead
     // to it; the text names the same.
+    // "--port auto" on a sysfs tree of this test: a built-in UART is never
+    // chosen, an adapter the user may not open does not count.
+    void autoPortChoosesTheOneUsableUsbAdapter_data()
+    {
+        QTest::addColumn<QStringList>("ttys"); // name:driver[:unusable]
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("one FTDI beside a UART")
+            << QStringList{"ttyS0:serial8250", "ttyUSB0:ftdi_sio"} << "ttyUSB0" << QString() << 1;
+        QTest::newRow("one ACM") << QStringList{"ttyACM0:cdc_acm"} << "ttyACM0" << QString() << 1;
+        QTest::newRow("a UART alone") << QStringList{"ttyS0:serial8250"} << QString()
+                                      << QStringLiteral("kein USB-Seriell-Adapter gefunden") << 0;
+        QTest::newRow("nothing") << QStringList{} << QString() << QStringLiteral("kein USB-Seriell-Adapter gefunden")
+                                 << 0;
+        QTest::newRow("two") << QStringList{"ttyUSB0:ftdi_sio", "ttyUSB1:ch341-uart"} << QString()
+                             << QStringLiteral("2 USB-Seriell-Adapter gefunden") << 2;
+        QTest::newRow("two, one unusable")
+            << QStringList{"ttyUSB0:ftdi_sio:unusable", "ttyUSB1:ch341-uart"} << "ttyUSB1" << QString() << 2;
+        QTest::newRow("only an unusable one") << QStringList{"ttyUSB0:ftdi_sio:unusable"} << QString()
+                                              << QString::fromUtf8("den dieser Benutzer öffnen darf") << 1;
+    }
+
+    void autoPortChoosesTheOneUsableUsbAdapter()
+    {
+        QFETCH(QStringList, ttys);
+        QFETCH(QString, chosen);
+        QFETCH(QString, problem);
+        QFETCH(int, listed);
+
+        QTemporaryDir root;
+        QDir dir(root.path());
+        InventoryPaths paths{root.filePath("sys/class/tty"), root.filePath("dev"), root.filePath("dev/serial/by-id")};
+        QVERIFY(dir.mkpath("sys/class/tty") && dir.mkpath("dev/serial/by-id"));
+        const auto write = [](const QString& path, const QByteArray& text) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        };
+        for (const QString& tty : ttys) {
+            const QStringList parts = tty.split(QLatin1Char(':'));
+            const QString name = parts.at(0);
+            // sys/devices/<usb device>/<tty>, linked from sys/class/tty
+            const QString device = root.filePath("sys/devices/usb-" + name);
+            const QString ttyDir = device + "/tty/" + name;
+            QVERIFY(dir.mkpath(ttyDir + "/device"));
+            QVERIFY(write(ttyDir + "/uevent", "DEVNAME=" + name.toLatin1() + "\n"));
+            QVERIFY(write(ttyDir + "/device/uevent", "DRIVER=" + parts.at(1).toLatin1() + "\n"));
+            if (name.startsWith("ttyS"))
+                QVERIFY(write(ttyDir + "/type", "4\n"));
+            else
+                QVERIFY(write(device + "/idVendor", "0403\n"));
+            QVERIFY(QFile::link(ttyDir, paths.sysClassTty + "/" + name));
+            // A node the user may not open: one that access(2) refuses even
+            // to root, a link to nowhere.
+            const QString node = paths.deviceFolder + "/" + name;
+            if (parts.size() > 2)
+                QVERIFY(QFile::link(root.filePath("nowhere"), node));
+            else
+                QVERIFY(write(node, QByteArray()));
+        }
+        const QList<SerialAdapter> adapters = listSerialAdapters(paths);
+        QCOMPARE(adapters.size(), ttys.size());
+        const AutoPortChoice choice = chooseAutoPort(adapters);
+        QCOMPARE(choice.adapter.has_value(), !chosen.isEmpty());
+        if (choice.adapter) {
+            QCOMPARE(choice.adapter->device, paths.deviceFolder + "/" + chosen);
+            QVERIFY(choice.problem.isEmpty());
+            QVERIFY(autoPortLine(*choice.adapter).contains(choice.adapter->device));
+        } else {
+            QVERIFY2(choice.problem.contains(problem), qPrintable(choice.problem));
+        }
+        QCOMPARE(choice.listing.size(), listed);
+        for (const QString& line : choice.listing)
+            QVERIFY2(!line.contains(QLatin1String("ttyS")), qPrintable(line));
+    }
+
     void portsListEveryAdapterAndItsNames()
     {
         SerialAdapter ftdi;

@@ -2,6 +2,7 @@
 // plugin, the simulated meter, exit codes and JSON on standard output.
 #include "config/settings_file.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +141,61 @@ private slots:
         const Run wrong = runProgram({QStringLiteral("frobnicate")}, dir.path(), language);
         QCOMPARE(wrong.exitCode, 1);
         QVERIFY2(wrong.err.contains(unknownCommand), qPrintable(wrong.err));
+    }
+
+    // The conventions of terminal tools: "-" for standard output, -v, -q,
+    // no progress line when standard error is no terminal.
+    void terminalConventions()
+    {
+        QTemporaryDir dir;
+        QStringList unit{"4824-1", "V0.3",  "COM1",  "1",         "1",         "    4", "    0",
+                         "   20",  " 1000", "   10", "device on", "signal on", "  800", "  700",
+                         "gwnorm", "+",     "",      "",          ""};
+        writeSettingsFile(dir.filePath("unit.dig"), unit);
+        unit[8] = QStringLiteral("tausend");
+        writeSettingsFile(dir.filePath("bad.dig"), unit);
+
+        Run file = runProgram({"read", "--port", "sim:7", "--no-record", "--out", "read.dig"}, dir.path());
+        QCOMPARE(file.exitCode, 0);
+        QFile written(dir.filePath("read.dig"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        Run r = runProgram({"read", "--port", "sim:7", "--no-record", "--out", "-"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, written.readAll()); // the file alone, byte for byte
+        QVERIFY2(r.err.startsWith(QStringLiteral("read sim:7: ok\n")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("-")));
+
+        r = runProgram({"-v", "read", "--port", "sim:7", "--no-record", "--words-out", "-"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject backup = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(backup.value("schema").toString(), QStringLiteral("qmz4824-words/1"));
+        QCOMPARE(backup.value("words").toArray().size(), 16);
+        QVERIFY2(r.err.contains(QString::fromUtf8("  Gerät auslesen\n")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("  Ende (")), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1Char('\r')), qPrintable(r.err)); // no terminal: no progress line
+
+        r = runProgram({"write", "unit.dig", "--port", "sim:7", "--no-record", "-q"}, dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err, QString());
+        r = runProgram({"write", "bad.dig", "--port", "sim:7", "--no-record", "--quiet"}, dir.path());
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains(QStringLiteral("Zeile 9")), qPrintable(r.err));
+    }
+
+    // Without exactly one USB serial adapter "--port auto" lists what there
+    // is and ends as a usage error, before anything is opened.
+    void autoPortWithoutAnAdapter()
+    {
+        const QStringList usb = QDir(QStringLiteral("/dev")).entryList({"ttyUSB*", "ttyACM*"}, QDir::System);
+        if (!usb.isEmpty())
+            QSKIP("this computer has a USB serial adapter");
+        QTemporaryDir dir;
+        const Run r = runProgram({"read", "--port", "auto", "--no-record"}, dir.path());
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("qmz4824 read: --port auto: kein USB-Seriell-Adapter gefunden\n")),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QByteArray());
     }
 };
 

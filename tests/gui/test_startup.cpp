@@ -26,6 +26,8 @@ private slots:
     void startFromFile();
     void badSettingsFileAtStart_data();
     void badSettingsFileAtStart();
+    void fileNamedAtStartIsLoadedAfterTheStartUp_data();
+    void fileNamedAtStartIsLoadedAfterTheStartUp();
     void closeWritesSettingsAndClosesPort();
     void closeWithUnwritableSettingsBeepsOnce();
     void closeLeavesALinkOrFifoUntouched_data();
@@ -196,6 +198,55 @@ void TestStartup::badSettingsFileAtStart()
     child<QAction>(w, "COM21")->trigger();
     QVERIFY(h.port.isOpen());
     QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
+}
+
+// "qmz4824 F.dig": the file is loaded as Load loads it, once initdig.txt is
+// restored or, at a first start, once the port is chosen; a bad file gets
+// Load's error box.
+void TestStartup::fileNamedAtStartIsLoadedAfterTheStartUp_data()
+{
+    QTest::addColumn<bool>("firstStart");
+    QTest::addColumn<bool>("badFile");
+    QTest::newRow("after initdig.txt") << false << false;
+    QTest::newRow("first start: after the port selection") << true << false;
+    QTest::newRow("a bad file: Load's error box") << false << true;
+}
+
+void TestStartup::fileNamedAtStartIsLoadedAfterTheStartUp()
+{
+    QFETCH(bool, firstStart);
+    QFETCH(bool, badFile);
+
+    MainWindowHarness h;
+    QStringList lines = defaultSettingsLines();
+    lines[2] = "COM2";
+    lines[8] = badFile ? "tausend" : " 1500"; // Skalout2
+    QVERIFY(QDir(h.dir.path()).mkdir("sub"));
+    writeBytes(h.path("sub/anlage.dig"), settingsBytes(lines));
+    TForm1& w = firstStart ? h.start() : h.startFrom(defaultSettingsLines(), false);
+    w.openSettingsFile(QStringLiteral("sub/anlage.dig"));
+    QCOMPARE(h.text("Skalout2"), QStringLiteral(" 2000")); // not before the event loop runs
+    if (firstStart) {
+        QCoreApplication::processEvents();
+        QCOMPARE(h.text("Skalout2"), QStringLiteral(" 2000"));
+        h.clock.advance(200);
+        child<QRadioButton>(h.selection, "pre1")->setChecked(true);
+        h.selection.okbuttonClick();
+    } else {
+        QCoreApplication::processEvents();
+    }
+    if (badFile) {
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY(w.settingsFile().isEmpty());
+        return;
+    }
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QCOMPARE(h.text("Skalout2"), QStringLiteral(" 1500"));
+    QCOMPARE(child<QLabel>(w, "ComInfo")->text(), QStringLiteral("COM2"));
+    QCOMPARE(w.settingsFile(), QFileInfo(h.path("sub/anlage.dig")).absoluteFilePath());
+    QVERIFY(memoLines(w).contains(QStringLiteral("Einstellungen geladen")));
+    // The working directory stays: initdig.txt is written where it was read.
+    QCOMPARE(QDir::current().canonicalPath(), QDir(h.dir.path()).canonicalPath());
 }
 
 void TestStartup::closeWritesSettingsAndClosesPort()

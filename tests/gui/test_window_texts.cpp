@@ -7,6 +7,7 @@
 #include "config/program_language.h"
 #include "gui/tcompreselect.h"
 #include "gui/thistoryform.h"
+#include "gui/tmanualform.h"
 #include "gui/tportassignment.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
@@ -118,8 +119,9 @@ QStringList windowTexts(QWidget& window)
                 add(lines, where, "tab", t->tabText(i));
         if (auto* p = qobject_cast<QPlainTextEdit*>(w))
             add(lines, where, "text", p->toPlainText());
+        // (Of a document, such as the manual, its heading.)
         if (auto* t = qobject_cast<QTextEdit*>(w))
-            add(lines, where, "text", t->toPlainText());
+            add(lines, where, "text", t->toPlainText().section(QLatin1Char('\n'), 0, 0));
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
             for (int c = 0; c < v->model()->columnCount(); ++c)
                 add(lines, where, "column", v->model()->headerData(c, Qt::Horizontal).toString());
@@ -141,8 +143,9 @@ QStringList allWindowTexts(Program& p)
 {
     Application& app = *p.app;
     const QList<QWidget*> windows{
-        &app.mainWindow(),    &app.programForm(),    &app.transferWindow(), &app.helpWindow(),    &app.aboutWindow(),
-        &app.portSelection(), &app.portAssignment(), &app.unitDialog(),     &app.historyWindow(), &app.stationWindow(),
+        &app.mainWindow(),    &app.programForm(),   &app.transferWindow(), &app.helpWindow(),
+        &app.aboutWindow(),   &app.portSelection(), &app.portAssignment(), &app.unitDialog(),
+        &app.historyWindow(), &app.stationWindow(), &app.manualWindow(),
     };
     QStringList lines;
     for (QWidget* w : windows)

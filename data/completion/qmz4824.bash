@@ -1,0 +1,105 @@
+# bash completion for qmz4824                                -*- shell-script -*-
+# Commands, their options, the ports "qmz4824 ports" lists and settings files (*.dig).
+
+_qmz4824_ports()
+{
+    # COM1/COM2 and the simulated meter, then every device and by-id name
+    # the program lists (listing opens no device).
+    local ports="COM1 COM2 sim auto"
+    ports+=" $("${_qmz4824_program:-qmz4824}" ports --json 2>/dev/null |
+        sed -n 's/^ *"\(device\|byId\)": "\(\/[^"]*\)",\{0,1\}$/\2/p')"
+    printf '%s\n' $ports
+}
+
+_qmz4824_options()
+{
+    local common="-v --verbose -q --quiet --json"
+    local unit="--port --trace --log --db --no-record --unit --operator --no-progress"
+    case $1 in
+        ports) echo "$common" ;;
+        read) echo "$common $unit --events --base --out --words-out" ;;
+        write) echo "$common $unit --events --no-verify" ;;
+        verify) echo "$common $unit --events" ;;
+        calibrate) echo "$common $unit --offset-reading --gain-reading" ;;
+        restore) echo "$common $unit --events --words --from-log --entry --record" ;;
+        station) echo "$common --port --log --db --no-record --unit --operator --no-progress --events --no-verify" ;;
+        history) echo "$common --db --unit --since --station --result --csv --limit" ;;
+    esac
+}
+
+_qmz4824()
+{
+    local cur prev words cword
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -n = || return
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+    fi
+    local _qmz4824_program=${words[0]}
+
+    local commands="ports read write verify calibrate restore history station"
+    local globals="-v --verbose -q --quiet --no-progress"
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            ports | read | write | verify | calibrate | restore | history | station)
+                command=${words[i]}
+                break
+                ;;
+        esac
+    done
+
+    case $prev in
+        --port)
+            COMPREPLY=($(compgen -W "$(_qmz4824_ports)" -- "$cur"))
+            return
+            ;;
+        --base | --out)
+            [[ $prev == --out ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
+            COMPREPLY+=($(compgen -f -X '!*.[dD][iI][gG]' -- "$cur") $(compgen -d -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            return
+            ;;
+        --words-out | --words | --from-log | --log | --trace | --db)
+            [[ $prev == --words-out ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
+            COMPREPLY+=($(compgen -f -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            return
+            ;;
+        --result)
+            COMPREPLY=($(compgen -W "ok usage_error reading_missing port_unavailable no_interface meter_silent
+                transfer_failed differences file_error record_failed interrupted" -- "$cur"))
+            return
+            ;;
+        --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --station | --limit)
+            return
+            ;;
+    esac
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$globals -h --help --version --desktop" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            # "qmz4824 FILE.dig" opens the window with the file.
+            COMPREPLY+=($(compgen -f -X '!*.[dD][iI][gG]' -- "$cur"))
+            compopt -o filenames 2>/dev/null
+        fi
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$(_qmz4824_options "$command")" -- "$cur"))
+        return
+    fi
+    case $command in
+        write | verify | calibrate | station)
+            COMPREPLY=($(compgen -f -X '!*.[dD][iI][gG]' -- "$cur") $(compgen -d -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            ;;
+    esac
+} &&
+    complete -F _qmz4824 qmz4824

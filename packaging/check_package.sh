@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds the Debian package from a build folder into a temporary folder and
+# checks it with lintian: no error. Skips (77) when lintian is not installed.
+#   check_package.sh BUILD_DIR
+set -eu
+command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+deb=$(ls "$out"/*.deb)
+dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/qmz4824/copyright$'
+dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/qmz4824/changelog.gz$'
+lintian --fail-on error "$deb"
