@@ -270,14 +270,24 @@ NameKind nameKind(const QByteArray& name, struct stat& st)
     return errno == ENOENT ? NameKind::Missing : NameKind::Other;
 }
 
+// The folder and the name in it, cut as text: QFileInfo would pass the path
+// through the locale's encoding and lose bytes that are not valid in it.
+std::pair<QString, QString> folderAndName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QStringLiteral("."), path};
+    return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
+
 } // namespace
 
 // The name is checked again right before the rename, and rename() replaces
 // whatever then stands there as a name without following it.
 QString replaceRegularFile(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
-    const QByteArray name = nativeFileName(info.absoluteFilePath());
+    const auto [folderName, fileName] = folderAndName(path);
+    const QByteArray name = nativeFileName(path);
     struct stat old {};
     const NameKind kind = nameKind(name, old);
     if (kind == NameKind::Other)
@@ -286,12 +296,12 @@ QString replaceRegularFile(const QString& path, const QByteArray& bytes)
     if (kind == NameKind::RegularFile && ::access(name.constData(), W_OK) != 0)
         return QStringLiteral("the file may not be written: ") + systemError(errno);
 
-    const QByteArray folder = nativeFileName(info.absolutePath());
+    const QByteArray folder = nativeFileName(folderName);
     QByteArray temporary;
     int fd = -1;
     int openError = 0;
     for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temporary = folder + "/." + nativeFileName(info.fileName()) + '.'
+        temporary = folder + "/." + nativeFileName(fileName) + '.'
                     + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         openError = errno;
@@ -337,9 +347,8 @@ QString replaceRegularFile(const QString& path, const QByteArray& bytes)
 
 int removeStaleTemporaryFiles(const QString& path, int minimumAge)
 {
-    const QFileInfo info(path);
-    const QString target = info.fileName();
-    const QByteArray folder = nativeFileName(info.absolutePath());
+    const auto [folderName, target] = folderAndName(path);
+    const QByteArray folder = nativeFileName(folderName);
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return 0;

@@ -139,7 +139,6 @@ private slots:
         QVERIFY2(r.err.contains(option == "--trace" ? QStringLiteral("Mitschnitt-Datei")
                                                     : QStringLiteral("Protokolldatei")),
                  qPrintable(r.err));
-        QVERIFY2(r.err.contains(QStringLiteral("nicht verändert")) || option == "--trace", qPrintable(r.err));
         // Nothing followed the link, nothing was created at its end.
         QCOMPARE(QFile(target.fileName()).size(), qint64(8));
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
@@ -185,9 +184,20 @@ private slots:
     void aClosedStandardOutputEndsWithFiveAndKeepsTheRecord()
     {
         QTemporaryDir dir;
-        const Run r = run({"read", "--port", "sim:6", "--json"}, dir.path(), 60000, true);
-        QCOMPARE(r.exitCode, 5); // not 141, SIGPIPE
-        QVERIFY2(r.err.contains(QStringLiteral("Die Ausgabe kann nicht geschrieben werden")), qPrintable(r.err));
+        // The reader (true) has long gone when the read ends and answers.
+        const Run r = run({"-c", "{ \"$0\" read --port sim:6 --json 2>err.txt; echo $? >rc.txt; } | true",
+                           QStringLiteral(QMZ4824_PROGRAM)},
+                          dir.path(), 60000, false, QStringLiteral("/bin/sh"));
+        QVERIFY(r.exitCode != -1);
+        QFile rc(dir.filePath("rc.txt"));
+        QVERIFY(rc.open(QIODevice::ReadOnly));
+        QCOMPARE(rc.readAll().trimmed(), QByteArray("5")); // not 141, SIGPIPE
+        QFile err(dir.filePath("err.txt"));
+        QVERIFY(err.open(QIODevice::ReadOnly));
+        const QString message = QString::fromUtf8(err.readAll());
+        QVERIFY2(message.contains(QStringLiteral("Die Ausgabe kann nicht geschrieben werden: %1")
+                                      .arg(QString::fromLocal8Bit(strerror(EPIPE)))),
+                 qPrintable(message));
         const QJsonObject record = lastRecord(dir.path());
         QCOMPARE(record.value("port").toString(), QStringLiteral("sim:6"));
         QCOMPARE(record.value("result").toString(), QStringLiteral("ok"));

@@ -11,6 +11,8 @@
 #include "gui/tqmzcom.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
+#include "link/transfer_cycle.h"
+#include "link/transfer_frame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -240,7 +242,15 @@ void TestStartup::markupFromAFileShowsLiterally()
     QCOMPARE(comInfo->textFormat(), Qt::PlainText);
     for (QLabel* label : w->findChildren<QLabel*>())
         QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
-    QVERIFY(!h.errors.isEmpty());
+    // The memo names the port as it is; a transfer on it ends with the
+    // general error box, which names it as it is too.
+    QVERIFY(memoLines(*w).join('\n').contains(markup));
+    TransferCycle cycle(h.port, h.lines, h.clock);
+    TQMZCom transferWindow(cycle, w);
+    h.errors.clear();
+    cycle.start(BuildFrame(ParameterWords{}), ReadExpectedCount);
+    h.clock.advance(1000);
+    QCOMPARE(h.errors.size(), 1);
     QVERIFY2(h.errors.constLast().contains(markup), qPrintable(h.errors.constLast()));
     const std::unique_ptr<QMessageBox> box = makeErrorBox(w, h.errors.constLast());
     QCOMPARE(box->textFormat(), Qt::PlainText);
