@@ -25,9 +25,13 @@ namespace {
 
 constexpr char16_t RawByteBase = 0xDC00;
 
-bool isRawByte(QChar ch)
+// Whether the character at `i` stands for a raw byte: a low surrogate of
+// the range that no high surrogate comes before (the second half of a valid
+// pair, U+10000 and above, may fall into the same range).
+bool isRawByte(const QString& text, qsizetype i)
 {
-    return ch.unicode() >= RawByteBase + 0x80 && ch.unicode() <= RawByteBase + 0xFF;
+    const char16_t c = text.at(i).unicode();
+    return c >= RawByteBase + 0x80 && c <= RawByteBase + 0xFF && (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
 } // namespace
@@ -66,7 +70,10 @@ QString fileNameFromNative(const QByteArray& bytes)
 
 bool hasRawBytes(const QString& name)
 {
-    return std::any_of(name.cbegin(), name.cend(), isRawByte);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (isRawByte(name, i))
+            return true;
+    return false;
 }
 
 QByteArray nativeFileName(const QString& name)
@@ -75,13 +82,13 @@ QByteArray nativeFileName(const QString& name)
         return QFile::encodeName(name);
     QByteArray bytes;
     QString run;
-    for (const QChar ch : name) {
-        if (isRawByte(ch)) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (isRawByte(name, i)) {
             bytes += QFile::encodeName(run);
             run.clear();
-            bytes += char(ch.unicode() - RawByteBase);
+            bytes += char(name.at(i).unicode() - RawByteBase);
         } else {
-            run += ch;
+            run += name.at(i);
         }
     }
     return bytes + QFile::encodeName(run);
@@ -92,9 +99,10 @@ QString displayFileName(const QString& name)
     if (!hasRawBytes(name))
         return name;
     QString shown;
-    for (const QChar ch : name)
-        shown += isRawByte(ch) ? QStringLiteral("\\x%1").arg(ch.unicode() - RawByteBase, 2, 16, QLatin1Char('0'))
-                               : QString(ch);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        shown += isRawByte(name, i)
+                     ? QStringLiteral("\\x%1").arg(name.at(i).unicode() - RawByteBase, 2, 16, QLatin1Char('0'))
+                     : QString(name.at(i));
     return shown;
 }
 
@@ -154,12 +162,17 @@ QString printableText(const QString& text)
 {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar ch : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
         const char16_t c = ch.unicode();
+        const bool paired = (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                            || (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate());
         if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f))
             shown += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
-        else if (isRawByte(ch))
+        else if (isRawByte(text, i))
             shown += QStringLiteral("\\x%1").arg(int(c - RawByteBase), 2, 16, QLatin1Char('0'));
+        else if (ch.isSurrogate() && !paired)
+            shown += QChar(QChar::ReplacementCharacter);
         else
             shown += ch;
     }

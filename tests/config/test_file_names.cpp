@@ -68,6 +68,9 @@ private slots:
         QTest::newRow("cut sequence")   << QByteArray("a\xe2\x82")            << QStringLiteral("a\\xe2\\x82");
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xb2\x80")      << QStringLiteral("\\xed\\xb2\\x80");
         QTest::newRow("overlong slash") << QByteArray("\xc0\xaf")             << QStringLiteral("\\xc0\\xaf");
+        // The second half of a pair falls into the raw bytes' range: still a character.
+        QTest::newRow("plane 11 then a raw byte") << QByteArray("\xf2\xb2\xb2\xb2\xb2")
+            << QString::fromUcs4(U"\U000B2CB2") + QStringLiteral("\\xb2");
         // clang-format on
     }
 
