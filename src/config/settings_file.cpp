@@ -63,6 +63,13 @@ QStringList readSettingsFile(const QString& path)
         throw cannotOpen(path, QStringLiteral("no file name"));
     // (Opened by the name's bytes as given: a name that is not valid in the
     // locale's encoding reaches its file too.)
+    if (!hasRawBytes(path)) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            throw cannotOpen(path, QStringLiteral("there is no such file"));
+        if (!info.isFile())
+            throw cannotOpen(path, QStringLiteral("not a regular file (a folder, FIFO or device)"));
+    }
     QString reason;
     const std::unique_ptr<QFile> opened = openInputFile(path, &reason);
     if (!opened)
