@@ -4,7 +4,8 @@
 // they lie in argv; a NUL is what cannot occur inside one).
 //
 // Properties, besides no crash and no undefined behaviour:
-// - every argument of argv arrives, in order;
+// - every argument of argv arrives, in order, with its bytes (as
+//   nativeFileName gives them back);
 // - the main window starts exactly when startsWindow says so (no arguments,
 //   or only Qt's window options with their values), and then nothing is
 //   written; a settings file (with --desktop any file) starts it too;
@@ -22,6 +23,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
+#include "config/file_names.h"
 
 #include <QJsonDocument>
 #include <QTextStream>
@@ -46,8 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QStringList args = commandLineArguments(int(strings.size()), argv.data());
     FUZZ_CHECK(args.size() == qsizetype(strings.size()) - 1, QString::number(args.size()));
-    for (qsizetype i = 0; i < args.size(); ++i)
-        FUZZ_CHECK(args.at(i) == QString::fromLocal8Bit(strings[size_t(i) + 1].c_str()), args.at(i));
+    // Each argument keeps its bytes (a file name need not be valid UTF-8),
+    // and a valid one reads as the locale decodes it.
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QByteArray bytes(strings[size_t(i) + 1].c_str());
+        FUZZ_CHECK(nativeFileName(args.at(i)) == bytes, args.at(i));
+        if (!hasRawBytes(args.at(i)))
+            FUZZ_CHECK(args.at(i) == QString::fromLocal8Bit(bytes), args.at(i));
+    }
 
     QString out;
     QString err;

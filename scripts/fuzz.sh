@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of fuzz/ with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/ (or $BUILD_DIR), runs each for
 # SECONDS (default 60) on one core, starting from a copy of its seed corpus
-# with its dictionary, and prints executions and coverage per target.
+# with its dictionary, and prints executions, coverage and peak memory per
+# target. A target that grows past 2 GB (-rss_limit_mb) is a finding.
 # Exits non-zero when a target finds a crash, a sanitizer report, a broken
 # property, a time-out or a leak; the input that shows it is kept in
 # build-fuzz/findings/<target>/. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -80,15 +81,16 @@ for name in "${targets[@]}"; do
     [ -z "$found" ] || echo "kept: $found"
   fi
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  rss=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | tail -1 | awk '{print $2}')
   status_line=$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$status_line")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$status_line")
   corp=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$status_line")
-  rows+=("$(printf '%-20s %8ss %12s %7s %7s %7s  %s' "$name" "$seconds" "${execs:-?}" "${cov:-?}" "${ft:-?}" \
-    "${corp:-?}" "$result")")
+  rows+=("$(printf '%-20s %8ss %12s %7s %7s %7s %8s  %s' "$name" "$seconds" "${execs:-?}" "${cov:-?}" "${ft:-?}" \
+    "${corp:-?}" "${rss:-?}" "$result")")
 done
 
 echo
-printf '%-20s %9s %12s %7s %7s %7s  %s\n' target time executions cov ft corpus result
+printf '%-20s %9s %12s %7s %7s %7s %8s  %s\n' target time executions cov ft corpus "rss MB" result
 printf '%s\n' "${rows[@]}"
 exit $status

@@ -995,6 +995,14 @@ Display: </translation>
         <source>Wörter auf die Standardausgabe geschrieben</source>
         <translation>Words written to standard output</translation>
     </message>
+    <message>
+        <source>In die Mitschnitt-Datei %1 kann nicht geschrieben werden: %2</source>
+        <translation>The trace file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Der Lauf selbst ist vollständig und im Verlauf eingetragen; der Mitschnitt ist unvollständig. Bitte Platz oder Schreibrecht für --trace schaffen.</source>
+        <translation>The run itself is complete and recorded in the history; the trace is incomplete. Please make room or write permission for --trace.</translation>
+    </message>
 </context>
 <context>
     <name>ComPreSelect</name>
@@ -1077,6 +1085,33 @@ This window will not appear again!</translation>
     <message>
         <source>Befehle laufen nur im Programm qmz4824</source>
         <translation>Commands run only in the program qmz4824</translation>
+    </message>
+    <message>
+        <source>Schreibfehler</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>Die Ausgabe kann nicht geschrieben werden: %1</source>
+        <translation>The output cannot be written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileNames</name>
+    <message>
+        <source>kein Dateiname</source>
+        <translation>no file name</translation>
+    </message>
+    <message>
+        <source>unter dem Namen steht eine symbolische Verknüpfung</source>
+        <translation>a symbolic link stands under the name</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei (FIFO oder Gerät)</source>
+        <translation>not a regular file (FIFO or device)</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei (Ordner, FIFO oder Gerät)</source>
+        <translation>not a regular file (folder, FIFO or device)</translation>
     </message>
 </context>
 <context>
@@ -1494,6 +1529,10 @@ This window will not appear again!</translation>
     <message>
         <source>%1: keine Schnittstelle</source>
         <translation>%1: no port</translation>
+    </message>
+    <message>
+        <source>Die Zuordnung kann nicht gespeichert werden: %1 ist nicht beschreibbar.</source>
+        <translation>The assignment cannot be saved: %1 is not writable.</translation>
     </message>
 </context>
 <context>
@@ -2877,6 +2916,10 @@ Web: www.example.com</translation>
     <message>
         <source>Die Zuordnung gilt ab dem nächsten Öffnen der Schnittstelle.</source>
         <translation>The assignment takes effect the next time the port is opened.</translation>
+    </message>
+    <message>
+        <source>Die bisherige Zuordnung bleibt bestehen; bitte Schreibrecht für den Einstellungsordner schaffen oder „Abbrechen“ wählen.</source>
+        <translation>The previous assignment stays; please make the settings folder writable or choose “Cancel”.</translation>
     </message>
 </context>
 <context>

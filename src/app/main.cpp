@@ -162,10 +162,13 @@ int main(int argc, char** argv)
         QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
         QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
         installProgramLanguage(app, systemProgramLanguage());
+        // A reader that goes away (qmz4824 read ... | head -0) makes a
+        // failed write, reported at the end; it does not kill the run.
+        ignoreBrokenPipe();
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))
-            return *exitCode;
+            return finishOutput(out, err, *exitCode);
     }
     return runWindow(argc, argv, start.value_or(WindowStart{}));
 }

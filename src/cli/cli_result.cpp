@@ -2,6 +2,7 @@
 
 #include "cli/logging.h"
 #include "config/configuration_json.h"
+#include "config/file_names.h"
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
@@ -274,14 +275,20 @@ bool appendLogRecord(const QString& path, const QJsonObject& record, QString* er
 {
     const auto fail = [&](const QString& what, int number) {
         if (error)
-            *error = what.arg(path, QString::fromLocal8Bit(std::strerror(number)));
+            *error = what.arg(displayFileName(path), QString::fromLocal8Bit(std::strerror(number)));
         return false;
     };
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0)
-        return fail(QCoreApplication::translate("CliResult", "Die Protokolldatei %1 kann nicht geöffnet werden: %2"),
-                    errno);
+    // Only a regular file or a new one, as every output file of a run
+    // (config/file_names.h): never through a link, never a FIFO or device.
+    QString reason;
+    std::unique_ptr<QFile> file = openOutputFile(path, true, &reason);
+    if (!file) {
+        if (error)
+            *error = QCoreApplication::translate("CliResult", "Die Protokolldatei %1 kann nicht geöffnet werden: %2")
+                         .arg(displayFileName(path), reason);
+        return false;
+    }
+    const int fd = file->handle();
     struct stat st = {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const off_t sizeBefore = regular ? st.st_size : 0;
@@ -308,7 +315,7 @@ bool appendLogRecord(const QString& path, const QJsonObject& record, QString* er
     }
     if (!ok && regular && ::ftruncate(fd, sizeBefore) != 0)
         qCWarning(lcCli) << "the log" << path << "could not be cut back:" << std::strerror(errno);
-    ::close(fd);
+    file.reset();
     if (!ok)
         return fail(QCoreApplication::translate("CliResult",
                                                 "In die Protokolldatei %1 kann nicht geschrieben werden: %2"),

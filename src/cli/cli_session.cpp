@@ -9,6 +9,7 @@
 #include "cli/signal_watcher.h"
 #include "cli/words_backup.h"
 #include "config/configuration_json.h"
+#include "config/file_names.h"
 #include "config/number_syntax.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
@@ -237,11 +238,11 @@ bool CliSession::prepareFiles()
     if (!options_.log.isEmpty()) {
         // The record is appended at the end; a log that cannot take it must
         // stop the run before the device is touched.
-        QFile log(options_.log);
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        QString reason;
+        if (!openOutputFile(options_.log, true, &reason)) {
             fail(CliOutcome::FileError,
                  QCoreApplication::translate("CliSession", "Die Protokolldatei %1 kann nicht geöffnet werden: %2")
-                     .arg(options_.log, log.errorString()),
+                     .arg(displayFileName(options_.log), reason),
                  QCoreApplication::translate("CliSession",
                                              "Bitte einen beschreibbaren Pfad für --log angeben; das Gerät wurde nicht "
                                              "verändert."));
@@ -1010,6 +1011,28 @@ void CliSession::fail(CliOutcome outcome, const QString& message, const QString&
     finish();
 }
 
+void CliSession::noteTraceFailure()
+{
+    // The record holds what the run did; the trace that missed lines is told
+    // at the end, with exit 5 for a run that otherwise went well.
+    if (!tracer_ || tracer_->writeError().isEmpty())
+        return;
+    const QString message = QCoreApplication::translate("CliSession",
+                                                        "In die Mitschnitt-Datei %1 kann nicht geschrieben werden: %2")
+                                .arg(displayFileName(options_.trace), tracer_->writeError());
+    if (result_.outcome != CliOutcome::Ok) {
+        result_.details << message;
+        return;
+    }
+    result_.details << QCoreApplication::translate("CliSession", "Ergebnis des Laufs: %1 – %2")
+                           .arg(outcomeName(result_.outcome), result_.message);
+    result_.outcome = CliOutcome::FileError;
+    result_.message = message;
+    result_.hint = QCoreApplication::translate("CliSession", "Der Lauf selbst ist vollständig und im Verlauf "
+                                                             "eingetragen; der Mitschnitt ist unvollständig. Bitte "
+                                                             "Platz oder Schreibrecht für --trace schaffen.");
+}
+
 void CliSession::finish()
 {
     if (finished_)
@@ -1019,6 +1042,7 @@ void CliSession::finish()
         qCWarning(lcCli) << "the words of the simulated meter" << simulatedNumber_ << "cannot be kept in"
                          << simulatedMeterFile(simulatedNumber_);
     completeRecord();
+    noteTraceFailure();
     // The device is let go with the port's next close (at the session's end).
     if (realPort_)
         realPort_->holdExclusive(false);

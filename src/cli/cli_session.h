@@ -126,6 +126,7 @@ private:
     bool writeWordsBackup(const ParameterWords& words);
     void failFromReport(const RunReport& report, const QString& context);
     void fail(CliOutcome outcome, const QString& message, const QString& hint = {});
+    void noteTraceFailure();
     void finish();
 
     CliOptions options_;

@@ -2,11 +2,18 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
+#include "config/file_names.h"
 
 #include <QCoreApplication>
+#include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -60,7 +67,7 @@ QStringList commandLineArguments(int argc, const char* const* argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << fileNameFromNative(QByteArray(argv[i]));
     return args;
 }
 
@@ -162,4 +169,36 @@ std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out
 QString versionLine()
 {
     return programName + QLatin1Char(' ') + QStringLiteral(QMZ4824_VERSION);
+}
+
+void ignoreBrokenPipe()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int finishOutput(QTextStream& out, QTextStream& err, int code)
+{
+    out.flush();
+    bool ok = out.status() == QTextStream::Ok;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        ok = false;
+    if (ok)
+        return code;
+    const int error = errno;
+    // The system's words for it ("Broken pipe"), as the output's device kept
+    // them, else as the flush left them.
+    QString reason;
+    if (const auto* file = qobject_cast<const QFileDevice*>(out.device());
+        file && file->error() != QFileDevice::NoError)
+        reason = file->errorString();
+    if (reason.isEmpty() && error != 0)
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    if (reason.isEmpty())
+        reason = QCoreApplication::translate("CommandLine", "Schreibfehler");
+    err << programName << ": "
+        << QCoreApplication::translate("CommandLine", "Die Ausgabe kann nicht geschrieben werden: %1").arg(reason)
+        << '\n';
+    err.flush();
+    return code == 0 ? exitCode(CliOutcome::FileError) : code;
 }

@@ -18,7 +18,9 @@ using CommandExecutor = std::function<int(const CliOptions& options, QTextStream
 // (for example "-platform xcb" or "-session ..." from a session manager).
 // Every other argument line is answered on the terminal, without a display.
 
-// The arguments after the program name, decoded from main's argv.
+// The arguments after the program name, decoded from main's argv; bytes that
+// are not valid in the locale's encoding are kept (config/file_names.h), so a
+// file name given reaches the file it names.
 QStringList commandLineArguments(int argc, const char* const* argv);
 
 // How the main window is to start: from the desktop's menu or file manager
@@ -54,6 +56,16 @@ QStringList commandFirst(const QStringList& args);
 // error as well: nothing here opens a port.
 std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err,
                                   const CommandExecutor& execute = {});
+
+// Ends the command line's output: flushes `out` and the process's standard
+// output and checks that everything reached it. When it did not (a pipe whose
+// reader has gone, a full disk), says so on `err` and returns 5 (file_error)
+// for a command that had succeeded, else the command's own `code`. SIGPIPE
+// is ignored for the command line (ignoreBrokenPipe), so a closed pipe is a
+// failed write, not the end of the process: the run's record is written
+// before any output.
+int finishOutput(QTextStream& out, QTextStream& err, int code);
+void ignoreBrokenPipe();
 
 // "qmz4824 0.4": the program's name and version, as --version prints it.
 QString versionLine();

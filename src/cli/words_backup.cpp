@@ -1,12 +1,12 @@
 #include "cli/words_backup.h"
 
+#include "config/file_names.h"
 #include "records/run_record.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <csignal>
 
@@ -31,12 +31,13 @@ QJsonObject wordsBackup(const ParameterWords& words, const QDateTime& time, cons
 
 bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(backup).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
+    // Written whole or not at all, to the name's bytes as given; a failure
+    // says what the system said (a full disk), not "Unknown error".
+    const QString failure = replaceRegularFile(path, QJsonDocument(backup).toJson(QJsonDocument::Indented));
+    if (!failure.isEmpty()) {
         if (error)
             *error = QCoreApplication::translate("WordsBackup", "Die Sicherung %1 kann nicht geschrieben werden: %2")
-                         .arg(path, file.errorString());
+                         .arg(displayFileName(path), failure);
         return false;
     }
     return true;
@@ -44,13 +45,15 @@ bool saveWordsBackup(const QString& path, const QJsonObject& backup, QString* er
 
 std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const std::unique_ptr<QFile> opened = openInputFile(path, &reason);
+    if (!opened) {
         if (error)
             *error = QCoreApplication::translate("WordsBackup", "Die Sicherung %1 kann nicht gelesen werden: %2")
-                         .arg(path, file.errorString());
+                         .arg(displayFileName(path), reason);
         return std::nullopt;
     }
+    QFile& file = *opened;
     const QJsonObject doc = QJsonDocument::fromJson(file.read(BackupReadLimit)).object();
     std::optional<ParameterWords> words;
     if (doc.value(QStringLiteral("schema")).toString() == QLatin1String(WordsBackupSchema))
@@ -64,13 +67,15 @@ std::optional<ParameterWords> wordsFromBackup(const QString& path, QString* erro
 
 std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const std::unique_ptr<QFile> opened = openInputFile(path, &reason);
+    if (!opened) {
         if (error)
             *error = QCoreApplication::translate("WordsBackup", "Das Protokoll %1 kann nicht gelesen werden: %2")
-                         .arg(path, file.errorString());
+                         .arg(displayFileName(path), reason);
         return std::nullopt;
     }
+    QFile& file = *opened;
     std::optional<ParameterWords> last;
     int number = 0;
     while (!file.atEnd()) {

@@ -3,6 +3,7 @@
 #include "config/program_language.h"
 
 #include "gui/logging.h"
+#include "gui/plain_text.h"
 #include "gui/run_recorder.h"
 #include "gui/tcompreselect.h"
 #include "gui/tform1.h"
@@ -43,7 +44,7 @@ public:
         if (event->type() != QEvent::ToolTip)
             return QObject::eventFilter(watched, event);
         auto* widget = static_cast<QWidget*>(watched);
-        const QString text = portRouteText(widget->property("text").toString().trimmed());
+        const QString text = plainToolTip(portRouteText(widget->property("text").toString().trimmed()));
         widget->setToolTip(text);
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, widget);
         return true;

@@ -42,9 +42,12 @@ QString FileSettingsDialogs::saveFileName(QWidget* parent, const QString& propos
 
 SettingsDialogs::Answer FileSettingsDialogs::confirmOverwrite(QWidget* parent, const QString& question)
 {
-    const auto button = QMessageBox::question(parent, QCoreApplication::translate("SettingsDialogs", "Bestätigung"),
-                                              question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                              QMessageBox::Yes);
+    // The question names the file: shown as it is, whatever its name holds.
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("SettingsDialogs", "Bestätigung"), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setTextFormat(Qt::PlainText);
+    const auto button = QMessageBox::StandardButton(box.exec());
     if (button == QMessageBox::Yes)
         return Answer::Yes;
     if (button == QMessageBox::No)

@@ -1,5 +1,6 @@
 #include "gui/settings_session.h"
 
+#include "config/file_names.h"
 #include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
@@ -52,6 +53,10 @@ void SettingsSession::collectDocument()
 void SettingsSession::start()
 {
     const QString initFile = QFileInfo(initFileName()).absoluteFilePath();
+    // A program killed during its exit save leaves its temporary file beside
+    // initdig.txt (".initdig.txt.<random>"); only those go, nothing else.
+    if (const int removed = removeStaleTemporaryFiles(initFileName()))
+        qCDebug(lcGui) << "start-up: removed" << removed << "temporary files of an earlier save beside" << initFile;
     if (!QFileInfo::exists(initFileName())) {
         qCDebug(lcGui) << "start-up: no" << initFile << "- the port selection follows";
         starttimer_->start();

@@ -2,6 +2,7 @@
 
 #include "gui/keyboard_activation.h"
 #include "gui/pictures.h"
+#include "gui/plain_text.h"
 #include "gui/user_notice.h"
 #include "ui_tcompreselect.h"
 
@@ -13,6 +14,7 @@ TComPreSelect::TComPreSelect(QWidget* parent)
       ui_(new Ui::ComPreSelect)
 {
     ui_->setupUi(this);
+    showLabelsAsPlainText(*this);
     setWindowIcon(programIcon());
     activateButtonsOnEnter(this);
     setFixedSize(596, 255);

@@ -7,6 +7,7 @@
 #include "gui/logging.h"
 #include "gui/masked_field.h"
 #include "gui/pictures.h"
+#include "gui/plain_text.h"
 #include "gui/settings_dialogs.h"
 #include "gui/tcompreselect.h"
 #include "gui/tprogramform.h"
@@ -62,6 +63,7 @@ void TForm1::setUpWindow()
 {
     substituteFonts();
     ui_->setupUi(this);
+    showLabelsAsPlainText(*this);
     activateButtonsOnEnter(this);
     // A normal resizable frame: the controls have fixed positions in the
     // client area, so resizing uncovers or hides green background only.

@@ -3,6 +3,7 @@
 #include "gui/history_database.h"
 #include "gui/history_table_model.h"
 #include "gui/keyboard_activation.h"
+#include "gui/plain_text.h"
 #include "ui_thistoryform.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
       records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this))
 {
     ui_->setupUi(this);
+    showLabelsAsPlainText(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     activateButtonsOnEnter(this);

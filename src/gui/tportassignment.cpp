@@ -2,6 +2,8 @@
 
 #include "gui/keyboard_activation.h"
 #include "gui/logging.h"
+#include "gui/plain_text.h"
+#include "gui/user_notice.h"
 #include "link/port_assignment.h"
 #include "link/port_failure.h"
 #include "ui_tportassignment.h"
@@ -42,6 +44,7 @@ TPortAssignment::TPortAssignment(QWidget* parent, Backend backend)
     : QDialog(parent), ui_(new Ui::PortAssignment), backend_(std::move(backend))
 {
     ui_->setupUi(this);
+    showLabelsAsPlainText(*this);
     activateButtonsOnEnter(this);
     ui_->AdapterTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui_->AdapterTable->horizontalHeader()->setStretchLastSection(true);
@@ -197,8 +200,19 @@ void TPortAssignment::updateNote()
 void TPortAssignment::accept()
 {
     if (backend_.store) {
-        backend_.store(1, choice(1));
-        backend_.store(2, choice(2));
+        QString error = backend_.store(1, choice(1));
+        if (error.isEmpty())
+            error = backend_.store(2, choice(2));
+        if (!error.isEmpty()) {
+            // Nothing is lost without a word: the dialog stays open and says
+            // why; "Abbrechen" leaves it.
+            qCWarning(lcGui) << "adapter assignment not stored:" << error;
+            ui_->Note->setText(error + QLatin1Char('\n')
+                               + tr("Die bisherige Zuordnung bleibt bestehen; bitte Schreibrecht für den "
+                                    "Einstellungsordner schaffen oder „Abbrechen“ wählen."));
+            Beep();
+            return;
+        }
     }
     qCDebug(lcGui) << "adapter assignment: COM1" << choice(1) << "COM2" << choice(2);
     emit assignmentsChanged();

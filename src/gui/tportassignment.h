@@ -28,7 +28,8 @@ public:
     struct Backend {
         std::function<QList<SerialAdapter>()> list;
         std::function<QString(int number)> load;
-        std::function<void(int number, const QString& value)> store;
+        // Empty when stored, else why not (German).
+        std::function<QString(int number, const QString& value)> store;
         EnvironmentLookup environment;
         PortPlatform platform = hostPortPlatform;
     };

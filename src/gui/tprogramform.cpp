@@ -1,5 +1,6 @@
 #include "gui/tprogramform.h"
 
+#include "gui/plain_text.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
@@ -31,6 +32,7 @@ TProgramForm::TProgramForm(WizardPresenter& run, TransferCycle& cycle, QWidget* 
     : QDialog(parent), ui(std::make_unique<Ui::ProgramForm>()), run_(run)
 {
     ui->setupUi(this);
+    showLabelsAsPlainText(*this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
 

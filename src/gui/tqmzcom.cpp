@@ -1,6 +1,7 @@
 #include "gui/tqmzcom.h"
 
 #include "gui/logging.h"
+#include "gui/plain_text.h"
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
@@ -26,6 +27,7 @@ TQMZCom::TQMZCom(TransferCycle& cycle, QWidget* parent)
     : QWidget(parent, WindowKind), ui(std::make_unique<Ui::QMZCom>()), cycle_(cycle)
 {
     ui->setupUi(this);
+    showLabelsAsPlainText(*this);
     move(FramePosition); // a top-level form takes only its size from the .ui
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 128, 0)); // green (Qt::green would be lime)

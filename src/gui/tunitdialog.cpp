@@ -1,6 +1,7 @@
 #include "gui/tunitdialog.h"
 
 #include "gui/keyboard_activation.h"
+#include "gui/plain_text.h"
 #include "gui/run_recorder.h"
 #include "records/run_record.h"
 #include "ui_tunitdialog.h"
@@ -12,6 +13,7 @@ TUnitDialog::TUnitDialog(RunRecorder& recorder, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::UnitDialog>()), recorder_(recorder)
 {
     ui_->setupUi(this);
+    showLabelsAsPlainText(*this);
     activateButtonsOnEnter(this);
     ui_->OperatorEdit->setPlaceholderText(processIdentity().operatorName);
     connect(ui_->OkButton, &QPushButton::clicked, this, &TUnitDialog::accept);

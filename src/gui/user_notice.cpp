@@ -32,7 +32,17 @@ void ShowErrorBox(QWidget* parent, const QString& message)
     if (errorBoxHandler())
         errorBoxHandler()(parent, message);
     else
-        QMessageBox::critical(parent, QApplication::applicationName(), message);
+        makeErrorBox(parent, message)->exec();
+}
+
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& message)
+{
+    // As QMessageBox::critical builds it, but the message is shown as it is:
+    // it may carry a port name or file name from a settings file.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QApplication::applicationName(), message,
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 void setBeepHandler(BeepHandler handler)

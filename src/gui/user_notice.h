@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // The system beep and the general error box. Both go through replaceable
@@ -11,6 +13,8 @@ class QWidget;
 // of sounding or blocking on a modal box.
 void Beep();
 void ShowErrorBox(QWidget* parent, const QString& message);
+// The general error box itself (critical, OK), its message in plain text.
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& message);
 
 using BeepHandler = std::function<void()>;
 using ErrorBoxHandler = std::function<void(QWidget* parent, const QString& message)>;

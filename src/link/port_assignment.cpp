@@ -51,12 +51,20 @@ QString userPortAssignment(int number)
     return storedPortAssignment(settings, number);
 }
 
-void setUserPortAssignment(int number, const QString& value)
+QString setUserPortAssignment(int number, const QString& value)
 {
     if (!userSettingsAvailable())
-        return;
+        return {};
     QSettings settings;
     storePortAssignment(settings, number, value);
+    // Written now, so that a folder that cannot take it (HOME unset, a
+    // read-only configuration folder) is known while the user still looks.
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return {};
+    return QCoreApplication::translate("PortAssignment",
+                                       "Die Zuordnung kann nicht gespeichert werden: %1 ist nicht beschreibbar.")
+        .arg(settings.fileName());
 }
 
 QString portRouteText(const QString& name)

@@ -18,8 +18,9 @@ void storePortAssignment(QSettings& settings, int number, const QString& value);
 
 // The same in the user's settings of this program. Without an organisation
 // name (test programs) nothing is read or written.
+// Storing says why it failed (in German), empty when the value is stored.
 QString userPortAssignment(int number);
-void setUserPortAssignment(int number, const QString& value);
+QString setUserPortAssignment(int number, const QString& value);
 
 // One line saying where a port name leads now, for tooltips and the command
 // line: "COM1: Simulation (kein Gerät)", "COM1: /dev/ttyUSB0",

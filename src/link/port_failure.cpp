@@ -1,4 +1,5 @@
 #include "link/port_failure.h"
+#include "config/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,7 +153,7 @@ PortHolder findPortHolder(const QString& device, const QString& procRoot)
             QFile comm(proc.filePath(entry + QLatin1String("/comm")));
             QString name;
             if (comm.open(QIODevice::ReadOnly))
-                name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+                name = printableSystemText(comm.read(256));
             return {pid, name};
         }
     }

@@ -1,5 +1,6 @@
 #include "link/port_inventory.h"
 
+#include "config/file_names.h"
 #include "link/port_failure.h"
 
 #include <QDir>
@@ -41,16 +42,20 @@ QString byIdPathFor(const QString& device, const QString& byIdFolder)
 
 namespace {
 
+// Enough for any sysfs text attribute (a page), and no more from a file that
+// pretends to be one.
+constexpr qint64 AttributeLimit = 4096;
+
 // One "KEY=" value of a sysfs uevent file.
 QString ueventValue(const QString& folder, const QByteArray& key)
 {
     QFile file(folder + QLatin1String("/uevent"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = file.read(AttributeLimit).split('\n');
     for (const QByteArray& line : lines)
         if (line.startsWith(key + '='))
-            return QString::fromLatin1(line.mid(key.size() + 1)).simplified();
+            return printableSystemText(line.mid(key.size() + 1));
     return {};
 }
 
@@ -62,7 +67,7 @@ QString attribute(const QString& folder, const QString& name)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromLatin1(file.readAll()).simplified();
+    return printableSystemText(file.read(AttributeLimit));
 }
 
 std::optional<quint16> hexId(const QString& folder, const QString& usbName, const QString& pciName)

@@ -1,5 +1,6 @@
 #include "link/port_lock.h"
 
+#include "config/file_names.h"
 #include "link/logging.h"
 #include "link/port_devices.h"
 
@@ -64,7 +65,7 @@ PortHolder PortLock::holderOf(const QString& lockFile, const QString& procRoot)
     QFile comm(procEntry + QLatin1String("/comm"));
     QString name;
     if (comm.open(QIODevice::ReadOnly))
-        name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        name = printableSystemText(comm.read(256));
     return {pid, name};
 }
 

@@ -2,6 +2,8 @@
 
 #include "link/clock.h"
 
+#include "config/file_names.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -24,10 +26,17 @@ TracingSerialPort::~TracingSerialPort() = default;
 
 void TracingSerialPort::event(const QString& text)
 {
-    const QString line = QStringLiteral("%1 %2\n").arg(clock_.now() - start_, 8).arg(text);
-    out_.write(line.toUtf8());
-    if (auto* file = qobject_cast<QFile*>(&out_))
-        file->flush();
+    const QByteArray line = QStringLiteral("%1 %2\n").arg(clock_.now() - start_, 8).arg(text).toUtf8();
+    bool ok = out_.write(line) == line.size();
+    if (auto* file = qobject_cast<QFileDevice*>(&out_))
+        ok = file->flush() && ok;
+    // The first failure is kept (a full disk, a size limit); the run goes on
+    // and its end reports it.
+    if (!ok && writeError_.isEmpty()) {
+        writeError_ = out_.errorString();
+        if (writeError_.isEmpty())
+            writeError_ = QStringLiteral("write failed");
+    }
 }
 
 void TracingSerialPort::note(const QString& text)
@@ -105,12 +114,15 @@ QByteArray TracingSerialPort::readBytes(int maxBytes)
 
 std::unique_ptr<QIODevice> openTraceFile(const QString& path, QString* error)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Only a regular file or a new one: never through a link, never a FIFO
+    // (which would block) or a device.
+    QString reason;
+    std::unique_ptr<QFile> file = openOutputFile(path, false, &reason);
+    if (!file) {
         if (error)
             *error = QCoreApplication::translate("TracingSerialPort",
                                                  "Die Mitschnitt-Datei %1 kann nicht angelegt werden: %2")
-                         .arg(path, file->errorString());
+                         .arg(displayFileName(path), reason);
         return nullptr;
     }
     return file;

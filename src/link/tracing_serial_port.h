@@ -46,6 +46,10 @@ public:
     // "# read", "# write"), with the time stamp.
     void note(const QString& text);
 
+    // Why a line of the trace could not be written (the first failure, in
+    // the system's words), empty while every line went out.
+    QString writeError() const { return writeError_; }
+
 private:
     void event(const QString& text);
     QString lineCall(const char* line, bool on, bool ok) const;
@@ -53,10 +57,12 @@ private:
     const Clock& clock_;
     QIODevice& out_;
     qint64 start_;
+    QString writeError_;
 };
 
 // The file named by the environment variable QMZ4824_TRACE, opened (and
-// emptied) for a trace; null when the variable is unset or empty, or when the
+// emptied) for a trace as an output file is (config/file_names.h: a regular
+// file or a new one, never through a link); null when the variable is unset or empty, or when the
 // file cannot be opened (then `error` tells why, in German).
 std::unique_ptr<QIODevice> openTraceFileFromEnvironment(QString* error = nullptr);
 

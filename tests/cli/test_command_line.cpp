@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "config/file_names.h"
 
 #include <QProcess>
 #include <QTest>
@@ -83,6 +84,11 @@ void TestCommandLine::decodesArgumentsAfterTheProgramName()
     const char* argv[] = {"qmz4824", "--version", "Messgerät"};
     QCOMPARE(commandLineArguments(3, argv), (QStringList{"--version", QString::fromUtf8("Messgerät")}));
     QCOMPARE(commandLineArguments(1, argv), QStringList{});
+    // A name that is not valid UTF-8 keeps its bytes.
+    const char* latin1[] = {"qmz4824", "verify", "Messger\xe4t.dig"};
+    const QStringList args = commandLineArguments(3, latin1);
+    QCOMPARE(nativeFileName(args.at(1)), QByteArray("Messger\xe4t.dig"));
+    QCOMPARE(displayFileName(args.at(1)), QStringLiteral("Messger\\xe4t.dig"));
 }
 
 void TestCommandLine::programAnswersWithoutDisplay_data()

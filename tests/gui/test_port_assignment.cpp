@@ -67,6 +67,7 @@ struct Rig {
     QHash<int, QString> stored;
     QHash<QString, QString> env;
     int stores = 0;
+    QString storeError; // what a store that fails says
     TPortAssignment dialog{nullptr, backend()};
 
     TPortAssignment::Backend backend()
@@ -76,7 +77,10 @@ struct Rig {
         b.load = [this](int n) { return stored.value(n); };
         b.store = [this](int n, const QString& v) {
             ++stores;
+            if (!storeError.isEmpty())
+                return storeError;
             stored[n] = v;
+            return QString();
         };
         b.environment = [this](const QString& v) { return env.value(v); };
         b.platform = PortPlatform::Linux;
@@ -169,6 +173,31 @@ private slots:
         rig.dialog.setChoice(1, "");
         child<QPushButton>(rig.dialog, "OkButton")->click();
         QCOMPARE(rig.stored.value(1), QString());
+    }
+
+    // An assignment that cannot be stored (HOME unset, a read-only folder)
+    // is not lost without a word: the dialog stays and says why.
+    void anAssignmentThatCannotBeStoredIsSaid()
+    {
+        Rig rig;
+        rig.storeError = QString::fromUtf8("Die Zuordnung kann nicht gespeichert werden: /nirgends/QMZ4824.conf ist "
+                                           "nicht beschreibbar.");
+        rig.dialog.show();
+        rig.dialog.setChoice(1, "sim");
+        QSignalSpy changed(&rig.dialog, &TPortAssignment::assignmentsChanged);
+        child<QPushButton>(rig.dialog, "OkButton")->click();
+        QVERIFY(rig.dialog.isVisible());
+        QCOMPARE(changed.count(), 0);
+        auto* note = child<QLabel>(rig.dialog, "Note");
+        QVERIFY2(note->text().startsWith(rig.storeError), qPrintable(note->text()));
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+
+        // Once the folder takes it, OK stores and closes.
+        rig.storeError.clear();
+        child<QPushButton>(rig.dialog, "OkButton")->click();
+        QVERIFY(!rig.dialog.isVisible());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.stored.value(1), QString("sim"));
     }
 
     void unpluggedAssignmentIsKept()

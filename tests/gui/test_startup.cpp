@@ -2,19 +2,25 @@
 
 #include "gui/application.h"
 #include "gui/masked_field.h"
+#include "gui/plain_text.h"
 #include "gui/tcompreselect.h"
 #include "gui/tportassignment.h"
 #include "gui/tprogramform.h"
 #include "gui/tqmz1about.h"
 #include "gui/tqmz1help.h"
 #include "gui/tqmzcom.h"
+#include "gui/user_notice.h"
 #include "gui/window_fonts.h"
+#include "link/transfer_cycle.h"
+#include "link/transfer_frame.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestStartup : public QObject {
@@ -28,6 +34,9 @@ private slots:
     void badSettingsFileAtStart();
     void fileNamedAtStartIsLoadedAfterTheStartUp_data();
     void fileNamedAtStartIsLoadedAfterTheStartUp();
+    void markupFromAFileShowsLiterally_data();
+    void markupFromAFileShowsLiterally();
+    void leftoversOfAKilledSaveGoAtStart();
     void closeWritesSettingsAndClosesPort();
     void closeWithUnwritableSettingsBeepsOnce();
     void closeLeavesALinkOrFifoUntouched_data();
@@ -247,6 +256,85 @@ void TestStartup::fileNamedAtStartIsLoadedAfterTheStartUp()
     QVERIFY(memoLines(w).contains(QStringLiteral("Einstellungen geladen")));
     // The working directory stays: initdig.txt is written where it was read.
     QCOMPARE(QDir::current().canonicalPath(), QDir(h.dir.path()).canonicalPath());
+}
+
+void TestStartup::markupFromAFileShowsLiterally_data()
+{
+    QTest::addColumn<bool>("fromDig");
+    QTest::newRow("initdig.txt at start") << false;
+    QTest::newRow("a .dig loaded") << true;
+}
+
+// A port line with markup (and a picture that must not be loaded) is shown as
+// the characters it has, in the port field, the error box and the tooltip.
+void TestStartup::markupFromAFileShowsLiterally()
+{
+    QFETCH(bool, fromDig);
+    MainWindowHarness h;
+    const QString markup = QStringLiteral("<b>COM9</b><img src=\"%1\">").arg(h.path("x.png"));
+    QStringList lines = defaultSettingsLines();
+    lines[2] = markup;
+    h.port.failOpen = true;
+    TForm1* w = nullptr;
+    if (fromDig) {
+        lines[2] = "COM2";
+        w = &h.startFrom(lines);
+        lines[2] = markup;
+        writeBytes(h.path("x.dig"), settingsBytes(lines));
+        h.dialogs->openAnswer = h.path("x.dig");
+        h.errors.clear();
+        child<QAction>(*w, "Laden1")->trigger();
+        h.clock.advance(1000);
+    } else {
+        w = &h.startFrom(lines);
+    }
+    auto* comInfo = child<QLabel>(*w, "ComInfo");
+    QCOMPARE(comInfo->text(), markup);
+    QCOMPARE(comInfo->textFormat(), Qt::PlainText);
+    for (QLabel* label : w->findChildren<QLabel*>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    // The memo names the port as it is; a transfer on it ends with the
+    // general error box, which names it as it is too.
+    QVERIFY(memoLines(*w).join('\n').contains(markup));
+    TransferCycle cycle(h.port, h.lines, h.clock);
+    TQMZCom transferWindow(cycle, w);
+    h.errors.clear();
+    cycle.start(BuildFrame(ParameterWords{}), ReadExpectedCount);
+    h.clock.advance(1000);
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors.constLast().contains(markup), qPrintable(h.errors.constLast()));
+    const std::unique_ptr<QMessageBox> box = makeErrorBox(w, h.errors.constLast());
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text(), h.errors.constLast());
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+
+    // The tooltip, rich text by nature, shows the same characters.
+    const QString tip = QStringLiteral("%1: keine Schnittstelle").arg(markup);
+    QTextDocument shown;
+    shown.setHtml(plainToolTip(tip));
+    QCOMPARE(shown.toPlainText(), tip);
+    QCOMPARE(plainToolTip(QStringLiteral("COM1: /dev/ttyUSB0")), QStringLiteral("COM1: /dev/ttyUSB0"));
+}
+
+void TestStartup::leftoversOfAKilledSaveGoAtStart()
+{
+    MainWindowHarness h;
+    QStringList lines = defaultSettingsLines();
+    lines[2] = "COM2";
+    writeBytes(h.path(".initdig.txt.k1ll3d"), "COM2\r\n");
+    writeBytes(h.path(".initdig.txt.not-ours"), "keep");
+    writeBytes(h.path("notes.txt"), "keep");
+    const qint64 then = QDateTime::currentSecsSinceEpoch() - 3600;
+    for (const char* name : {".initdig.txt.k1ll3d", ".initdig.txt.not-ours"}) {
+        QFile f(h.path(name));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(then), QFileDevice::FileModificationTime));
+    }
+    h.startFrom(lines);
+    QVERIFY(!QFileInfo::exists(h.path(".initdig.txt.k1ll3d")));
+    QVERIFY(QFileInfo::exists(h.path(".initdig.txt.not-ours")));
+    QVERIFY(QFileInfo::exists(h.path("notes.txt")));
+    QVERIFY(h.errors.isEmpty());
 }
 
 void TestStartup::closeWritesSettingsAndClosesPort()

@@ -160,8 +160,20 @@ private slots:
 
         // Test programs have no organisation name: the user's settings stay untouched.
         QVERIFY(QCoreApplication::organizationName().isEmpty());
-        setUserPortAssignment(1, "sim");
+        QCOMPARE(setUserPortAssignment(1, "sim"), QString());
         QCOMPARE(userPortAssignment(1), QString());
+
+        // A configuration folder that cannot be made (a file stands where it
+        // would go, as for a read-only home): storing says so.
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+        QCoreApplication::setOrganizationName("QMZ4824");
+        QCoreApplication::setApplicationName("QMZ4824");
+        const QString error = setUserPortAssignment(1, "sim");
+        QCoreApplication::setOrganizationName(QString());
+        QVERIFY2(error.startsWith(QString::fromUtf8("Die Zuordnung kann nicht gespeichert werden")), qPrintable(error));
     }
 
     // Environment first, then the assignment, then the default; a by-id link

@@ -1,6 +1,8 @@
 #include "link/clock.h"
 #include "link/line_control.h"
 #include "link/port_failure.h"
+#include "link/port_inventory.h"
+#include "link/port_lock.h"
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/transfer_cycle.h"
@@ -407,6 +409,61 @@ private slots:
         QCOMPARE(port.lastFailure(), PortFailure{});
         QVERIFY(port.writeByte(0x33));
         QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("\x33"), 2000);
+    }
+
+    // Texts from sysfs and /proc reach the terminal and the windows: read as
+    // UTF-8, with invalid bytes and control characters (an escape sequence
+    // that would clear the screen) shown as \xNN.
+    void systemTextsArePrintable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("UTF-8 umlaut")    << QByteArray("J\xc3\xbcrgen")  << QString::fromUtf8("Jürgen");
+        QTest::newRow("Latin-1 byte")    << QByteArray("M\xfcller")      << QStringLiteral("M\\xfcller");
+        QTest::newRow("escape sequence") << QByteArray("a\x1b[2Jb")      << QStringLiteral("a\\x1b[2Jb");
+        QTest::newRow("C1 CSI")          << QByteArray("\xc2\x9b" "31m") << QStringLiteral("\\x9b31m");
+        QTest::newRow("bell and DEL")    << QByteArray("x\x07\x7f")      << QStringLiteral("x\\x07\\x7f");
+        QTest::newRow("title sequence")  << QByteArray("\x1b]0;pwn\x07") << QStringLiteral("\\x1b]0;pwn\\x07");
+        QTest::newRow("tab and spaces")  << QByteArray(" a\t b ")        << QStringLiteral("a b");
+        QTest::newRow("cut sequence")    << QByteArray("ok\xe2\x82")     << QStringLiteral("ok\\xe2\\x82");
+        // clang-format on
+    }
+
+    void systemTextsArePrintable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QTemporaryDir root;
+        const auto write = [&](const QString& name, const QByteArray& content) {
+            QDir().mkpath(QFileInfo(root.filePath(name)).path());
+            QFile f(root.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        write("sys/class/tty/ttyUSB0/uevent", "DEVNAME=ttyUSB0\n");
+        write("sys/class/tty/ttyUSB0/device/uevent", "DRIVER=ftdi_sio\n");
+        write("sys/class/tty/ttyUSB0/product", bytes + "\n");
+        write("sys/class/tty/ttyUSB0/manufacturer", "FTDI\n");
+        const QList<SerialAdapter> adapters = listSerialAdapters(
+            {root.filePath("sys/class/tty"), root.filePath("dev"), root.filePath("by-id")});
+        QCOMPARE(adapters.size(), 1);
+        QCOMPARE(adapters[0].description, shown);
+
+        // The holder of a port, found in /proc and through a lock file.
+        write("dev/ttyUSB0", "");
+        write("proc/4711/comm", bytes + "\n");
+        QVERIFY(QDir().mkpath(root.filePath("proc/4711/fd")));
+        QVERIFY(QFile::link(root.filePath("dev/ttyUSB0"), root.filePath("proc/4711/fd/5")));
+        write("LCK..ttyUSB0", "      4711\n");
+        const PortHolder holder = findPortHolder(root.filePath("dev/ttyUSB0"), root.filePath("proc"));
+        QCOMPARE(holder.name, shown);
+        QCOMPARE(PortLock::holderOf(root.filePath("LCK..ttyUSB0"), root.filePath("proc")).name, shown);
+        const QString line = portFailureLine(PortFailure::busy(QStringLiteral("/dev/ttyUSB0"), 4711, holder.name));
+        QVERIFY2(line.contains(shown), qPrintable(line));
+        for (const QChar ch : line)
+            QVERIFY2(ch.unicode() >= 0x20 && ch.unicode() != 0x7f && !(ch.unicode() >= 0x80 && ch.unicode() < 0xa0),
+                     qPrintable(line));
     }
 };
 
