@@ -1,0 +1,145 @@
+#include "config/setting_rows.h"
+
+#include "config/number_syntax.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("SettingRows", text);
+}
+
+QString unitOf(const MeterConfiguration& c)
+{
+    return c.unitText.trimmed();
+}
+
+// An input value with its unit ("4 mA"), the text as it stands when it is no
+// number.
+QString inputText(const MeterConfiguration& c, const QString& field)
+{
+    const std::optional<double> v = parseReal(field);
+    const QString number = v ? germanNumber(*v) : field.trimmed();
+    const QString unit = unitOf(c);
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+QString countText(const MeterConfiguration& c, const QString& field)
+{
+    if (const std::optional<double> v = parseReal(field))
+        return displayCountText(roundSaturated32(*v), c.decimalPointCode);
+    return field.trimmed();
+}
+
+// The display the preview computes for one input value (clamp and polarity
+// applied); nothing where no calculation is possible.
+std::optional<qint32> displayAt(const MeterConfiguration& c, double input)
+{
+    MeterConfiguration copy = c;
+    copy.testin1 = canonicalReal(input);
+    Feedback fb;
+    try {
+        RecomputePreview(copy, fb);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+    if (fb.memoLines.contains(QString::fromUtf8("keine Berechnung möglich")))
+        return std::nullopt;
+    return copy.testDisplayValue;
+}
+
+QString rangeText(const MeterConfiguration& c)
+{
+    const std::optional<qint32> low = displayAt(c, 0);
+    const std::optional<qint32> high = displayAt(c, c.inputMaximum);
+    if (!low || !high)
+        return tr("keine Berechnung möglich");
+    return tr("%1 bis %2 (Eingang 0 bis %3)")
+        .arg(displayCountText(*low, c.decimalPointCode), displayCountText(*high, c.decimalPointCode),
+             inputText(c, canonicalReal(c.inputMaximum)));
+}
+
+QString decimalPointText(int code)
+{
+    if (code < 0 || code > 4)
+        return tr("Code %1 (ungültig)").arg(code);
+    if (code == 4)
+        return tr("ohne (Anzeige 8888)");
+    return tr("Anzeige %1").arg(FormatDisplayText(8888, code));
+}
+
+QString limitModeWords(LimitMode mode)
+{
+    switch (mode) {
+    case LimitMode::Gwinv:
+        return tr("geschlossen unterhalb der Grenze (gwinv)");
+    case LimitMode::Gwno:
+        return tr("deaktiviert (gwno)");
+    case LimitMode::Gwnorm:
+        break;
+    }
+    return tr("geschlossen oberhalb der Grenze (gwnorm)");
+}
+
+QString polarityWords(Polarity polarity)
+{
+    return polarity == Polarity::Positive ? tr("+ (negative Werte als 0)") : tr("+ / - (positive und negative Werte)");
+}
+
+} // namespace
+
+QLocale germanLocale()
+{
+    QLocale locale(QLocale::German, QLocale::Germany);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString germanNumber(double value)
+{
+    return germanLocale().toString(value, 'g', 7);
+}
+
+QString displayCountText(qint64 count, int decimalPointCode)
+{
+    return FormatDisplayText(count, decimalPointCode);
+}
+
+QList<SettingRow> settingRows(const MeterConfiguration& c)
+{
+    const QString type = c.selectRangeText();
+    const QString arrow = QString::fromUtf8(" → ");
+    return {
+        {QStringLiteral("deviceType"), tr("Gerätetyp"), type.isEmpty() ? tr("keine Angabe") : type},
+        {QStringLiteral("decimalPoint"), tr("Dezimalpunkt"), decimalPointText(c.decimalPointCode)},
+        {QStringLiteral("scalingPoint1"), tr("Skalierpunkt 1"),
+         inputText(c, c.skalin1) + arrow + tr("Anzeige %1").arg(countText(c, c.skalout1))},
+        {QStringLiteral("scalingPoint2"), tr("Skalierpunkt 2"),
+         inputText(c, c.skalin2) + arrow + tr("Anzeige %1").arg(countText(c, c.skalout2))},
+        {QStringLiteral("displayRange"), tr("Anzeigebereich"), rangeText(c)},
+        {QStringLiteral("limitMode"), tr("Grenzkontakt"), limitModeWords(c.limitMode)},
+        {QStringLiteral("limitOn"), tr("Schaltpunkt EIN"), countText(c, c.relaisOn)},
+        {QStringLiteral("limitOff"), tr("Schaltpunkt AUS"), countText(c, c.relaisOff)},
+        {QStringLiteral("polarity"), tr("Polarität"), polarityWords(c.polarity)},
+    };
+}
+
+QList<SettingComparison> settingDifferences(const MeterConfiguration& window, const MeterConfiguration& unit)
+{
+    const QList<SettingRow> ours = settingRows(window);
+    const QList<SettingRow> theirs = settingRows(unit);
+    QList<SettingComparison> out;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        out.append({ours[i].key, ours[i].name, ours[i].text, theirs[i].text, ours[i].text != theirs[i].text});
+    return out;
+}
+
+int differingSettings(const QList<SettingComparison>& rows)
+{
+    int n = 0;
+    for (const SettingComparison& r : rows)
+        n += r.differs ? 1 : 0;
+    return n;
+}
