@@ -13,6 +13,7 @@
 #include "link/tracing_serial_port.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTextStream>
@@ -50,6 +51,16 @@ public:
 private:
     bool armed_ = false;
 };
+
+// A report runs where scripts run, often without a login session: Qt's
+// note that it picks a runtime folder of its own is no news there.
+QtMessageHandler defaultHandler = nullptr;
+void quietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    defaultHandler(type, context, message);
+}
 
 // The main window with its companions; runs until the main window closes.
 int runWindow(int argc, char** argv)
@@ -125,13 +136,27 @@ int main(int argc, char** argv)
     // run under a core application, without a platform plugin.
     const QStringList args = commandLineArguments(argc, argv);
     if (!startsWindow(args)) {
-        QCoreApplication app(argc, argv);
-        // The same names as the window's, so both find the user's settings.
-        QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
-        QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))
+        const auto answer = [&args] {
+            // The same names as the window's, so both find the user's settings.
+            QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
+            QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            return runCommandLine(args, out, err, &runCliCommand);
+        };
+        std::optional<int> exitCode;
+        if (paintsPages(args)) {
+            // A report draws its page with fonts, which needs a GUI
+            // application; the offscreen platform needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            defaultHandler = qInstallMessageHandler(quietRuntimeFolder);
+            QGuiApplication app(argc, argv);
+            exitCode = answer();
+        } else {
+            QCoreApplication app(argc, argv);
+            exitCode = answer();
+        }
+        if (exitCode)
             return *exitCode;
     }
     return runWindow(argc, argv);

@@ -2,6 +2,8 @@
 
 #include "config/number_syntax.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
@@ -11,7 +13,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 8> Commands{{
+constexpr std::array<CommandEntry, 9> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -20,6 +22,7 @@ constexpr std::array<CommandEntry, 8> Commands{{
     {CliCommand::Restore, "restore"},
     {CliCommand::History, "history"},
     {CliCommand::Station, "station"},
+    {CliCommand::Report, "report"},
 }};
 
 enum class Opt {
@@ -46,7 +49,8 @@ enum class Opt {
     Result,
     Csv,
     Limit,
-    Events
+    Events,
+    Pdf
 };
 
 struct OptionEntry {
@@ -55,7 +59,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 24> Options{{
+constexpr std::array<OptionEntry, 25> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -80,6 +84,7 @@ constexpr std::array<OptionEntry, 24> Options{{
     {Opt::Csv, "--csv", false},
     {Opt::Limit, "--limit", true},
     {Opt::Events, "--events", false},
+    {Opt::Pdf, "--pdf", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -115,7 +120,9 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Limit:
         return command == CliCommand::History;
     case Opt::Events:
-        return touches && command != CliCommand::Calibrate;
+        return touches && command != CliCommand::Calibrate && command != CliCommand::Report;
+    case Opt::Pdf:
+        return command == CliCommand::Report;
     case Opt::Base:
     case Opt::Out:
         return command == CliCommand::Read;
@@ -129,8 +136,9 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Words:
     case Opt::FromLog:
     case Opt::Entry:
-    case Opt::Record:
         return command == CliCommand::Restore;
+    case Opt::Record:
+        return command == CliCommand::Restore || command == CliCommand::Report;
     }
     return false;
 }
@@ -291,6 +299,9 @@ CliParse parseCommand(const QStringList& args)
         case Opt::Db:
             o.db = value;
             break;
+        case Opt::Pdf:
+            o.pdf = value;
+            break;
         case Opt::NoRecord:
             o.noRecord = true;
             break;
@@ -328,6 +339,9 @@ CliParse parseCommand(const QStringList& args)
         o.port = o.targets.first().port;
         if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
             return failure(QString::fromUtf8("„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port"));
+        if (o.targets.size() > 1 && o.command == CliCommand::Report)
+            return failure(
+                QCoreApplication::translate("CliOptions", "„report“ beschreibt ein Gerät: bitte nur ein --port"));
         if (!o.unit.isEmpty()) {
             if (o.targets.size() > 1 || !o.targets.first().unit.isEmpty())
                 return failure(QString::fromUtf8("--unit gilt für eine Schnittstelle; bei mehreren: --port P=GERÄT"));
@@ -351,13 +365,23 @@ CliParse parseCommand(const QStringList& args)
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify
                            || o.command == CliCommand::Station;
-    const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate;
+    const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate || o.command == CliCommand::Report;
     if (positional.size() > (mayHaveFile ? 1 : 0))
         return failure(QString::fromUtf8("zu viele Argumente für „%1“: %2").arg(name, quoted(positional.last())));
     if (needsFile && positional.isEmpty())
         return failure(QString::fromUtf8("„%1“ braucht eine Einstellungsdatei (F.dig)").arg(name));
     if (!positional.isEmpty())
         o.file = positional.first();
+    if (o.command == CliCommand::Report) {
+        if (int(!o.file.isEmpty()) + int(!o.port.isEmpty()) + int(o.record > 0) != 1)
+            return failure(QCoreApplication::translate(
+                "CliOptions", "„report“ braucht genau eines von F.dig, --port P und --record NR"));
+        if (o.pdf.isEmpty())
+            return failure(QCoreApplication::translate("CliOptions", "„report“ braucht --pdf DATEI"));
+        if (o.port.isEmpty() && (!o.trace.isEmpty() || !o.log.isEmpty() || o.noRecord))
+            return failure(QCoreApplication::translate(
+                "CliOptions", "--trace, --log und --no-record gibt es bei „report“ nur mit --port"));
+    }
     if (o.touchesUnit() && o.port.isEmpty())
         return failure(QString::fromUtf8("„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)").arg(name));
     return {o, QString()};
@@ -438,6 +462,13 @@ QString usageText()
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
                              "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
                              "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n"
+                             "  report (F.dig | --port P | --record NR) --pdf DATEI [--json]\n"
+                             "      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in\n"
+                             "      Worten, die 16 Parameterwörter und die Kennlinie; aus F.dig, aus dem\n"
+                             "      Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus\n"
+                             "      dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).\n"
+                             "      Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig\n"
+                             "      ist.\n"
                              "\n"
                              "Optionen:\n"
                              "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"

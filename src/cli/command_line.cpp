@@ -78,6 +78,11 @@ bool startsWindow(const QStringList& args)
     return true;
 }
 
+bool paintsPages(const QStringList& args)
+{
+    return !args.isEmpty() && args.constFirst() == QLatin1String("report");
+}
+
 std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err,
                                   const CommandExecutor& execute)
 {

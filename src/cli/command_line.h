@@ -23,6 +23,11 @@ QStringList commandLineArguments(int argc, const char* const* argv);
 // True when these arguments (program name excluded) start the main window.
 bool startsWindow(const QStringList& args);
 
+// True when these arguments (program name excluded) run a command that
+// draws pages (report): it needs a GUI application on the offscreen
+// platform, still without a display.
+bool paintsPages(const QStringList& args);
+
 // Runs the command line given by args (program name excluded): answers
 // --help and --version, checks a command (cli_options.h) and hands it to
 // `execute`. Writes the answer to out and usage errors to err ("qmz4824:
