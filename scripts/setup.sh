@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-d
           fonts-liberation fonts-dejavu-core qt6-translations-l10n)
 for arg in "$@"; do
   case "$arg" in
-    --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema) ;;
+    --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema poppler-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
