@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -117,8 +118,10 @@ private slots:
         const QImage first = view->grab().toImage();
         p.type("Skalout2", QStringLiteral("500"));
         QTRY_VERIFY(view->grab().toImage() != first);
-        for (const char* name : {"Bericht1", "BerichtDrucken1", "BerichtPdf1"})
-            QVERIFY2(p.main().findChild<QObject*>(QLatin1String(name)), name);
+        QStringList entries;
+        for (QAction* a : child<QMenu>(p.main(), "Bericht1")->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(entries, (QStringList{"&Kennlinie...", "-", "Bericht &drucken...", "Bericht als &PDF speichern..."}));
     }
 
     void theWindowsReportAsPdf()
