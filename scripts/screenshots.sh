@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real program: starts it under Xvfb
 # and openbox with a German locale and the simulated meter (QMZ4824_COM1=sim)
-# in a scratch folder, and writes docs/hauptfenster.png (main window) and
-# docs/assistent.png (the wizard, opened by "Parameter auslesen").
+# in a scratch folder, and writes docs/hauptfenster.png (main window),
+# docs/assistent.png (the wizard, opened by "Parameter auslesen"),
+# docs/kennlinie.png (the curve window of a unit set to 4..20 mA shown as
+# 0..100,0 with the contact at 80,0 and 75,0) and docs/bericht.png (that
+# unit's report page, written by "qmz4824 report" and rendered by pdftoppm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
-tools=(xvfb openbox xdotool imagemagick x11-utils)
+tools=(xvfb openbox xdotool imagemagick x11-utils poppler-utils)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -52,10 +55,43 @@ sleep 2
 mkdir -p docs
 import -frame -window "$main" docs/hauptfenster.png
 
+# A unit's settings in a folder of their own: the curve window and the report.
+unit="$scratch/unit"
+mkdir -p "$unit"
+printf '%s\r\n' "4824-1" "V0.3" "COM1" "1" "1" "    4" "    0" "   20" " 1000" "   12" \
+  "device on" "signal on" "  800" "  750" "gwnorm" "+ / -" "" "" "" > "$unit/initdig.txt"
+(cd "$unit" && exec env -u QT_QPA_PLATFORM LANG=de_DE.UTF-8 LANGUAGE=de LC_ALL= QMZ4824_COM1=sim "$program") &
+pids+=($!)
+second=""
+for _ in $(seq 100); do
+  for w in $(xdotool search --name 'Programmierung   V0\.' 2>/dev/null); do
+    [ "$w" != "$main" ] && second="$w"
+  done
+  [ -n "$second" ] && break
+  sleep 0.2
+done
+sleep 2
+xdotool windowactivate --sync "$second"
+sleep 1
+xdotool key alt+b
+sleep 0.5
+xdotool key k
+curve="$(timeout 20 xdotool search --sync --name '^Kennlinie$' | head -1)"
+sleep 2
+import -frame -window "$curve" docs/kennlinie.png
+
+(cd "$unit" && env LANG=de_DE.UTF-8 LANGUAGE=de LC_ALL= "$program" report initdig.txt --pdf bericht.pdf \
+  --unit SN-4711 --operator "Erika Muster" >/dev/null)
+pdftoppm -r 80 -png -singlefile "$unit/bericht.pdf" "$scratch/bericht"
+cp "$scratch/bericht.png" docs/bericht.png
+
 # "Parameter auslesen" opens the wizard.
 xdotool windowactivate --sync "$main"
-xdotool key --window "$main" alt+k l
+sleep 1
+xdotool key alt+k
+sleep 0.5
+xdotool key l
 wizard="$(timeout 20 xdotool search --sync --name '^QMZ digitales Messgerät 48x24$' | head -1)"
 sleep 2
 import -frame -window "$wizard" docs/assistent.png
-echo "docs/hauptfenster.png docs/assistent.png"
+echo "docs/hauptfenster.png docs/assistent.png docs/kennlinie.png docs/bericht.png"

@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-serialport-d
 for arg in "$@"; do
   case "$arg" in
     --tests) packages+=(desktop-file-utils appstream clang-format postgresql python3-jsonschema
-                        libxml2-utils shared-mime-info man-db) ;;
+                        libxml2-utils shared-mime-info man-db poppler-utils) ;;
     --package) packages+=(dpkg-dev file) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac

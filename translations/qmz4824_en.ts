@@ -43,6 +43,125 @@ Please check the connection to the database or choose another database under “
         <source>Hand&amp;buch...</source>
         <translation>&amp;Manual...</translation>
     </message>
+    <message>
+        <source>Gerät &amp;vergleichen...</source>
+        <translation>&amp;Compare unit...</translation>
+    </message>
+    <message>
+        <source>&amp;Bericht</source>
+        <translation>&amp;Report</translation>
+    </message>
+    <message>
+        <source>&amp;Kennlinie...</source>
+        <translation>Characteristic &amp;curve...</translation>
+    </message>
+    <message>
+        <source>Bericht &amp;drucken...</source>
+        <translation>&amp;Print report...</translation>
+    </message>
+    <message>
+        <source>Bericht als &amp;PDF speichern...</source>
+        <translation>Save report as &amp;PDF...</translation>
+    </message>
+    <message>
+        <source>Programmfenster</source>
+        <translation>program window</translation>
+    </message>
+    <message>
+        <source>Programmfenster, Einstellung %1</source>
+        <translation>program window, settings %1</translation>
+    </message>
+    <message>
+        <source>wie „Parameter neu programmieren“ sie sendet</source>
+        <translation>as “Program parameters anew” sends them</translation>
+    </message>
+    <message>
+        <source>Schaltpunkte nicht programmierbar</source>
+        <translation>switching points cannot be programmed</translation>
+    </message>
+    <message>
+        <source>Gerätebericht QMZ 48x24</source>
+        <translation>Unit report QMZ 48x24</translation>
+    </message>
+    <message>
+        <source>Bericht drucken</source>
+        <translation>Print report</translation>
+    </message>
+    <message>
+        <source>Der Bericht kann nicht gedruckt werden.</source>
+        <translation>The report cannot be printed.</translation>
+    </message>
+    <message>
+        <source>Bericht als PDF speichern</source>
+        <translation>Save report as PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>CharacteristicCurve</name>
+    <message>
+        <source>keine Berechnung möglich</source>
+        <translation>no calculation possible</translation>
+    </message>
+    <message>
+        <source>Kontakt geschlossen</source>
+        <translation>contact closed</translation>
+    </message>
+    <message>
+        <source>Kontakt offen</source>
+        <translation>contact open</translation>
+    </message>
+    <message>
+        <source>Eingangssignal</source>
+        <translation>Input signal</translation>
+    </message>
+    <message>
+        <source>Eingangssignal [%1]</source>
+        <translation>Input signal [%1]</translation>
+    </message>
+    <message>
+        <source>Anzeige</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>EIN %1</source>
+        <translation>ON %1</translation>
+    </message>
+    <message>
+        <source>AUS %1</source>
+        <translation>OFF %1</translation>
+    </message>
+    <message>
+        <source>Grenzkontakt deaktiviert</source>
+        <translation>limit contact deactivated</translation>
+    </message>
+    <message>
+        <source>Anzeigegrenze %1</source>
+        <translation>display limit %1</translation>
+    </message>
+    <message>
+        <source>unter %1 ohne Minuszeichen</source>
+        <translation>below %1 without minus sign</translation>
+    </message>
+    <message>
+        <source>Polarität +: negative Werte als 0</source>
+        <translation>polarity +: negative values as 0</translation>
+    </message>
+    <message>
+        <source>Test: %1 → %2</source>
+        <translation>Test: %1 → %2</translation>
+    </message>
+    <message>
+        <source>P1</source>
+        <translation>P1</translation>
+    </message>
+    <message>
+        <source>P2</source>
+        <translation>P2</translation>
+    </message>
 </context>
 <context>
     <name>CliGang</name>
@@ -610,6 +729,40 @@ Environment:
   QMZ4824_SIMN=STATE          simulated meter N: absent, silent, failing
 </translation>
     </message>
+    <message>
+        <source>„report“ beschreibt ein Gerät: bitte nur ein --port</source>
+        <translation>“report” describes one unit: please give only one --port</translation>
+    </message>
+    <message>
+        <source>„report“ braucht genau eines von F.dig, --port P und --record NR</source>
+        <translation>“report” needs exactly one of F.dig, --port P and --record NO</translation>
+    </message>
+    <message>
+        <source>„report“ braucht --pdf DATEI</source>
+        <translation>“report” needs --pdf FILE</translation>
+    </message>
+    <message>
+        <source>--trace, --log und --no-record gibt es bei „report“ nur mit --port</source>
+        <translation>--trace, --log and --no-record exist for “report” only with --port</translation>
+    </message>
+    <message>
+        <source>  report (F.dig | --port P | --record NR) --pdf DATEI [--json]
+      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in
+      Worten, die 16 Parameterwörter und die Kennlinie; aus F.dig, aus dem
+      Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus
+      dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).
+      Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig
+      ist. --pdf - schreibt das PDF auf die Standardausgabe.
+</source>
+        <translation>  report (F.dig | --port P | --record NO) --pdf FILE [--json]
+      write a unit report as PDF (one A4 page): the settings in words,
+      the 16 parameter words and the characteristic curve; from F.dig, from
+      the unit on P (only read, nothing written; recorded) or from entry NO
+      of the history (with the displayed values of a calibration). Needs no
+      display; the file appears only when it is complete. --pdf - writes
+      the PDF to standard output.
+</translation>
+    </message>
 </context>
 <context>
     <name>CliPorts</name>
@@ -640,6 +793,37 @@ Environment:
     <message>
         <source>--port auto: %1</source>
         <translation>--port auto: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliReport</name>
+    <message>
+        <source>Einstellungsdatei %1</source>
+        <translation>settings file %1</translation>
+    </message>
+    <message>
+        <source>aus der Einstellung berechnet; Wörter 0 und 2 hält das Gerät</source>
+        <translation>computed from the settings; the unit keeps words 0 and 2</translation>
+    </message>
+    <message>
+        <source>Gerät an %1 gelesen</source>
+        <translation>unit read on %1</translation>
+    </message>
+    <message>
+        <source>aus dem Gerät gelesen</source>
+        <translation>read from the unit</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 des Verlaufs enthält keine Wörter des Geräts (der Lauf endete vor dem Lesen)</source>
+        <translation>entry %1 of the history holds no words of the unit (the run ended before the read)</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 des Verlaufs (%2, %3)</source>
+        <translation>entry %1 of the history (%2, %3)</translation>
+    </message>
+    <message>
+        <source>wie der Lauf das Gerät hinterließ</source>
+        <translation>as the run left the unit</translation>
     </message>
 </context>
 <context>
@@ -679,6 +863,10 @@ Environment:
     <message>
         <source>In die Protokolldatei %1 kann nicht geschrieben werden: %2</source>
         <translation>The log file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Einstellungen (Datei | Gerät), * unterschiedlich:</source>
+        <translation>Settings (file | unit), * different:</translation>
     </message>
 </context>
 <context>
@@ -1003,6 +1191,34 @@ Display: </translation>
         <source>Der Lauf selbst ist vollständig und im Verlauf eingetragen; der Mitschnitt ist unvollständig. Bitte Platz oder Schreibrecht für --trace schaffen.</source>
         <translation>The run itself is complete and recorded in the history; the trace is incomplete. Please make room or write permission for --trace.</translation>
     </message>
+    <message>
+        <source>1 Einstellung unterschiedlich</source>
+        <translation>1 setting different</translation>
+    </message>
+    <message>
+        <source>%1 Einstellungen unterschiedlich</source>
+        <translation>%1 settings different</translation>
+    </message>
+    <message>
+        <source>„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Bericht geschrieben.</source>
+        <translation>“qmz4824 history” shows the entries with their numbers; no report was written.</translation>
+    </message>
+    <message>
+        <source>mit den Anzeigewerten der Kalibrierung aus Eintrag %1</source>
+        <translation>with the displayed values of the calibration from entry %1</translation>
+    </message>
+    <message>
+        <source>Bericht auf die Standardausgabe geschrieben</source>
+        <translation>Report written to standard output</translation>
+    </message>
+    <message>
+        <source>Bitte einen beschreibbaren Pfad für --pdf angeben.</source>
+        <translation>Please give a writable path for --pdf.</translation>
+    </message>
+    <message>
+        <source>Bericht gespeichert in %1</source>
+        <translation>Report saved in %1</translation>
+    </message>
 </context>
 <context>
     <name>ComPreSelect</name>
@@ -1093,6 +1309,107 @@ This window will not appear again!</translation>
     <message>
         <source>Die Ausgabe kann nicht geschrieben werden: %1</source>
         <translation>The output cannot be written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CompareForm</name>
+    <message>
+        <source>Gerät vergleichen</source>
+        <translation>Compare unit</translation>
+    </message>
+    <message>
+        <source>Stand des Vergleichs</source>
+        <translation>State of the comparison</translation>
+    </message>
+    <message>
+        <source>Einstellungen von Fenster und Gerät</source>
+        <translation>Settings of window and unit</translation>
+    </message>
+    <message>
+        <source>Einstellung</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Fenster</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Unterschied</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>&amp;Erneut lesen</source>
+        <translation>Read &amp;again</translation>
+    </message>
+    <message>
+        <source>Das Gerät noch einmal lesen (es wird nichts geschrieben)</source>
+        <translation>Read the unit once more (nothing is written)</translation>
+    </message>
+    <message>
+        <source>Werte &amp;übernehmen</source>
+        <translation>&amp;Take values</translation>
+    </message>
+    <message>
+        <source>Die Einstellung des Geräts ins Hauptfenster übernehmen, wie „Lesen Geräteparameter“ es tut</source>
+        <translation>Take the unit&apos;s settings into the main window, as “Read unit parameters” does</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>CurveForm</name>
+    <message>
+        <source>Kennlinie</source>
+        <translation>Characteristic curve</translation>
+    </message>
+    <message>
+        <source>Eingangssignal gegen Anzeige, wie die Einstellung im Hauptfenster sie ergibt</source>
+        <translation>Input signal against display, as the settings in the main window give it</translation>
+    </message>
+    <message>
+        <source>P1, P2: Skalierpunkte · EIN/AUS: Schaltpunkte des Grenzkontakts · Raute: Testeingang</source>
+        <translation>P1, P2: scaling points · ON/OFF: switching points of the limit contact · diamond: test input</translation>
+    </message>
+    <message>
+        <source>&amp;Schließen</source>
+        <translation>&amp;Close</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceComparison</name>
+    <message>
+        <source>Es läuft gerade ein anderer Lauf; bitte erst den Assistenten schließen.</source>
+        <translation>Another run is under way; please close the wizard first.</translation>
+    </message>
+    <message>
+        <source>Gerät an %1 wird gelesen …</source>
+        <translation>Reading the unit on %1 …</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geöffnet werden (eventuell bereits belegt)</source>
+        <translation>%1 cannot be opened (possibly in use)</translation>
+    </message>
+    <message>
+        <source>Das Gerät konnte nicht gelesen werden: %1</source>
+        <translation>The unit could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Gerät und Fenster stimmen in allen Einstellungen überein.</source>
+        <translation>Unit and window match in every setting.</translation>
+    </message>
+    <message>
+        <source>Gerät und Fenster unterscheiden sich in 1 Einstellung.</source>
+        <translation>Unit and window differ in 1 setting.</translation>
+    </message>
+    <message>
+        <source>Gerät und Fenster unterscheiden sich in %1 Einstellungen.</source>
+        <translation>Unit and window differ in %1 settings.</translation>
     </message>
 </context>
 <context>
@@ -2059,6 +2376,89 @@ Web: www.example.com</translation>
     </message>
 </context>
 <context>
+    <name>SettingRows</name>
+    <message>
+        <source>keine Berechnung möglich</source>
+        <translation>no calculation possible</translation>
+    </message>
+    <message>
+        <source>%1 bis %2 (Eingang 0 bis %3)</source>
+        <translation>%1 to %2 (input 0 to %3)</translation>
+    </message>
+    <message>
+        <source>Code %1 (ungültig)</source>
+        <translation>code %1 (invalid)</translation>
+    </message>
+    <message>
+        <source>ohne (Anzeige 8888)</source>
+        <translation>none (display 8888)</translation>
+    </message>
+    <message>
+        <source>Anzeige %1</source>
+        <translation>display %1</translation>
+    </message>
+    <message>
+        <source>geschlossen unterhalb der Grenze (gwinv)</source>
+        <translation>closed below the limit (gwinv)</translation>
+    </message>
+    <message>
+        <source>deaktiviert (gwno)</source>
+        <translation>deactivated (gwno)</translation>
+    </message>
+    <message>
+        <source>geschlossen oberhalb der Grenze (gwnorm)</source>
+        <translation>closed above the limit (gwnorm)</translation>
+    </message>
+    <message>
+        <source>+ (negative Werte als 0)</source>
+        <translation>+ (negative values as 0)</translation>
+    </message>
+    <message>
+        <source>+ / - (positive und negative Werte)</source>
+        <translation>+ / - (positive and negative values)</translation>
+    </message>
+    <message>
+        <source>Gerätetyp</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>keine Angabe</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>Skalierpunkt 1</source>
+        <translation>Scaling point 1</translation>
+    </message>
+    <message>
+        <source>Skalierpunkt 2</source>
+        <translation>Scaling point 2</translation>
+    </message>
+    <message>
+        <source>Anzeigebereich</source>
+        <translation>Display range</translation>
+    </message>
+    <message>
+        <source>Grenzkontakt</source>
+        <translation>Limit contact</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt EIN</source>
+        <translation>Switching point ON</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt AUS</source>
+        <translation>Switching point OFF</translation>
+    </message>
+    <message>
+        <source>Polarität</source>
+        <translation>Polarity</translation>
+    </message>
+</context>
+<context>
     <name>SettingsCheck</name>
     <message>
         <source>Zeile %1 (%2): %3</source>
@@ -2374,6 +2774,13 @@ Web: www.example.com</translation>
     <message>
         <source>ausgewählte Schnittstelle seriell: </source>
         <translation>chosen serial port: </translation>
+    </message>
+</context>
+<context>
+    <name>TCompareForm</name>
+    <message>
+        <source>unterschiedlich</source>
+        <translation>different</translation>
     </message>
 </context>
 <context>
@@ -3102,6 +3509,153 @@ Web: www.example.com</translation>
     <message>
         <source>Abbrechen</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>UnitReport</name>
+    <message>
+        <source>Offset (Abgleich)</source>
+        <translation>Offset (adjustment)</translation>
+    </message>
+    <message>
+        <source>Anzeige-Offset</source>
+        <translation>Display offset</translation>
+    </message>
+    <message>
+        <source>Verstärkung (Abgleich)</source>
+        <translation>Gain (adjustment)</translation>
+    </message>
+    <message>
+        <source>Skalierung</source>
+        <translation>Scaling</translation>
+    </message>
+    <message>
+        <source>Betriebsart</source>
+        <translation>Operating mode</translation>
+    </message>
+    <message>
+        <source>Dezimalpunkt</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt EIN intern</source>
+        <translation>Switching point ON internal</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt AUS intern</source>
+        <translation>Switching point OFF internal</translation>
+    </message>
+    <message>
+        <source>reserviert</source>
+        <translation>reserved</translation>
+    </message>
+    <message>
+        <source>Eingang Punkt 1</source>
+        <translation>Input point 1</translation>
+    </message>
+    <message>
+        <source>Eingang Punkt 2</source>
+        <translation>Input point 2</translation>
+    </message>
+    <message>
+        <source>Anzeige Punkt 1</source>
+        <translation>Display point 1</translation>
+    </message>
+    <message>
+        <source>Anzeige Punkt 2</source>
+        <translation>Display point 2</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt EIN</source>
+        <translation>Switching point ON</translation>
+    </message>
+    <message>
+        <source>Schaltpunkt AUS</source>
+        <translation>Switching point OFF</translation>
+    </message>
+    <message>
+        <source>parametriert</source>
+        <translation>parametrized</translation>
+    </message>
+    <message>
+        <source>nicht angegeben</source>
+        <translation>not given</translation>
+    </message>
+    <message>
+        <source>Gerätebericht QMZ 48x24</source>
+        <translation>Unit report QMZ 48x24</translation>
+    </message>
+    <message>
+        <source>QMZ4824 – Programmierung, Version %1</source>
+        <translation>QMZ4824 – programming, version %1</translation>
+    </message>
+    <message>
+        <source>Erstellt am</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Bearbeiter</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Quelle</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>Konfiguration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Abgleich</source>
+        <translation>Adjustment</translation>
+    </message>
+    <message>
+        <source>Abgleich am</source>
+        <translation>Adjusted on</translation>
+    </message>
+    <message>
+        <source>Anzeige Offset-Abgleich</source>
+        <translation>Display at offset adjustment</translation>
+    </message>
+    <message>
+        <source>Anzeige Skalier-Abgleich</source>
+        <translation>Display at scaling adjustment</translation>
+    </message>
+    <message>
+        <source>kein Abgleich in diesem Bericht (der Bericht folgt keiner Kalibrierung)</source>
+        <translation>no adjustment in this report (the report follows no calibration)</translation>
+    </message>
+    <message>
+        <source>Parameterwörter</source>
+        <translation>Parameter words</translation>
+    </message>
+    <message>
+        <source>Kennlinie</source>
+        <translation>Characteristic curve</translation>
+    </message>
+    <message>
+        <source>qmz4824 %1 – Seite 1 von 1</source>
+        <translation>qmz4824 %1 – page 1 of 1</translation>
+    </message>
+    <message>
+        <source>Der Bericht kann nicht geschrieben werden: %1</source>
+        <translation>The report cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>die Seite kann nicht gezeichnet werden</source>
+        <translation>the page cannot be drawn</translation>
+    </message>
+    <message>
+        <source>Der Bericht %1 kann nicht geschrieben werden: %2</source>
+        <translation>The report %1 cannot be written: %2</translation>
     </message>
 </context>
 <context>

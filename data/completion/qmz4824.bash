@@ -24,6 +24,7 @@ _qmz4824_options()
         restore) echo "$common $unit --events --words --from-log --entry --record" ;;
         station) echo "$common --port --log --db --no-record --unit --operator --no-progress --events --no-verify" ;;
         history) echo "$common --db --unit --since --station --result --csv --limit" ;;
+        report) echo "$common $unit --record --pdf" ;;
     esac
 }
 
@@ -40,12 +41,12 @@ _qmz4824()
     fi
     local _qmz4824_program=${words[0]}
 
-    local commands="ports read write verify calibrate restore history station"
+    local commands="ports read write verify calibrate restore history station report"
     local globals="-v --verbose -q --quiet --no-progress"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            ports | read | write | verify | calibrate | restore | history | station)
+            ports | read | write | verify | calibrate | restore | history | station | report)
                 command=${words[i]}
                 break
                 ;;
@@ -55,6 +56,11 @@ _qmz4824()
     case $prev in
         --port)
             COMPREPLY=($(compgen -W "$(_qmz4824_ports)" -- "$cur"))
+            return
+            ;;
+        --pdf)
+            COMPREPLY=($(compgen -W "-" -- "$cur") $(compgen -f -X '!*.[pP][dD][fF]' -- "$cur") $(compgen -d -- "$cur"))
+            compopt -o filenames 2>/dev/null
             return
             ;;
         --base | --out)
@@ -96,7 +102,7 @@ _qmz4824()
         return
     fi
     case $command in
-        write | verify | calibrate | station)
+        write | verify | calibrate | station | report)
             COMPREPLY=($(compgen -f -X '!*.[dD][iI][gG]' -- "$cur") $(compgen -d -- "$cur"))
             compopt -o filenames 2>/dev/null
             ;;

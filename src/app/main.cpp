@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -72,6 +73,16 @@ void enterDataFolder(WindowStart& start)
                                                                    "Programm arbeitet im Ordner %2")
                                    .arg(folder, QDir::currentPath())
                             << '\n';
+}
+
+// A report runs where scripts run, often without a login session: Qt's
+// note that it picks a runtime folder of its own is no news there.
+QtMessageHandler defaultHandler = nullptr;
+void quietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    defaultHandler(type, context, message);
 }
 
 // The main window with its companions; runs until the main window closes.
@@ -157,18 +168,33 @@ int main(int argc, char** argv)
     const QStringList args = commandLineArguments(argc, argv);
     const std::optional<WindowStart> start = windowStart(args);
     if (!start) {
-        QCoreApplication app(argc, argv);
-        // The same names as the window's, so both find the user's settings.
-        QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
-        QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
-        installProgramLanguage(app, systemProgramLanguage());
-        // A reader that goes away (qmz4824 read ... | head -0) makes a
-        // failed write, reported at the end; it does not kill the run.
-        ignoreBrokenPipe();
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        if (const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand))
-            return finishOutput(out, err, *exitCode);
+        const auto answer = [&args](QCoreApplication& app) {
+            // The same names as the window's, so both find the user's settings.
+            QCoreApplication::setOrganizationName(QStringLiteral("QMZ4824"));
+            QCoreApplication::setApplicationName(QStringLiteral("QMZ4824"));
+            installProgramLanguage(app, systemProgramLanguage());
+            // A reader that goes away (qmz4824 read ... | head -0) makes a
+            // failed write, reported at the end; it does not kill the run.
+            ignoreBrokenPipe();
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            const std::optional<int> exitCode = runCommandLine(args, out, err, &runCliCommand);
+            return exitCode ? std::optional<int>(finishOutput(out, err, *exitCode)) : exitCode;
+        };
+        std::optional<int> exitCode;
+        if (paintsPages(args)) {
+            // A report draws its page with fonts, which needs a GUI
+            // application; the offscreen platform needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            defaultHandler = qInstallMessageHandler(quietRuntimeFolder);
+            QGuiApplication app(argc, argv);
+            exitCode = answer(app);
+        } else {
+            QCoreApplication app(argc, argv);
+            exitCode = answer(app);
+        }
+        if (exitCode)
+            return *exitCode;
     }
     return runWindow(argc, argv, start.value_or(WindowStart{}));
 }

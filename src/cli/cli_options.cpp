@@ -13,7 +13,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 8> Commands{{
+constexpr std::array<CommandEntry, 9> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -22,6 +22,7 @@ constexpr std::array<CommandEntry, 8> Commands{{
     {CliCommand::Restore, "restore"},
     {CliCommand::History, "history"},
     {CliCommand::Station, "station"},
+    {CliCommand::Report, "report"},
 }};
 
 enum class Opt {
@@ -51,7 +52,8 @@ enum class Opt {
     Events,
     Verbose,
     Quiet,
-    NoProgress
+    NoProgress,
+    Pdf
 };
 
 struct OptionEntry {
@@ -60,7 +62,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 29> Options{{
+constexpr std::array<OptionEntry, 30> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -90,6 +92,7 @@ constexpr std::array<OptionEntry, 29> Options{{
     {Opt::Quiet, "-q", false},
     {Opt::Quiet, "--quiet", false},
     {Opt::NoProgress, "--no-progress", false},
+    {Opt::Pdf, "--pdf", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -129,7 +132,9 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Limit:
         return command == CliCommand::History;
     case Opt::Events:
-        return touches && command != CliCommand::Calibrate;
+        return touches && command != CliCommand::Calibrate && command != CliCommand::Report;
+    case Opt::Pdf:
+        return command == CliCommand::Report;
     case Opt::Base:
     case Opt::Out:
         return command == CliCommand::Read;
@@ -143,8 +148,9 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Words:
     case Opt::FromLog:
     case Opt::Entry:
-    case Opt::Record:
         return command == CliCommand::Restore;
+    case Opt::Record:
+        return command == CliCommand::Restore || command == CliCommand::Report;
     }
     return false;
 }
@@ -323,6 +329,9 @@ CliParse parseCommand(const QStringList& args)
         case Opt::Db:
             o.db = value;
             break;
+        case Opt::Pdf:
+            o.pdf = value;
+            break;
         case Opt::NoRecord:
             o.noRecord = true;
             break;
@@ -363,6 +372,9 @@ CliParse parseCommand(const QStringList& args)
         if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
             return failure(QCoreApplication::translate(
                 "CliOptions", "„calibrate“ gleicht ein Gerät zur Zeit ab: bitte nur ein --port"));
+        if (o.targets.size() > 1 && o.command == CliCommand::Report)
+            return failure(
+                QCoreApplication::translate("CliOptions", "„report“ beschreibt ein Gerät: bitte nur ein --port"));
         if (!o.unit.isEmpty()) {
             if (o.targets.size() > 1 || !o.targets.first().unit.isEmpty())
                 return failure(QCoreApplication::translate(
@@ -404,7 +416,7 @@ CliParse parseCommand(const QStringList& args)
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify
                            || o.command == CliCommand::Station;
-    const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate;
+    const bool mayHaveFile = needsFile || o.command == CliCommand::Calibrate || o.command == CliCommand::Report;
     if (positional.size() > (mayHaveFile ? 1 : 0))
         return failure(QCoreApplication::translate("CliOptions", "zu viele Argumente für „%1“: %2")
                            .arg(name, quoted(positional.last())));
@@ -413,6 +425,16 @@ CliParse parseCommand(const QStringList& args)
             QCoreApplication::translate("CliOptions", "„%1“ braucht eine Einstellungsdatei (F.dig)").arg(name));
     if (!positional.isEmpty())
         o.file = positional.first();
+    if (o.command == CliCommand::Report) {
+        if (int(!o.file.isEmpty()) + int(!o.port.isEmpty()) + int(o.record > 0) != 1)
+            return failure(QCoreApplication::translate(
+                "CliOptions", "„report“ braucht genau eines von F.dig, --port P und --record NR"));
+        if (o.pdf.isEmpty())
+            return failure(QCoreApplication::translate("CliOptions", "„report“ braucht --pdf DATEI"));
+        if (o.port.isEmpty() && (!o.trace.isEmpty() || !o.log.isEmpty() || o.noRecord))
+            return failure(QCoreApplication::translate(
+                "CliOptions", "--trace, --log und --no-record gibt es bei „report“ nur mit --port"));
+    }
     if (o.touchesUnit() && o.port.isEmpty())
         return failure(
             QCoreApplication::translate("CliOptions", "„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)")
@@ -500,6 +522,14 @@ QString usageText()
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
                              "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
                              "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
+           + QCoreApplication::translate(
+               "CliOptions", "  report (F.dig | --port P | --record NR) --pdf DATEI [--json]\n"
+                             "      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in\n"
+                             "      Worten, die 16 Parameterwörter und die Kennlinie; aus F.dig, aus dem\n"
+                             "      Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus\n"
+                             "      dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).\n"
+                             "      Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig\n"
+                             "      ist. --pdf - schreibt das PDF auf die Standardausgabe.\n")
            + QCoreApplication::translate(
                "CliOptions", "\n"
                              "Optionen:\n"

@@ -7,7 +7,7 @@
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station, Report };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
@@ -40,7 +40,9 @@ struct CliOptions {
     QString words;             // restore --words FILE: a backup written by read --words-out
     QString fromLog;           // restore --from-log LOG: the words before of a record of LOG
     int entry = 0;             // restore --entry N: line N (1-based) of LOG; 0: the last record
-    qint64 record = 0;         // restore --record ID: the words before of a record of the history
+    qint64 record = 0;         // restore --record ID: the words before of a record of the history;
+                               // report --record ID: the unit as that record leaves it
+    QString pdf;               // report --pdf FILE: the report as a PDF
 
     // The history (commands that touch a unit record their run; history reads).
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
@@ -62,12 +64,21 @@ struct CliOptions {
     bool noProgress = false;
 
     // Whether a file the command writes goes to standard output ("-").
-    bool writesToStandardOutput() const { return out == QLatin1String("-") || wordsOut == QLatin1String("-"); }
+    bool writesToStandardOutput() const
+    {
+        return out == QLatin1String("-") || wordsOut == QLatin1String("-") || pdf == QLatin1String("-");
+    }
     // Whether the port is to be found among the USB adapters ("--port auto").
     bool autoPort() const { return port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0; }
 
-    // Whether the command touches a unit (and so leaves a record).
-    bool touchesUnit() const { return command != CliCommand::Ports && command != CliCommand::History; }
+    // Whether the command touches a unit (and so leaves a record): a report
+    // only when it reads the unit (--port).
+    bool touchesUnit() const
+    {
+        if (command == CliCommand::Report)
+            return !port.isEmpty();
+        return command != CliCommand::Ports && command != CliCommand::History;
+    }
     // Whether it runs on several ports side by side (or is the station).
     bool isGang() const { return targets.size() > 1 || command == CliCommand::Station; }
     // The options of the run on one of the ports: that port and its unit;

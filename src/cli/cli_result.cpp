@@ -186,6 +186,20 @@ QJsonObject resultJson(const CliResult& r)
             });
         o.insert(QStringLiteral("differences"), diffs);
     }
+    if (r.command == QLatin1String("verify") || !r.settings.isEmpty()) {
+        QJsonArray settings;
+        for (const SettingComparison& s : r.settings)
+            settings.append(QJsonObject{
+                {QStringLiteral("key"), s.key},
+                {QStringLiteral("name"), s.name},
+                {QStringLiteral("file"), s.window},
+                {QStringLiteral("device"), s.unit},
+                {QStringLiteral("differs"), s.differs},
+            });
+        o.insert(QStringLiteral("settings"), settings);
+    }
+    if (!r.pdf.isEmpty())
+        o.insert(QStringLiteral("pdf"), r.pdf);
     if (r.ports)
         o.insert(QStringLiteral("ports"), *r.ports);
     if (r.signal)
@@ -221,6 +235,12 @@ QString resultText(const CliResult& r)
                      .arg(parameterWordName(d.word), parameterWordField(d.word))
                      .arg(d.device)
                      .arg(d.file);
+    if (!r.settings.isEmpty()) {
+        lines << QCoreApplication::translate("CliResult", "Einstellungen (Datei | Gerät), * unterschiedlich:");
+        for (const SettingComparison& s : r.settings)
+            lines << QStringLiteral("%1 %2: %3 | %4")
+                         .arg(s.differs ? QStringLiteral("*") : QStringLiteral(" "), s.name, s.window, s.unit);
+    }
     if (r.ports) {
         for (const QJsonValue& v : *r.ports) {
             const QJsonObject p = v.toObject();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/meter_configuration.h"
+#include "config/setting_rows.h"
 #include "link/transfer_frame.h"
 
 #include <QDateTime>
@@ -67,6 +68,11 @@ struct CliResult {
     bool writeBroken = false;
     std::optional<MeterConfiguration> configuration;
     QList<WordDifference> differences;
+    // verify: every setting of the file and of the device in words, with
+    // whether they differ.
+    QList<SettingComparison> settings;
+    // report: the PDF written.
+    QString pdf;
     std::optional<QJsonArray> ports; // the ports command's list
     // Interrupted: the signal's number (SIGINT 2, SIGHUP 1, SIGTERM 15).
     int signal = 0;
@@ -84,7 +90,7 @@ int exitCode(const CliResult& result);
 // The "schema" of the object of --json: its shape and version, described in
 // docs/result.schema.json and docs/results.md. The number goes up with every
 // change of the shape.
-inline constexpr char ResultSchema[] = "qmz4824-result/1";
+inline constexpr char ResultSchema[] = "qmz4824-result/2";
 
 // The one JSON object of --json.
 QJsonObject resultJson(const CliResult& result);

@@ -3,6 +3,7 @@
 #include "cli/cli_gang.h"
 #include "cli/cli_history.h"
 #include "cli/cli_ports.h"
+#include "cli/cli_report.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
 #include "cli/run_progress.h"
@@ -11,6 +12,7 @@
 #include "config/configuration_json.h"
 #include "config/file_names.h"
 #include "config/number_syntax.h"
+#include "config/setting_rows.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
 #include "link/line_control.h"
@@ -75,11 +77,16 @@ CliSession::~CliSession() = default;
 void CliSession::start()
 {
     qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "file" << options_.file;
+    if (options_.command == CliCommand::Report && options_.port.isEmpty()) {
+        reportWithoutUnit();
+        return;
+    }
     if (!openHistory() || !prepareFiles() || !buildPort() || !holdDevice() || !openRecord())
         return;
     switch (options_.command) {
     case CliCommand::Read:
     case CliCommand::Verify:
+    case CliCommand::Report: // reads the unit, writes nothing
         startRun(ProgrammingTask::ReadOnly);
         break;
     case CliCommand::Write:
@@ -205,7 +212,7 @@ void CliSession::completeRecord()
     end.message = result_.message;
     end.offsetReading = offsetReading_;
     end.gainReading = gainReading_;
-    if (result_.configuration && options_.command == CliCommand::Read)
+    if (result_.configuration && (options_.command == CliCommand::Read || options_.command == CliCommand::Report))
         end.configuration = configurationJson(*result_.configuration);
     QString error;
     if (store_->completeRecord(recordId_, end, QDateTime::currentDateTimeUtc(), &error))
@@ -514,6 +521,7 @@ void CliSession::runFinished(const RunReport& report)
     switch (options_.command) {
     case CliCommand::Read:
     case CliCommand::Verify:
+    case CliCommand::Report:
         readDone(report);
         break;
     case CliCommand::Write:
@@ -545,6 +553,13 @@ void CliSession::readDone(const RunReport& report)
     }
     result_.configuration = device;
 
+    if (options_.command == CliCommand::Report) {
+        UnitReport report = reportFrame(options_.operatorName, options_.unit);
+        reportFromUnit(report, options_.port, words, device);
+        writeReport(report);
+        return;
+    }
+
     if (options_.command == CliCommand::Verify) {
         // What a write of the file would send: its configuration encoded onto
         // the words read, with no calibration in this run.
@@ -557,6 +572,10 @@ void CliSession::readDone(const RunReport& report)
             return;
         }
         result_.differences = wordDifferences(words, expected.words);
+        result_.settings = settingDifferences(config_.held, device);
+        if (const int n = differingSettings(result_.settings))
+            result_.details << (n == 1 ? tr("1 Einstellung unterschiedlich")
+                                       : tr("%1 Einstellungen unterschiedlich").arg(n));
         if (!result_.differences.isEmpty()) {
             fail(CliOutcome::Differences,
                  QCoreApplication::translate("CliSession", "Gerät und %1 unterscheiden sich in %2 von 16 Wörtern")
@@ -616,6 +635,63 @@ void CliSession::writeDone(const RunReport& report)
         return;
     }
     result_.details << QCoreApplication::translate("CliSession", "Zurückgelesen: alle 16 Wörter wie geschrieben");
+    finish();
+}
+
+// --- the report --------------------------------------------------------------
+
+void CliSession::reportWithoutUnit()
+{
+    UnitReport report = reportFrame(options_.operatorName, options_.unit);
+    if (options_.record > 0) {
+        if (!openHistory() || !prepareFiles())
+            return;
+        QString error;
+        const std::optional<RunRecord> record = store_->record(options_.record, &error);
+        if (!record || !reportFromRecord(report, *record, config_.held, !options_.operatorName.isEmpty(), &error)) {
+            fail(CliOutcome::FileError, error,
+                 tr("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Bericht geschrieben."));
+            return;
+        }
+        if (report.calibration)
+            result_.details << tr("mit den Anzeigewerten der Kalibrierung aus Eintrag %1").arg(options_.record);
+        writeReport(report);
+        return;
+    }
+    if (!prepareFiles())
+        return;
+    try {
+        reportFromFile(report, options_.file, config_.held);
+    } catch (const ConversionError& e) {
+        fail(CliOutcome::FileError, QStringLiteral("%1: %2").arg(options_.file, e.message()), fileHint());
+        return;
+    }
+    writeReport(report);
+}
+
+void CliSession::writeReport(const UnitReport& report)
+{
+    QString error;
+    if (options_.pdf == QLatin1String("-")) {
+        // Written to standard output by the caller, before the result's text.
+        standardOutputFile_ = unitReportPdf(report, &error);
+        if (standardOutputFile_.isEmpty()) {
+            fail(CliOutcome::FileError, error, QString());
+            return;
+        }
+        result_.configuration = report.configuration;
+        result_.pdf = options_.pdf;
+        result_.message = tr("Bericht auf die Standardausgabe geschrieben");
+        finish();
+        return;
+    }
+    if (!writeUnitReportPdf(options_.pdf, report, &error)) {
+        fail(CliOutcome::FileError, error, tr("Bitte einen beschreibbaren Pfad für --pdf angeben."));
+        return;
+    }
+    result_.configuration = report.configuration;
+    result_.pdf = options_.pdf;
+    result_.message = tr("Bericht gespeichert in %1").arg(options_.pdf);
     finish();
 }
 

@@ -23,6 +23,7 @@ class SerialPort;
 class SimulatedInterface;
 class TracingSerialPort;
 class TransferCycle;
+struct UnitReport;
 
 // One command of the command line on the programming engine: the same
 // transfer cycle, frames, reply check, parameter block, programming sequence
@@ -111,6 +112,8 @@ private:
     void runFinished(const RunReport& report);
     void readDone(const RunReport& report);
     void writeDone(const RunReport& report);
+    void reportWithoutUnit();
+    void writeReport(const UnitReport& report);
     void calibrationPrompted(RunPhase step);
     void askForReading();
     void readingLine(const QString& line);

@@ -119,6 +119,12 @@ QStringList commandFirst(const QStringList& args)
     return args.mid(i, 1) + args.mid(0, i) + args.mid(i + 1);
 }
 
+bool paintsPages(const QStringList& args)
+{
+    const QStringList command = commandFirst(args);
+    return !command.isEmpty() && command.constFirst() == QLatin1String("report");
+}
+
 std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out, QTextStream& err,
                                   const CommandExecutor& execute)
 {

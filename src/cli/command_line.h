@@ -45,6 +45,10 @@ bool startsWindow(const QStringList& args);
 // Leading "-v", "-q" and "--no-progress" belong to the command after them:
 // "qmz4824 -v read ..." is "qmz4824 read -v ...".
 QStringList commandFirst(const QStringList& args);
+// True when these arguments (program name excluded) run a command that
+// draws pages (report): it needs a GUI application on the offscreen
+// platform, still without a display.
+bool paintsPages(const QStringList& args);
 
 // Runs the command line given by args (program name excluded): answers
 // --help and --version, checks a command (cli_options.h) and hands it to

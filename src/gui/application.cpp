@@ -2,10 +2,13 @@
 
 #include "config/program_language.h"
 
+#include "config/number_syntax.h"
 #include "gui/logging.h"
 #include "gui/plain_text.h"
 #include "gui/run_recorder.h"
+#include "gui/tcompareform.h"
 #include "gui/tcompreselect.h"
+#include "gui/tcurveform.h"
 #include "gui/tform1.h"
 #include "gui/thistoryform.h"
 #include "gui/tmanualform.h"
@@ -21,14 +24,21 @@
 #include "link/clock.h"
 #include "link/port_assignment.h"
 #include "link/serial_port.h"
+#include "programming/device_comparison.h"
+#include "records/run_record.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolTip>
 
 namespace {
@@ -88,6 +98,7 @@ Application::Application(Clock& clock, SerialPort& port)
     appendHistoryMenus();
     appendStationMenu();
     appendManualEntry();
+    appendReportMenus();
 }
 
 void Application::recordRuns()
@@ -180,6 +191,114 @@ TManualForm& Application::manualWindow()
 {
     return manualWindow_ ? *manualWindow_
                          : created(manualWindow_, new TManualForm(installedProgramLanguage(), mainWindow_));
+}
+
+void Application::appendReportMenus()
+{
+    // After the unit dialog at the end of "Kommunikation", and a menu of its
+    // own after "Station"; the others stay as they are.
+    comparison_ = std::make_unique<DeviceComparison>(*sequence_, *mainWindow_);
+    comparison_->setStartGate([this](QString* error) { return recorder_->beginRun(error); });
+    // The comparison follows what the main window shows.
+    QObject::connect(mainWindow_, &TForm1::modelShown, comparison_.get(), &DeviceComparison::refresh);
+    if (auto* menu = mainWindow_->findChild<QMenu*>(QStringLiteral("Kommunikation1"))) {
+        QAction* compare = menu->addAction(QCoreApplication::translate("Application", "Gerät &vergleichen..."));
+        compare->setObjectName(QStringLiteral("GeraetVergleichen1"));
+        QObject::connect(compare, &QAction::triggered, mainWindow_, [this] {
+            TCompareForm& window = compareWindow();
+            window.show();
+            window.raise();
+            window.activateWindow();
+            logWindowOpened(window);
+            window.readUnit();
+        });
+    }
+    QMenu* report = mainWindow_->menuBar()->addMenu(QCoreApplication::translate("Application", "&Bericht"));
+    report->setObjectName(QStringLiteral("Bericht1"));
+    QAction* curve = report->addAction(QCoreApplication::translate("Application", "&Kennlinie..."));
+    curve->setObjectName(QStringLiteral("Kennlinie1"));
+    QObject::connect(curve, &QAction::triggered, mainWindow_, [this] {
+        TCurveForm& window = curveWindow();
+        window.show();
+        window.raise();
+        window.activateWindow();
+        logWindowOpened(window);
+    });
+    report->addSeparator();
+    QAction* print = report->addAction(QCoreApplication::translate("Application", "Bericht &drucken..."));
+    print->setObjectName(QStringLiteral("BerichtDrucken1"));
+    QObject::connect(print, &QAction::triggered, mainWindow_, [this] { printReport(); });
+    QAction* pdf = report->addAction(QCoreApplication::translate("Application", "Bericht als &PDF speichern..."));
+    pdf->setObjectName(QStringLiteral("BerichtPdf1"));
+    QObject::connect(pdf, &QAction::triggered, mainWindow_, [this] { saveReportPdf(); });
+}
+
+UnitReport Application::windowReport() const
+{
+    UnitReport report;
+    const RunIdentity self = processIdentity();
+    const MeterConfiguration& c = mainWindow_->model();
+    report.version = QStringLiteral(QMZ4824_VERSION);
+    report.created = QDateTime::currentDateTime();
+    report.station = self.station;
+    report.operatorName = recorder_->operatorName();
+    report.unit = recorder_->unit();
+    const QString file = mainWindow_->settingsFile();
+    report.source = file.isEmpty() ? QCoreApplication::translate("Application", "Programmfenster")
+                                   : QCoreApplication::translate("Application", "Programmfenster, Einstellung %1")
+                                         .arg(QDir::toNativeSeparators(file));
+    report.configuration = c;
+    // What "Parameter neu programmieren" would send: the configuration
+    // encoded onto the block as the last run left it (its calibration
+    // words), or onto the initial values before any run.
+    DeviceParameterBlock block = sequence_->block();
+    if (block.words == ParameterWords{})
+        block.InitializeParameterBlock();
+    try {
+        block.EncodeParameterBlock(c);
+        report.wordsSource = QCoreApplication::translate("Application", "wie „Parameter neu programmieren“ sie sendet");
+    } catch (const ConversionError&) {
+        report.wordsSource = QCoreApplication::translate("Application", "Schaltpunkte nicht programmierbar");
+    }
+    report.words = block.words;
+    const RunReport& last = sequence_->report();
+    if (last.task == ProgrammingTask::Calibrate && last.outcome == RunOutcome::Succeeded)
+        report.calibration = UnitReport::Calibration{last.ended, last.offsetReading, last.gainReading};
+    return report;
+}
+
+void Application::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QCoreApplication::translate("Application", "Gerätebericht QMZ 48x24"));
+    QPrintDialog dialog(&printer, mainWindow_);
+    dialog.setWindowTitle(QCoreApplication::translate("Application", "Bericht drucken"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!paintUnitReport(printer, windowReport()))
+        ShowErrorBox(mainWindow_,
+                     QCoreApplication::translate("Application", "Der Bericht kann nicht gedruckt werden."));
+}
+
+bool Application::saveReportPdf(const QString& path, QString* error) const
+{
+    return writeUnitReportPdf(path, windowReport(), error);
+}
+
+void Application::saveReportPdf()
+{
+    const QString settings = mainWindow_->settingsFile();
+    const QString proposed = settings.isEmpty() ? QDir::current().filePath(QStringLiteral("bericht.pdf"))
+                                                : QFileInfo(settings).absoluteDir().filePath(
+                                                    QFileInfo(settings).completeBaseName() + QStringLiteral(".pdf"));
+    const QString path = QFileDialog::getSaveFileName(
+        mainWindow_, QCoreApplication::translate("Application", "Bericht als PDF speichern"), proposed,
+        QCoreApplication::translate("Application", "PDF-Dateien (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveReportPdf(path, &error))
+        ShowErrorBox(mainWindow_, error);
 }
 
 void Application::showModal(QWidget& window)
@@ -292,4 +411,17 @@ TStationForm& Application::stationWindow()
     TStationForm& window = created(stationWindow_, new TStationForm(clock_, mainWindow_));
     window.setDefaultFile([this] { return mainWindow_->settingsFile(); });
     return window;
+}
+
+TCurveForm& Application::curveWindow()
+{
+    return curveWindow_ ? *curveWindow_ : created(curveWindow_, new TCurveForm(*mainWindow_, mainWindow_));
+}
+
+TCompareForm& Application::compareWindow()
+{
+    if (compareWindow_)
+        return *compareWindow_;
+    transferWindow(); // shows the read's progress
+    return created(compareWindow_, new TCompareForm(*comparison_, mainWindow_));
 }

@@ -5,6 +5,7 @@
 #include "link/transfer_cycle.h"
 #include "programming/programming_sequence.h"
 #include "programming/wizard_presenter.h"
+#include "report/unit_report.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,7 +16,10 @@
 class Clock;
 class QWidget;
 class SerialPort;
+class DeviceComparison;
 class TComPreSelect;
+class TCompareForm;
+class TCurveForm;
 class RunRecorder;
 class TForm1;
 class THistoryForm;
@@ -68,6 +72,8 @@ public:
     TStationForm& stationWindow();
     // The manual ("Hilfe › Handbuch...", appended to the help menu).
     TManualForm& manualWindow();
+    TCurveForm& curveWindow();
+    TCompareForm& compareWindow();
 
     // Shows the adapter assignment modally. From the main window's menu
     // (reopen true) an accepted choice re-runs the current port's menu item,
@@ -86,12 +92,27 @@ public:
     WizardPresenter& wizardPresenter() { return *presenter_; }
     RunRecorder& runRecorder() { return *recorder_; }
     HistoryDatabase& historyDatabase() { return history_; }
+    DeviceComparison& deviceComparison() { return *comparison_; }
+
+    // The unit report of the main window's configuration: this station, the
+    // operator and unit of the unit dialog, the words "Parameter neu
+    // programmieren" would send, and the readings of a calibration the last
+    // run made.
+    UnitReport windowReport() const;
+    // "Bericht drucken...": the platform's print dialog, then the report.
+    void printReport();
+    // "Bericht als PDF speichern...": a file dialog, then the PDF (a failure
+    // is told in an error box).
+    void saveReportPdf();
+    // Writes the window's report as a PDF; false with a German reason.
+    bool saveReportPdf(const QString& path, QString* error) const;
 
 private:
     void recordRuns();
     void appendHistoryMenus();
     void appendStationMenu();
     void appendManualEntry();
+    void appendReportMenus();
     void showModal(QWidget& window);
     template <class Window>
     Window& created(QPointer<Window>& window, Window* made);
@@ -106,6 +127,7 @@ private:
     HistoryDatabase history_;
     // After the presenter: it may stop a run the presenter has shown.
     std::unique_ptr<RunRecorder> recorder_;
+    std::unique_ptr<DeviceComparison> comparison_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.
     QList<QPointer<QWidget>> creationOrder_;
@@ -120,5 +142,7 @@ private:
     QPointer<THistoryForm> historyWindow_;
     QPointer<TStationForm> stationWindow_;
     QPointer<TManualForm> manualWindow_;
+    QPointer<TCurveForm> curveWindow_;
+    QPointer<TCompareForm> compareWindow_;
     bool reopenAfterAssignment_ = false;
 };

@@ -270,6 +270,7 @@ void TForm1::showModel(bool deviceTypeApplied)
     ui_->polaritaet->setText(polarityText(model_.polarity));
     showDecimalButtons();
     showAccessibleNames();
+    emit modelShown();
 }
 
 void TForm1::showAccessibleNames()

@@ -75,6 +75,8 @@ public:
 signals:
     // The window has closed (the program ends).
     void formClosed();
+    // The window shows its configuration anew (after a rule, a load, a read).
+    void modelShown();
 
 protected:
     bool event(QEvent* e) override;

@@ -133,7 +133,7 @@ private slots:
         const QJsonObject json = resultJson(r);
         for (const char* key : {"schema", "command", "port", "result", "message", "words", "written", "configuration"})
             QVERIFY2(json.contains(QLatin1String(key)), key);
-        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/1"));
+        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/2"));
         QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
         QCOMPARE(json.value("written").toArray().size(), 16);
         const QJsonObject config = json.value("configuration").toObject();
@@ -173,11 +173,24 @@ private slots:
             QCOMPARE(d.device, before[size_t(d.word)]);
             QCOMPARE(d.file, expected[size_t(d.word)]);
         }
+        // The same setting by setting, in words: the file's 4..20 mA to
+        // 0..100,0 against the factory's 0..20 mA to 0..2000.
+        QCOMPARE(r.settings.size(), 9);
+        QStringList differing;
+        for (const SettingComparison& s : r.settings)
+            if (s.differs)
+                differing << s.key;
+        QVERIFY2(differing.contains(QStringLiteral("scalingPoint1")), qPrintable(differing.join(' ')));
+        QVERIFY(differing.contains(QStringLiteral("polarity")));
+        QVERIFY(!differing.contains(QStringLiteral("deviceType")));
+        QCOMPARE(r.settings[2].window, QString::fromUtf8("4 mA → Anzeige 0,0"));
+        QVERIFY(resultText(r).contains(QString::fromUtf8("* Skalierpunkt 1: 4 mA → Anzeige 0,0 | ")));
 
         QCOMPARE(f.run({"write", file, "--port", "sim", "--no-verify"}, &sim).outcome, CliOutcome::Ok);
         const CliResult again = f.run({"verify", file, "--port", "sim"}, &sim);
         QCOMPARE(again.outcome, CliOutcome::Ok);
         QVERIFY(again.differences.isEmpty());
+        QCOMPARE(differingSettings(again.settings), 0);
     }
 
     // calibrate with both readings given: no prompt; the offset and gain

@@ -111,6 +111,8 @@ void TestResultSchema::programOutputFollowsTheSchema()
     add("missing settings file", {"verify", "none.dig", "--port", "sim", "--json"}, 5, "file_error");
     add("missing backup", {"restore", "--port", "sim", "--words", "none.json", "--json"}, 5, "file_error");
     add("not programmable", {"write", "bad.dig", "--port", "sim", "--json"}, 5, "file_error");
+    add("report", {"report", "unit.dig", "--pdf", "unit.pdf", "--json"}, 0, "ok");
+    add("report of a missing file", {"report", "none.dig", "--pdf", "none.pdf", "--json"}, 5, "file_error");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
@@ -162,7 +164,7 @@ void TestResultSchema::programOutputFollowsTheSchema()
     check.expectInvalid("unknown member", changed(read, [](QJsonObject& o) { o.insert("Skalin1", "    4"); }));
     check.expectInvalid("no schema", changed(read, [](QJsonObject& o) { o.remove("schema"); }));
     check.expectInvalid("another version",
-                        changed(read, [](QJsonObject& o) { o.insert("schema", "qmz4824-result/2"); }));
+                        changed(read, [](QJsonObject& o) { o.insert("schema", "qmz4824-result/1"); }));
     check.expectInvalid("15 words", changed(read, [](QJsonObject& o) {
                             QJsonArray words = o.value("words").toArray();
                             words.removeLast();
@@ -178,6 +180,17 @@ void TestResultSchema::programOutputFollowsTheSchema()
                         }));
     check.expectInvalid("verify without differences",
                         changed(outputs.at("verify"), [](QJsonObject& o) { o.remove("differences"); }));
+    check.expectInvalid("verify without settings",
+                        changed(outputs.at("verify"), [](QJsonObject& o) { o.remove("settings"); }));
+    check.expectInvalid("a setting without its key", changed(outputs.at("verify"), [](QJsonObject& o) {
+                            QJsonArray settings = o.value("settings").toArray();
+                            QJsonObject first = settings.first().toObject();
+                            first.remove("key");
+                            settings.replace(0, first);
+                            o.insert("settings", settings);
+                        }));
+    check.expectInvalid("report without its pdf",
+                        changed(outputs.at("report"), [](QJsonObject& o) { o.remove("pdf"); }));
     check.expectInvalid("usage error with a file",
                         changed(outputs.at("usage error"), [](QJsonObject& o) { o.insert("file", "unit.dig"); }));
     const QString problems = check.run();

@@ -110,12 +110,12 @@ void TestRunHistory::menuEntriesAreAppended()
     QStringList menus;
     for (QAction* a : bar->actions())
         menus << (a->menu() ? a->menu()->objectName() : a->objectName());
-    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1", "Station1"}));
+    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1", "Station1", "Bericht1"}));
     QStringList entries;
     for (QAction* a : child<QMenu>(p.main(), "Kommunikation1")->actions())
         entries << (a->menu() ? a->menu()->objectName() : a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(entries, (QStringList{"MenueAuslesen", "MenueParametrieren", "MenueKalPar", "-", "CommPortSetup1", "-",
-                                   "Geraetekennung1"}));
+                                   "Geraetekennung1", "GeraetVergleichen1"}));
     QCOMPARE(child<QAction>(p.main(), "Geraetekennung1")->text(),
              QString::fromUtf8("&Gerätekennung und Bearbeiter..."));
     QCOMPARE(child<QMenu>(p.main(), "Verlauf1")->actions(),

@@ -91,7 +91,7 @@ void TestStationWindow::menuEntryIsAppendedAndProposesTheMainWindowsFile()
     QStringList menus;
     for (QAction* a : p.main().menuBar()->actions())
         menus << (a->menu() ? a->menu()->objectName() : a->objectName());
-    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1", "Station1"}));
+    QCOMPARE(menus, (QStringList{"Datei1", "Kommunikation1", "Hilfe1", "Verlauf1", "Station1", "Bericht1"}));
     QCOMPARE(child<QMenu>(p.main(), "Station1")->actions(),
              QList<QAction*>{child<QAction>(p.main(), "StationOeffnen1")});
     QCOMPARE(child<QAction>(p.main(), "StationOeffnen1")->text(), QString::fromUtf8("Station &öffnen..."));

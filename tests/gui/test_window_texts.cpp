@@ -5,7 +5,9 @@
 // dump is written to FILE instead of compared (after a deliberate change).
 
 #include "config/program_language.h"
+#include "gui/tcompareform.h"
 #include "gui/tcompreselect.h"
+#include "gui/tcurveform.h"
 #include "gui/thistoryform.h"
 #include "gui/tmanualform.h"
 #include "gui/tportassignment.h"
@@ -143,9 +145,9 @@ QStringList allWindowTexts(Program& p)
 {
     Application& app = *p.app;
     const QList<QWidget*> windows{
-        &app.mainWindow(),    &app.programForm(),   &app.transferWindow(), &app.helpWindow(),
-        &app.aboutWindow(),   &app.portSelection(), &app.portAssignment(), &app.unitDialog(),
-        &app.historyWindow(), &app.stationWindow(), &app.manualWindow(),
+        &app.mainWindow(),    &app.programForm(),    &app.transferWindow(), &app.helpWindow(),    &app.aboutWindow(),
+        &app.portSelection(), &app.portAssignment(), &app.unitDialog(),     &app.historyWindow(), &app.stationWindow(),
+        &app.manualWindow(),  &app.curveWindow(),    &app.compareWindow(),
     };
     QStringList lines;
     for (QWidget* w : windows)

@@ -1,0 +1,238 @@
+// The report command of the built program as a script runs it: no display,
+// the PDF's text (pdftotext) and its page as pixels (pdftoppm), the exit
+// codes of a file that cannot be read and of a unit that does not answer,
+// and no half PDF after a failure.
+#include "config/settings_check.h"
+#include "config/settings_file.h"
+#include "report/characteristic_curve.h"
+#include "report/unit_report.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run run(const QString& program, const QStringList& args, const QString& workDir, bool clean = true)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (clean)
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2"})
+            env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    p.closeWriteChannel();
+    Run r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+Run qmz(const QStringList& args, const QString& workDir)
+{
+    return run(QStringLiteral(QMZ4824_PROGRAM), args, workDir);
+}
+
+// 4..20 mA shown as 0..1000 with one decimal, contact ON at 800, OFF at 750.
+QStringList unitLines()
+{
+    return {"4824-1",    "V0.3",      "COM1",  "1",     "1",      "    4", "    0", "   20", " 1000", "   12",
+            "device on", "signal on", "  800", "  750", "gwnorm", "+ / -", "",      "",      ""};
+}
+
+QString pdfText(const QString& pdf)
+{
+    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
+                      QFileInfo(pdf).absolutePath(), false);
+    return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
+}
+
+// Besides the files named, nothing in the folder (no temporary files left).
+QStringList filesIn(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestReportProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("poppler-utils (pdftotext, pdftoppm) are not installed: scripts/setup.sh --tests");
+    }
+
+    void aReportOfASettingsFileHoldsEveryField()
+    {
+        QTemporaryDir dir;
+        writeSettingsFile(dir.filePath("unit.dig"), unitLines());
+        const Run r = qmz({"report", "unit.dig", "--pdf", "unit.pdf", "--unit", "SN-4711", "--operator", "Erika Muster",
+                           "--json"},
+                          dir.path());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(json.value("command").toString(), QStringLiteral("report"));
+        QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
+        QCOMPARE(json.value("pdf").toString(), QStringLiteral("unit.pdf"));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"unit.dig", "unit.pdf"}));
+
+        const QString text = pdfText(dir.filePath("unit.pdf"));
+        QStringList expected{
+            QString::fromUtf8("Gerätebericht QMZ 48x24"),
+            QStringLiteral("Version %1").arg(QStringLiteral(QMZ4824_VERSION)),
+            QStringLiteral("Erstellt am"),
+            QStringLiteral("Station"),
+            QStringLiteral("Erika Muster"),
+            QStringLiteral("SN-4711"),
+            QStringLiteral("unit.dig"),
+            QString::fromUtf8("Gerätetyp"),
+            QStringLiteral("20 mA"),
+            QStringLiteral("Anzeige 888,8"),
+            QString::fromUtf8("4 mA → Anzeige 0,0"),
+            QString::fromUtf8("20 mA → Anzeige 100,0"),
+            QStringLiteral("-25,0 bis 100,0 (Eingang 0 bis 20 mA)"),
+            QStringLiteral("geschlossen oberhalb der Grenze (gwnorm)"),
+            QStringLiteral("Schaltpunkt EIN"),
+            QStringLiteral("80,0"),
+            QStringLiteral("Schaltpunkt AUS"),
+            QStringLiteral("75,0"),
+            QString::fromUtf8("Polarität"),
+            QStringLiteral("+ / - (positive und negative Werte)"),
+            QStringLiteral("kein Abgleich"),
+            QString::fromUtf8("Parameterwörter"),
+            QStringLiteral("Kennlinie"),
+            QStringLiteral("Eingangssignal [mA]"),
+            QStringLiteral("EIN 80,0"),
+            QStringLiteral("AUS 75,0"),
+        };
+        // The 16 words a write would send, hex and decimal.
+        LoadedSettings settings;
+        Feedback fb;
+        loadSettingsLines(unitLines(), settings, fb);
+        const ParameterWords words = wordsOfConfiguration(settings.configuration);
+        for (int w = 0; w < 16; ++w) {
+            expected << reportWordName(w);
+            const QString hex = QStringLiteral("%1").arg(words[size_t(w)], 4, 16, QLatin1Char('0')).toUpper();
+            const QRegularExpression row(hex + QStringLiteral("\\s+") + QString::number(words[size_t(w)]));
+            QVERIFY2(text.contains(row), qPrintable(hex));
+        }
+        for (const QString& field : expected)
+            QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
+
+        // The page, rendered: the curve's colour along the line between the
+        // two scaling points.
+        constexpr int Dpi = 100;
+        const Run render = run(QStringLiteral("pdftoppm"),
+                               {"-r", QString::number(Dpi), "-png", "-singlefile", "unit.pdf", "page"}, dir.path(),
+                               false);
+        QCOMPARE(render.exitCode, 0);
+        const QImage page(dir.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        QCOMPARE(page.width(), qRound(210 / 25.4 * Dpi));
+        const qreal writerDpi = 300; // the resolution the report is drawn at
+        const QRectF mm = reportCurveAreaMm();
+        const QRectF area(mm.left() / 25.4 * writerDpi, mm.top() / 25.4 * writerDpi, mm.width() / 25.4 * writerDpi,
+                          mm.height() / 25.4 * writerDpi);
+        const CurveGeometry g(computeCharacteristicCurve(settings.configuration), area, writerDpi / 96);
+        const QColor colour = curveColour();
+        const auto curveNear = [&](double input, double display) {
+            const QPointF at = g.at(input, display) * (Dpi / writerDpi);
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QColor p = page.pixelColor(qRound(at.x()) + dx, qRound(at.y()) + dy);
+                    if (qAbs(p.red() - colour.red()) < 50 && qAbs(p.green() - colour.green()) < 50
+                        && qAbs(p.blue() - colour.blue()) < 50)
+                        return true;
+                }
+            return false;
+        };
+        for (double input = 5; input < 20; input += 1)
+            if (input != 12) // the test input's mark lies over the line there
+                QVERIFY2(curveNear(input, (input - 4) * 62.5), qPrintable(QString::number(input)));
+        QVERIFY(!curveNear(6, 900)); // not just anywhere
+    }
+
+    void failuresLeaveNoPdf_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("errFragment");
+        QTest::newRow("unreadable file") << QStringList{"report", "none.dig", "--pdf", "out.pdf"} << 5
+                                         << QStringLiteral("none.dig");
+        QTest::newRow("no unit on the interface")
+            << QStringList{"report", "--port", "sim:2:absent", "--pdf", "out.pdf", "--no-record"} << 3
+            << QStringLiteral("Messgerät");
+        QTest::newRow("no such device") << QStringList{"report", "--port",  "./ttyNone",
+                                                       "--pdf",  "out.pdf", "--no-record"}
+                                        << 2 << QString::fromUtf8("kann nicht geöffnet werden");
+        QTest::newRow("folder missing") << QStringList{"report", "unit.dig", "--pdf", "none/out.pdf"} << 5
+                                        << QStringLiteral("none/out.pdf");
+        QTest::newRow("no source") << QStringList{"report", "--pdf", "out.pdf"} << 1 << QStringLiteral("genau eines");
+        QTest::newRow("no pdf") << QStringList{"report", "unit.dig"} << 1 << QStringLiteral("--pdf");
+    }
+    void failuresLeaveNoPdf()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, errFragment);
+        QTemporaryDir dir;
+        writeSettingsFile(dir.filePath("unit.dig"), unitLines());
+        const Run r = qmz(args, dir.path());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(errFragment), qPrintable(r.err));
+        QCOMPARE(filesIn(dir.path()), QStringList{"unit.dig"});
+    }
+
+    // A report of the unit reads it (writing nothing) and is recorded; a
+    // report of a calibration's record carries its readings.
+    void fromTheUnitAndFromACalibrationsRecord()
+    {
+        QTemporaryDir dir;
+        writeSettingsFile(dir.filePath("unit.dig"), unitLines());
+        const QString db = dir.filePath("history.sqlite");
+        const Run read = qmz({"report", "--port", "sim:3", "--pdf", "read.pdf", "--db", db, "--json"}, dir.path());
+        QCOMPARE(read.exitCode, 0);
+        const QJsonObject readJson = QJsonDocument::fromJson(read.out).object();
+        QVERIFY(readJson.value("record").toInt() > 0);
+        QCOMPARE(readJson.value("words").toArray().size(), 16);
+        QVERIFY(pdfText(dir.filePath("read.pdf")).contains(QStringLiteral("sim:3 gelesen")));
+
+        const Run calibrate = qmz({"calibrate", "--port", "sim:3", "unit.dig", "--offset-reading", "3",
+                                   "--gain-reading", "1987", "--db", db, "--unit", "SN-42", "--json"},
+                                  dir.path());
+        QCOMPARE(calibrate.exitCode, 0);
+        const int record = QJsonDocument::fromJson(calibrate.out).object().value("record").toInt();
+        QVERIFY(record > 0);
+        const Run report = qmz({"report", "--record", QString::number(record), "--db", db, "--pdf", "cal.pdf"},
+                               dir.path());
+        QCOMPARE(report.exitCode, 0);
+        const QString text = pdfText(dir.filePath("cal.pdf"));
+        for (const QString& field : {QStringLiteral("Eintrag %1 des Verlaufs").arg(record), QStringLiteral("SN-42"),
+                                     QStringLiteral("Abgleich am"), QStringLiteral("Anzeige Offset-Abgleich"),
+                                     QStringLiteral("1987"), QString::fromUtf8("20 mA → Anzeige 100,0")})
+            QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
+    }
+};
+
+QTEST_MAIN(TestReportProgram)
+#include "test_report_program.moc"
