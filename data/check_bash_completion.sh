@@ -49,7 +49,7 @@ complete_line() {
   done
 }
 
-complete_line "qmz4824 re" read restore
+complete_line "qmz4824 re" read report restore
 complete_line "qmz4824 st" station
 complete_line "qmz4824 an" anlage.dig
 complete_line "qmz4824 write " Linie7.DIG anlage.dig sub
@@ -59,6 +59,7 @@ complete_line "qmz4824 calibrate --port COM1 --g" --gain-reading
 complete_line "qmz4824 read --port " +COM1 +COM2 +sim +auto
 complete_line "qmz4824 read --port s" sim
 complete_line "qmz4824 history --result d" differences
+complete_line "qmz4824 report --p" --pdf --port
 complete_line "qmz4824 ports --" --json --quiet --verbose
 complete_line "qmz4824 --v" --verbose --version
 complete_line "qmz4824 -q w" write

@@ -159,7 +159,8 @@ private slots:
         QCOMPARE(r.exitCode, 5);
         const QJsonObject json = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(json.value("result").toString(), QStringLiteral("file_error"));
-        QVERIFY2(json.value("message").toString().contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+        // The program runs under C.UTF-8 (cleanEnvironment): the system's words in English.
+        QVERIFY2(json.value("message").toString().contains(QLatin1String("No space left on device")),
                  qPrintable(json.value("message").toString()));
         QCOMPARE(json.value("words").toArray().size(), 16); // what was read is still there
         // The run's record holds the run as it went.
