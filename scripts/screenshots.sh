@@ -55,6 +55,17 @@ sleep 2
 mkdir -p docs
 import -frame -window "$main" docs/hauptfenster.png
 
+# "Parameter auslesen" opens the wizard (before a second program runs
+# beside this one).
+xdotool windowactivate --sync "$main"
+sleep 1
+xdotool key alt+k
+sleep 0.5
+xdotool key l
+wizard="$(timeout 20 xdotool search --sync --name '^QMZ digitales Messger.+t 48x24$' | head -1)"
+sleep 2
+import -frame -window "$wizard" docs/assistent.png
+
 # A unit's settings in a folder of their own: the curve window and the report.
 unit="$scratch/unit"
 mkdir -p "$unit"
@@ -85,13 +96,4 @@ import -frame -window "$curve" docs/kennlinie.png
 pdftoppm -r 80 -png -singlefile "$unit/bericht.pdf" "$scratch/bericht"
 cp "$scratch/bericht.png" docs/bericht.png
 
-# "Parameter auslesen" opens the wizard.
-xdotool windowactivate --sync "$main"
-sleep 1
-xdotool key alt+k
-sleep 0.5
-xdotool key l
-wizard="$(timeout 20 xdotool search --sync --name '^QMZ digitales Messgerät 48x24$' | head -1)"
-sleep 2
-import -frame -window "$wizard" docs/assistent.png
 echo "docs/hauptfenster.png docs/assistent.png docs/kennlinie.png docs/bericht.png"
