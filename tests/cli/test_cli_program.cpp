@@ -40,6 +40,17 @@ Run runProgram(const QStringList& args, const QString& workDir, const QString& l
     return r;
 }
 
+// unit.dig, a unit's settings, and bad.dig, the same with a scaling point
+// that is no number.
+void writeUnitFiles(const QTemporaryDir& dir)
+{
+    QStringList unit{"4824-1",    "V0.3",      "COM1",  "1",     "1",      "    4", "    0", "   20", " 1000", "   10",
+                     "device on", "signal on", "  800", "  700", "gwnorm", "+",     "",      "",      ""};
+    writeSettingsFile(dir.filePath("unit.dig"), unit);
+    unit[8] = QStringLiteral("tausend");
+    writeSettingsFile(dir.filePath("bad.dig"), unit);
+}
+
 } // namespace
 
 class TestCliProgram : public QObject {
@@ -92,12 +103,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, errFragment);
         QTemporaryDir dir;
-        QStringList unit{"4824-1", "V0.3",  "COM1",  "1",         "1",         "    4", "    0",
-                         "   20",  " 1000", "   10", "device on", "signal on", "  800", "  700",
-                         "gwnorm", "+",     "",      "",          ""};
-        writeSettingsFile(dir.filePath("unit.dig"), unit);
-        unit[8] = QStringLiteral("tausend");
-        writeSettingsFile(dir.filePath("bad.dig"), unit);
+        writeUnitFiles(dir);
 
         const Run r = runProgram(args, dir.path());
         QCOMPARE(r.exitCode, exitCode);
@@ -148,12 +154,7 @@ private slots:
     void terminalConventions()
     {
         QTemporaryDir dir;
-        QStringList unit{"4824-1", "V0.3",  "COM1",  "1",         "1",         "    4", "    0",
-                         "   20",  " 1000", "   10", "device on", "signal on", "  800", "  700",
-                         "gwnorm", "+",     "",      "",          ""};
-        writeSettingsFile(dir.filePath("unit.dig"), unit);
-        unit[8] = QStringLiteral("tausend");
-        writeSettingsFile(dir.filePath("bad.dig"), unit);
+        writeUnitFiles(dir);
 
         Run file = runProgram({"read", "--port", "sim:7", "--no-record", "--out", "read.dig"}, dir.path());
         QCOMPARE(file.exitCode, 0);
