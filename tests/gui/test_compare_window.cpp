@@ -2,6 +2,7 @@
 // nothing written, the settings are compared in words, "Werte übernehmen"
 // takes the unit's values into the main window, and the read is recorded in
 // the history like the wizard's runs. "Kennlinie" follows the main window.
+#include "database_fixture.h"
 #include "gui/curve_view.h"
 #include "gui/tcompareform.h"
 #include "gui/tcurveform.h"
@@ -16,17 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-QList<RunRecord> recordsIn(const QString& file)
-{
-    RecordStore store;
-    QString error;
-    DatabaseTarget target;
-    target.path = file;
-    if (!store.open(target, &error))
-        qFatal("%s", qPrintable(error));
-    return store.records({}, &error).value_or(QList<RunRecord>{});
-}
 
 // The rows of the comparison table whose last column says they differ.
 QStringList differingRows(QTableWidget* table)
@@ -83,7 +73,7 @@ private slots:
         p.type("RelaisOff", QStringLiteral("100"));
         QCOMPARE(differingRows(table), QStringList{QStringLiteral("Schaltpunkt AUS")});
 
-        const QList<RunRecord> records = recordsIn(p.historyFile());
+        const QList<RunRecord> records = recordsOf(p.historyFile());
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().identity.command, QStringLiteral("read_only"));
         QCOMPARE(records.first().result, QStringLiteral("ok"));

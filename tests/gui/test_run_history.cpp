@@ -4,6 +4,7 @@
 // and the history window lists, filters and shows the records.
 #include "config/configuration_json.h"
 #include "config/number_syntax.h"
+#include "database_fixture.h"
 #include "gui/history_database.h"
 #include "gui/run_recorder.h"
 #include "gui/thistoryform.h"
@@ -27,22 +28,6 @@
 Q_DECLARE_METATYPE(RecordState)
 
 namespace {
-
-// The records of a history file, newest first, read on a connection of
-// their own.
-QList<RunRecord> recordsIn(const QString& file)
-{
-    RecordStore store;
-    QString error;
-    DatabaseTarget target;
-    target.path = file;
-    if (!store.open(target, &error))
-        qFatal("%s", qPrintable(error));
-    const std::optional<QList<RunRecord>> records = store.records({}, &error);
-    if (!records)
-        qFatal("%s", qPrintable(error));
-    return *records;
-}
 
 ParameterWords someWords(quint16 base)
 {
@@ -154,7 +139,7 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
     p.clickMain(qPrintable(button));
     QVERIFY(p.clickWizard("weiterbutton"));
     // Opened before the first byte, with who, what and where.
-    QList<RunRecord> records = recordsIn(p.historyFile());
+    QList<RunRecord> records = recordsOf(p.historyFile());
     QCOMPARE(records.size(), 1);
     const RunIdentity& identity = records[0].identity;
     QCOMPARE(records[0].state, RecordState::Incomplete);
@@ -173,7 +158,7 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
     // The words before are on record once the read passed, before the write.
     const ParameterWords before = p.meter.words();
     QVERIFY(p.runTransfer());
-    records = recordsIn(p.historyFile());
+    records = recordsOf(p.historyFile());
     QCOMPARE(records[0].wordsBefore, before);
     QVERIFY(!records[0].wordsWritten);
     p.clock.advance(1500);
@@ -184,19 +169,19 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
         const qint64 offset = p.meter.displayValue();
         p.enterShownReading();
         // Each reading is on record as it is taken.
-        QCOMPARE(recordsIn(p.historyFile())[0].offsetReading, offset);
+        QCOMPARE(recordsOf(p.historyFile())[0].offsetReading, offset);
         QVERIFY(p.runTransfer());
         p.clock.advance(2000);
         const qint64 gain = p.meter.displayValue();
         p.enterShownReading();
         QVERIFY(p.runTransfer());
-        records = recordsIn(p.historyFile());
+        records = recordsOf(p.historyFile());
         QCOMPARE(records[0].offsetReading, offset);
         QCOMPARE(records[0].gainReading, gain);
     }
     QCOMPARE(p.app->programmingSequence().phase(), RunPhase::Done);
 
-    records = recordsIn(p.historyFile());
+    records = recordsOf(p.historyFile());
     QCOMPARE(records.size(), 1);
     const RunRecord& r = records[0];
     QCOMPARE(r.state, RecordState::Complete);
@@ -257,7 +242,7 @@ void TestRunHistory::runEndings()
         QCOMPARE(p.app->runRecorder().unit(), unitReached ? QString() : QStringLiteral("SN-1"));
     }
 
-    const QList<RunRecord> records = recordsIn(p.historyFile());
+    const QList<RunRecord> records = recordsOf(p.historyFile());
     QCOMPARE(records.size(), 1);
     const RunRecord& r = records[0];
     QCOMPARE(r.identity.unit, QStringLiteral("SN-1"));
@@ -296,7 +281,7 @@ void TestRunHistory::unreachableDatabaseRefusesTheRunBeforeAnyByte()
     QSettings().setValue(databaseSettingKey(), p.historyFile());
     QVERIFY(p.readAndWrite());
     QCOMPARE(p.app->programmingSequence().phase(), RunPhase::Done);
-    const QList<RunRecord> records = recordsIn(p.historyFile());
+    const QList<RunRecord> records = recordsOf(p.historyFile());
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].result, QStringLiteral("ok"));
     QCOMPARE(p.errors.size(), 1);
@@ -432,8 +417,8 @@ void TestRunHistory::historyWindowHoldsTheDatabaseSetting()
     QVERIFY(p.readAndWrite());
     // The open window lists the run as soon as it is recorded.
     QCOMPARE(child<QLabel>(w, "CountLabel")->text(), QStringLiteral("1 Lauf"));
-    QCOMPARE(recordsIn(other).size(), 1);
-    QCOMPARE(recordsIn(p.historyFile()).size(), 0);
+    QCOMPARE(recordsOf(other).size(), 1);
+    QCOMPARE(recordsOf(p.historyFile()).size(), 0);
 }
 
 QTEST_MAIN(TestRunHistory)

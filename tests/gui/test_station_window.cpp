@@ -3,6 +3,7 @@
 // unit programmed on sim:1 while sim:2 waits, stopped with Stop; a child
 // that ends at once with its own message; closing the window stops it, and
 // so does the end of the program, which waits for it.
+#include "database_fixture.h"
 #include "gui/station_runner.h"
 #include "gui/tstationform.h"
 #include "gui/tstationtile.h"
@@ -279,17 +280,11 @@ void TestStationWindow::stationProgramsAUnitUntilStopped()
     QVERIFY(child<QPushButton>(*w.form, "StartButton")->hasFocus());
 
     // The unit's record is in that history, under the number the tile shows.
-    RecordStore store;
-    QString error;
-    DatabaseTarget target;
-    target.path = w.historyFile();
-    QVERIFY2(store.open(target, &error), qPrintable(error));
-    const std::optional<QList<RunRecord>> records = store.records({}, &error);
-    QVERIFY2(records, qPrintable(error));
-    QCOMPARE(records->size(), 1);
-    QCOMPARE(records->first().id, w.state(0).lastRecord);
-    QCOMPARE(records->first().result, QStringLiteral("ok"));
-    QCOMPARE(records->first().identity.port, QStringLiteral("sim:1"));
+    const QList<RunRecord> records = recordsOf(w.historyFile());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().id, w.state(0).lastRecord);
+    QCOMPARE(records.first().result, QStringLiteral("ok"));
+    QCOMPARE(records.first().identity.port, QStringLiteral("sim:1"));
 }
 
 void TestStationWindow::closingTheWindowStopsTheStation()
@@ -317,15 +312,9 @@ void TestStationWindow::programEndingStopsTheStationBeforeItGoes()
     // The program ends with the window in the middle of a write: the child is
     // stopped and waited for, not killed, so its unit's record is completed.
     w.form.reset();
-    RecordStore store;
-    QString error;
-    DatabaseTarget target;
-    target.path = w.historyFile();
-    QVERIFY2(store.open(target, &error), qPrintable(error));
-    const std::optional<QList<RunRecord>> records = store.records({}, &error);
-    QVERIFY2(records, qPrintable(error));
-    QCOMPARE(records->size(), 1);
-    QVERIFY2(records->first().ended.isValid(), qPrintable(records->first().message));
+    const QList<RunRecord> records = recordsOf(w.historyFile());
+    QCOMPARE(records.size(), 1);
+    QVERIFY2(records.first().ended.isValid(), qPrintable(records.first().message));
 }
 
 QTEST_MAIN(TestStationWindow)
