@@ -1,5 +1,7 @@
 #include "report/unit_report.h"
 
+#include "config/file_names.h"
+
 #include "config/number_syntax.h"
 #include "config/setting_rows.h"
 #include "programming/device_parameter_block.h"
@@ -14,7 +16,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <array>
 
@@ -214,11 +215,16 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
 
 namespace {
 
-void setPdfDocument(QPdfWriter& writer, const UnitReport& report)
+// The report as the bytes of a PDF; false when the page cannot be drawn.
+bool paintPdf(const UnitReport& report, QByteArray& bytes)
 {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(300);
     writer.setTitle(QCoreApplication::translate("UnitReport", "Gerätebericht QMZ 48x24"));
     writer.setCreator(QStringLiteral("qmz4824 %1").arg(report.version));
+    return paintUnitReport(writer, report);
 }
 
 } // namespace
@@ -226,17 +232,11 @@ void setPdfDocument(QPdfWriter& writer, const UnitReport& report)
 QByteArray unitReportPdf(const UnitReport& report, QString* error)
 {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        setPdfDocument(writer, report);
-        if (!paintUnitReport(writer, report)) {
-            if (error)
-                *error = QCoreApplication::translate("UnitReport", "Der Bericht kann nicht geschrieben werden: %1")
-                             .arg(QCoreApplication::translate("UnitReport", "die Seite kann nicht gezeichnet werden"));
-            return {};
-        }
+    if (!paintPdf(report, bytes)) {
+        if (error)
+            *error = QCoreApplication::translate("UnitReport", "Der Bericht kann nicht geschrieben werden: %1")
+                         .arg(QCoreApplication::translate("UnitReport", "die Seite kann nicht gezeichnet werden"));
+        return {};
     }
     return bytes;
 }
@@ -246,21 +246,17 @@ bool writeUnitReportPdf(const QString& path, const UnitReport& report, QString* 
     const auto fail = [&](const QString& why) {
         if (error)
             *error = QCoreApplication::translate("UnitReport", "Der Bericht %1 kann nicht geschrieben werden: %2")
-                         .arg(path, why);
+                         .arg(displayFileName(path), why);
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    {
-        QPdfWriter writer(&file);
-        setPdfDocument(writer, report);
-        if (!paintUnitReport(writer, report)) {
-            file.cancelWriting();
-            return fail(QCoreApplication::translate("UnitReport", "die Seite kann nicht gezeichnet werden"));
-        }
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    QByteArray bytes;
+    if (!paintPdf(report, bytes))
+        return fail(QCoreApplication::translate("UnitReport", "die Seite kann nicht gezeichnet werden"));
+    // As every whole file the program writes: a temporary file beside it,
+    // renamed only when complete, and only over a regular file or none
+    // (never a link, a FIFO or a device).
+    const QString failure = replaceRegularFile(path, bytes);
+    if (!failure.isEmpty())
+        return fail(failure);
     return true;
 }

@@ -50,8 +50,9 @@ QRectF reportCurveAreaMm();
 bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report);
 
 // Writes the report as a PDF to `path`: into a temporary file beside it,
-// renamed only when complete, so a failure leaves no half file. False with
-// a German reason in `error`.
+// renamed only when complete, so a failure leaves no half file; only a
+// regular file or none is replaced (not a link, a FIFO or a device). False
+// with a German reason in `error`.
 bool writeUnitReportPdf(const QString& path, const UnitReport& report, QString* error);
 // The same PDF as bytes (for standard output); empty with a German reason in
 // `error` when the page cannot be drawn.

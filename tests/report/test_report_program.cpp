@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Run {
@@ -188,6 +190,8 @@ private slots:
         QTest::newRow("folder missing") << QStringList{"report", "unit.dig", "--pdf", "none/out.pdf"} << 5
                                         << QStringLiteral("none/out.pdf");
         QTest::newRow("no source") << QStringList{"report", "--pdf", "out.pdf"} << 1 << QStringLiteral("genau eines");
+        QTest::newRow("a device under the name")
+            << QStringList{"report", "unit.dig", "--pdf", "/dev/full"} << 5 << QStringLiteral("/dev/full");
         QTest::newRow("no pdf") << QStringList{"report", "unit.dig"} << 1 << QStringLiteral("--pdf");
     }
     void failuresLeaveNoPdf()
@@ -201,6 +205,35 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(errFragment), qPrintable(r.err));
         QCOMPARE(filesIn(dir.path()), QStringList{"unit.dig"});
+        // A device named as the PDF stays the device.
+        struct stat st {};
+        QVERIFY(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
+    }
+
+    // A link or a FIFO under the PDF's name is refused and left as it was:
+    // the report never replaces what is not a regular file.
+    void onlyARegularFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a symbolic link") << false;
+        QTest::newRow("a FIFO") << true;
+    }
+    void onlyARegularFileIsReplaced()
+    {
+        QFETCH(bool, fifo);
+        QTemporaryDir dir;
+        writeSettingsFile(dir.filePath("unit.dig"), unitLines());
+        const QByteArray name = QFile::encodeName(dir.filePath("out.pdf"));
+        if (fifo)
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(dir.filePath("unit.dig"), dir.filePath("out.pdf")));
+        const Run r = qmz({"report", "unit.dig", "--pdf", "out.pdf"}, dir.path());
+        QCOMPARE(r.exitCode, 5);
+        struct stat st {};
+        QVERIFY(::lstat(name.constData(), &st) == 0);
+        QVERIFY(fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QCOMPARE(readSettingsFile(dir.filePath("unit.dig")), unitLines());
     }
 
     // A report of the unit reads it (writing nothing) and is recorded; a
