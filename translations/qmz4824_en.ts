@@ -33,7 +33,7 @@ Please check the connection to the database or choose another database under “
     </message>
     <message>
         <source>&amp;Verlauf</source>
-        <translation>&amp;History</translation>
+        <translation>His&amp;tory</translation>
     </message>
     <message>
         <source>&amp;Station</source>
@@ -45,7 +45,7 @@ Please check the connection to the database or choose another database under “
     </message>
     <message>
         <source>Gerät &amp;vergleichen...</source>
-        <translation>&amp;Compare unit...</translation>
+        <translation>Compare u&amp;nit...</translation>
     </message>
     <message>
         <source>&amp;Bericht</source>
@@ -57,7 +57,7 @@ Please check the connection to the database or choose another database under “
     </message>
     <message>
         <source>Bericht &amp;drucken...</source>
-        <translation>&amp;Print report...</translation>
+        <translation>Print &amp;report...</translation>
     </message>
     <message>
         <source>Bericht als &amp;PDF speichern...</source>
@@ -3125,7 +3125,7 @@ Web: www.example.com</translation>
     </message>
     <message>
         <source>&amp;COM-Port Setup</source>
-        <translation>&amp;COM port setup</translation>
+        <translation>CO&amp;M port setup</translation>
     </message>
     <message>
         <source>&amp;Hilfe</source>

@@ -173,6 +173,8 @@ private slots:
     void languageOfLocale();
     void germanWindowsAreUnchanged();
     void englishWindowsHaveNoGermanLeft();
+    void menuAcceleratorsAreUnique_data();
+    void menuAcceleratorsAreUnique();
 };
 
 void TestWindowTexts::languageOfLocale_data()
@@ -235,6 +237,40 @@ void TestWindowTexts::englishWindowsHaveNoGermanLeft()
             left << english[i];
     }
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("German left:\n") + left.join(QLatin1Char('\n'))));
+}
+
+void TestWindowTexts::menuAcceleratorsAreUnique_data()
+{
+    QTest::addColumn<ProgramLanguage>("language");
+    QTest::newRow("German") << ProgramLanguage::German;
+    QTest::newRow("English") << ProgramLanguage::English;
+}
+
+// Alt and a letter reach one entry of a menu (or of the menu bar) only when
+// no other entry there has the same letter.
+void TestWindowTexts::menuAcceleratorsAreUnique()
+{
+    QFETCH(ProgramLanguage, language);
+    installProgramLanguage(*QCoreApplication::instance(), language);
+    Program p;
+    QList<QList<QAction*>> menus{p.main().menuBar()->actions()};
+    for (QMenu* menu : p.main().findChildren<QMenu*>())
+        menus << menu->actions();
+    static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    QStringList clashes;
+    for (const QList<QAction*>& actions : menus) {
+        QHash<QChar, QString> owner;
+        for (QAction* a : actions) {
+            const QRegularExpressionMatch m = mnemonic.match(a->text());
+            if (!m.hasMatch())
+                continue;
+            const QChar key = m.captured(1).at(0).toLower();
+            if (owner.contains(key))
+                clashes << owner.value(key) + QStringLiteral(" / ") + a->text();
+            owner.insert(key, a->text());
+        }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestWindowTexts)
