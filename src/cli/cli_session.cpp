@@ -23,6 +23,7 @@
 #include "link/simulated_meters.h"
 #include "link/tracing_serial_port.h"
 #include "link/transfer_cycle.h"
+#include "production/unit_record.h"
 #include "programming/device_parameter_block.h"
 #include "programming/programming_sequence.h"
 #include "programming/wizard_presenter.h"
@@ -150,31 +151,28 @@ bool CliSession::openRecord()
     if (haveFileSettings_ && options_.command != CliCommand::Read)
         who.configuration = configurationJson(config_.held);
     QString error;
-    const std::optional<qint64> id = store_->openRecord(who, QDateTime::currentDateTimeUtc(), &error);
-    if (!id) {
+    if (!record_.open(store_.get(), who, &error)) {
         fail(CliOutcome::RecordFailed, error,
              QCoreApplication::translate(
                  "CliSession", "Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne "
                                "Eintrag laufen lassen (--no-record)."));
         return false;
     }
-    recordId_ = *id;
-    result_.record = *id;
+    const qint64 id = *record_.id();
+    result_.record = id;
     result_.details << QCoreApplication::translate("CliSession", "Eintrag %1 im Verlauf %2")
-                           .arg(*id)
+                           .arg(id)
                            .arg(store_->target().displayName());
     return true;
 }
 
 void CliSession::noteWordsBefore()
 {
-    if (!recordId_ || wordsBeforeNoted_ || !run_ || !run_->report().wordsRead)
+    if (!record_.isOpen() || record_.wordsBeforeNoted() || !run_ || !run_->report().wordsRead)
         return;
     QString error;
-    if (store_->noteWordsBefore(recordId_, *run_->report().wordsRead, &error)) {
-        wordsBeforeNoted_ = true;
+    if (record_.noteWordsBefore(store_.get(), *run_->report().wordsRead, &error))
         return;
-    }
     // A unit must not be programmed when its old words cannot be kept: stop
     // before the write, once the read's handler has run.
     QMetaObject::invokeMethod(
@@ -198,8 +196,9 @@ void CliSession::noteWordsBefore()
 
 void CliSession::completeRecord()
 {
-    if (!recordId_)
+    if (!record_.isOpen())
         return;
+    const qint64 id = *record_.id();
     RunEnding end;
     end.state = result_.outcome == CliOutcome::Interrupted ? RecordState::Interrupted : RecordState::Complete;
     end.wordsBefore = result_.words;
@@ -209,13 +208,15 @@ void CliSession::completeRecord()
         end.wordsReadBack = result_.after;
     end.writeBroken = result_.writeBroken;
     end.result = outcomeName(result_.outcome);
-    end.message = result_.message;
+    // What the run's report tells is recorded as the wizard records it; the
+    // command line's own results as their text.
+    setFact(end, fact_ && factOutcome_ == result_.outcome ? *fact_ : textFact(result_.message));
     end.offsetReading = offsetReading_;
     end.gainReading = gainReading_;
     if (result_.configuration && (options_.command == CliCommand::Read || options_.command == CliCommand::Report))
         end.configuration = configurationJson(*result_.configuration);
     QString error;
-    if (store_->completeRecord(recordId_, end, QDateTime::currentDateTimeUtc(), &error))
+    if (record_.complete(store_.get(), end, QDateTime::currentDateTimeUtc(), &error))
         return;
     // The run's own result stays in the details; what the unit holds is in
     // the output.
@@ -226,7 +227,7 @@ void CliSession::completeRecord()
     result_.hint = QCoreApplication::translate("CliSession",
                                                "Der Eintrag %1 im Verlauf bleibt unvollständig; die Wörter vorher und "
                                                "nachher stehen in dieser Ausgabe (--json): bitte aufbewahren.")
-                       .arg(recordId_);
+                       .arg(id);
 }
 
 // --- files -----------------------------------------------------------------
@@ -364,7 +365,11 @@ bool CliSession::buildPort()
                                .arg(device.path);
     }
     port_ = base;
-    device_ = device.kind == PortKind::Simulated ? name : device.path;
+    // What the port leads to: the simulated meter by its own name, as the
+    // wizard records it.
+    device_ = device.kind != PortKind::Simulated ? device.path
+              : meter->number == 1               ? QStringLiteral("sim")
+                                                 : QStringLiteral("sim:%1").arg(meter->number);
     qCDebug(lcCli) << "port" << name << "leads to"
                    << (device.kind == PortKind::Simulated ? QStringLiteral("the simulated meter") : device.path);
 
@@ -616,6 +621,8 @@ void CliSession::writeDone(const RunReport& report)
         result_.configuration = config_.held;
     result_.message = WizardPresenter::successLine(report.task);
     result_.details << result_.message;
+    fact_ = runFact(report);
+    factOutcome_ = report.readBackDiffers() ? CliOutcome::Differences : CliOutcome::Ok;
     if (!report.wordsReadBack) {
         // The run switches the meter off and on again so that it restarts
         // with what was written; the program ends after that.
@@ -1004,6 +1011,11 @@ bool CliSession::writeWordsBackup(const ParameterWords& words)
 void CliSession::failFromReport(const RunReport& report, const QString& context)
 {
     const QString name = lines_->portName;
+    fact_ = runFact(report);
+    factOutcome_ = report.portFailure                                    ? CliOutcome::PortUnavailable
+                   : report.lastVerdict.fault == ReplyFault::NoInterface ? CliOutcome::NoInterface
+                   : report.lastVerdict.fault == ReplyFault::NoMeter     ? CliOutcome::MeterSilent
+                                                                         : CliOutcome::TransferFailed;
     if (report.portFailure) {
         failPort(*report.portFailure);
         return;

@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 #include "config/settings_check.h"
+#include "production/unit_record.h"
 #include "programming/configuration_access.h"
 #include "programming/programming_sequence.h"
 
@@ -154,8 +155,11 @@ private:
     std::unique_ptr<TransferCycle> cycle_;
     std::unique_ptr<ProgrammingSequence> run_;
     std::unique_ptr<RecordStore> store_;
-    qint64 recordId_ = 0;
-    bool wordsBeforeNoted_ = false;
+    UnitRecord record_;
+    // What the run's report says happened, for the record, while the result
+    // is the one it led to.
+    std::optional<RecordFact> fact_;
+    CliOutcome factOutcome_ = CliOutcome::Ok;
     std::optional<qint64> offsetReading_; // the calibration's readings as taken
     std::optional<qint64> gainReading_;
 
