@@ -1,6 +1,5 @@
 #include "production/unit_record.h"
 
-#include "presentation/record_texts.h"
 #include "records/record_store.h"
 
 #include <QJsonObject>
@@ -185,8 +184,5 @@ bool UnitRecord::complete(RecordStore* store, const RunEnding& ending, const QDa
         return false;
     const qint64 id = *id_;
     id_.reset();
-    RunEnding e = ending;
-    if (!e.messageCode.isEmpty() && e.message.isEmpty())
-        e.message = recordMessageText(e.messageCode, e.messageArgs);
-    return store && store->completeRecord(id, e, ended, error);
+    return store && store->completeRecord(id, ending, ended, error);
 }

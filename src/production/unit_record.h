@@ -91,8 +91,8 @@ public:
     bool wordsBeforeNoted() const { return wordsBeforeNoted_; }
     bool noteReadings(RecordStore* store, std::optional<qint64> offset, std::optional<qint64> gain, QString* error);
     // Completes the record; the record is closed afterwards either way. The
-    // fact's text, in this program's language, goes into the message as well,
-    // for programs before facts that read the same database.
+    // message is stored as the ending holds it: a fact (code and arguments)
+    // and no sentence; the readers render it in their language.
     bool complete(RecordStore* store, const RunEnding& ending, const QDateTime& ended, QString* error);
 
 private:
