@@ -2323,6 +2323,10 @@ Web: www.example.com</translation>
         <translation>while reading</translation>
     </message>
     <message>
+        <source>%1 (%2: %3 von %4 Bytes empfangen)</source>
+        <translation>%1 (%2: %3 of %4 bytes received)</translation>
+    </message>
+    <message>
         <source>%1 (%2: %3 Bytes empfangen, %4 erwartet)</source>
         <translation>%1 (%2: %3 bytes received, %4 expected)</translation>
     </message>

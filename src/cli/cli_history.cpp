@@ -2,6 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
+#include "presentation/record_texts.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,7 @@ QString historyCsv(const QList<RunRecord>& records)
                                 r.ended.isValid() ? r.ended.toString(Qt::ISODateWithMs) : QString(),
                                 recordStateName(r.state),
                                 csvText(r.result),
-                                csvText(r.message),
+                                csvText(recordMessage(r)),
                                 csvText(i.command),
                                 csvText(i.unit),
                                 csvText(i.station),
@@ -154,8 +155,12 @@ int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& 
     }
     if (options.json) {
         QJsonArray a;
-        for (const RunRecord& r : *records)
-            a.append(recordJson(r));
+        for (const RunRecord& r : *records) {
+            // The message in the reader's language; the export's shape stays.
+            RunRecord shown = r;
+            shown.message = recordMessage(r);
+            a.append(recordJson(shown));
+        }
         out << QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Indented));
     } else if (options.csv) {
         out << historyCsv(*records);

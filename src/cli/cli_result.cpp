@@ -111,10 +111,7 @@ std::optional<ParameterWords> wordsAfter(const CliResult& r)
 
 QString outcomeName(CliOutcome outcome)
 {
-    for (const OutcomeEntry& e : Outcomes)
-        if (e.outcome == outcome)
-            return QLatin1String(e.name);
-    return QString();
+    return jobOutcomeName(outcome);
 }
 
 int exitCode(CliOutcome outcome)
@@ -140,15 +137,6 @@ QString parameterWordName(int word)
 QString parameterWordField(int word)
 {
     return word >= 0 && word < int(Words.size()) ? QString::fromUtf8(Words[size_t(word)].field) : QString();
-}
-
-QList<WordDifference> wordDifferences(const ParameterWords& device, const ParameterWords& file)
-{
-    QList<WordDifference> out;
-    for (size_t i = 0; i < device.size(); ++i)
-        if (device[i] != file[i])
-            out.append({int(i), device[i], file[i]});
-    return out;
 }
 
 QJsonObject resultJson(const CliResult& r)

@@ -3,6 +3,7 @@
 #include "config/meter_configuration.h"
 #include "config/setting_rows.h"
 #include "link/transfer_frame.h"
+#include "production/job_outcome.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -13,43 +14,22 @@
 
 #include <optional>
 
-// How a command ended. Each outcome has a name (the "result" of the JSON
-// output and of the log) and an exit code.
-enum class CliOutcome {
-    Ok,              // 0 "ok"
-    UsageError,      // 1 "usage_error": the command line is wrong
-    ReadingMissing,  // 1 "reading_missing": a calibration reading never came
-    PortUnavailable, // 2 "port_unavailable": the port cannot be opened
-    NoInterface,     // 2 "no_interface": nothing echoes the start byte
-    MeterSilent,     // 3 "meter_silent": the interface answers, the meter does not
-    TransferFailed,  // 3 "transfer_failed": too few or too many bytes came back
-    Differences,     // 4 "differences": the device differs from the file / from what was written
-    FileError,       // 5 "file_error": a settings or log file cannot be read or written, or is not programmable
-    RecordFailed,    // 6 "record_failed": the history database cannot take the run's record
-    Interrupted,     // 128 + the signal's number, "interrupted": stopped by SIGINT, SIGTERM or SIGHUP
-};
+// How a command ended: the job's outcome (production/job_outcome.h). Each
+// outcome has a name (the "result" of the JSON output and of the log) and an
+// exit code:
+//   ok 0, usage_error 1, reading_missing 1, port_unavailable 2,
+//   no_interface 2, meter_silent 3, transfer_failed 3, differences 4,
+//   file_error 5, record_failed 6, interrupted 128 + the signal's number.
+using CliOutcome = JobOutcome;
 
 QString outcomeName(CliOutcome outcome);
 // The exit code of an outcome; Interrupted without its signal gives 128.
 int exitCode(CliOutcome outcome);
 
-// One parameter word in which the device and the file (or what was written)
-// differ.
-struct WordDifference {
-    int word = 0;
-    quint16 device = 0;
-    quint16 file = 0;
-
-    friend bool operator==(const WordDifference&, const WordDifference&) = default;
-};
-
 // The name of a parameter word ("ScaleWord") and the configuration fields it
 // carries ("Skalin1", "Skalierung", ...).
 QString parameterWordName(int word);
 QString parameterWordField(int word);
-
-// The differing words of two blocks, in word order.
-QList<WordDifference> wordDifferences(const ParameterWords& device, const ParameterWords& file);
 
 // The facts of one command, for its output and its log line.
 struct CliResult {

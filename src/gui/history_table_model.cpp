@@ -1,5 +1,7 @@
 #include "gui/history_table_model.h"
 
+#include "presentation/record_texts.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QJsonDocument>
@@ -69,7 +71,7 @@ QString recordDetailsText(const RunRecord& r)
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"), stateLabel(r.state));
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),
         r.result.isEmpty() ? QString::fromUtf8("–") : QStringLiteral("%1 (%2)").arg(resultLabel(r.result), r.result));
-    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Meldung"), orDash(r.message));
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Meldung"), orDash(recordMessage(r)));
     if (r.writeBroken)
         add(QT_TRANSLATE_NOOP("HistoryTableModel", "Schreiben"),
             QCoreApplication::translate("HistoryTableModel",
@@ -132,7 +134,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole && index.column() == Number)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == Result)
-        return r->message;
+        return recordMessage(*r);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

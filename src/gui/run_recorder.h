@@ -1,5 +1,6 @@
 #pragma once
 
+#include "production/unit_record.h"
 #include "programming/programming_sequence.h"
 #include "records/run_record.h"
 
@@ -12,20 +13,8 @@
 class ConfigurationAccess;
 class HistoryDatabase;
 
-// The result name of a wizard run, as the command line names its results:
-// "ok", "differences", "port_unavailable", "no_interface", "meter_silent",
-// "transfer_failed", "file_error" (a conversion error stopped it),
-// "interrupted", and the wizard's own "cancelled" (the user closed the wizard
-// before the run's end).
-QString wizardResultName(const RunReport& report);
-
-// The end of a wizard run as its record completes it: the words the report
-// can vouch for (before only after a read that passed, read back only when
-// the read-back passed), the result and a German message. `writeCut`: the run
-// was closed while a write was under way, so the unit may hold anything.
-RunEnding wizardRunEnding(const RunReport& report, bool writeCut = false);
-
-// Keeps the history of the wizard's runs: one record per run that starts,
+// Keeps the history of the wizard's runs through the record protocol the
+// command line's jobs use (production/unit_record.h): one record per run that starts,
 // opened before its first byte, with the unit's words noted as soon as the
 // first read passed (before anything is written), the calibration readings
 // as they are taken, and completed from the RunReport when the run ends.
@@ -62,7 +51,7 @@ public:
     // not start.
     bool beginRun(QString* error);
     // The record of the run under way, if any.
-    std::optional<qint64> recordId() const { return recordId_; }
+    std::optional<qint64> recordId() const { return record_.id(); }
 
 signals:
     void unitChanged(const QString& unit);
@@ -86,13 +75,14 @@ private:
     std::function<QString(const QString&)> portDevice_;
     QString unit_;
     QString operator_;
-    std::optional<qint64> recordId_;
+    UnitRecord record_;
     // The database the record was opened in; its notes and its end go there.
     QString runUrl_;
     // The run's first read passed: the unit was reached.
     bool reached_ = false;
     // The phase the run left last, to tell a write cut off by a cancel.
     RunPhase endedFrom_ = RunPhase::Closed;
-    // The run was stopped here because its words could not be noted.
-    QString stoppedFor_;
+    // The run was stopped here because its words could not be noted: the
+    // store's reason.
+    std::optional<QString> stoppedFor_;
 };

@@ -119,6 +119,13 @@ const std::vector<std::vector<Statement>>& migrations()
             {"CREATE INDEX runs_started ON runs (started)"},
             {"CREATE INDEX runs_station_state ON runs (station, state)"},
         },
+        // 3: the message as a fact: its code and its parameters (a JSON
+        // array), rendered in the reader's language when shown. Records
+        // of older programs keep their text in message.
+        {
+            {"ALTER TABLE runs ADD COLUMN message_code TEXT"},
+            {"ALTER TABLE runs ADD COLUMN message_args TEXT"},
+        },
     };
     return steps;
 }
@@ -128,7 +135,7 @@ QAtomicInteger<quint64> connectionCounter;
 const char* RunColumns = "id, started, ended, state, station, process_id, operator, unit, tool_version, port, device, "
                          "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration, "
                          "words_before, words_written, words_read_back, write_broken, result, message, "
-                         "offset_reading, gain_reading";
+                         "offset_reading, gain_reading, message_code, message_args";
 
 RunRecord recordOf(const QSqlQuery& q)
 {
@@ -165,6 +172,10 @@ RunRecord recordOf(const QSqlQuery& q)
     r.message = q.value(c++).toString();
     r.offsetReading = readingOf(q.value(c++));
     r.gainReading = readingOf(q.value(c++));
+    r.messageCode = q.value(c++).toString();
+    const QVariant args = q.value(c++);
+    if (!args.isNull())
+        r.messageArgs = QJsonDocument::fromJson(args.toString().toUtf8()).array();
     return r;
 }
 
@@ -491,10 +502,11 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     // Words already noted stay when the ending does not know them.
-    q.prepare(QStringLiteral("UPDATE runs SET ended = ?, state = ?, words_before = COALESCE(?, words_before), "
-                             "words_written = ?, words_read_back = ?, write_broken = ?, result = ?, message = ?, "
-                             "offset_reading = COALESCE(?, offset_reading), gain_reading = COALESCE(?, gain_reading), "
-                             "configuration = COALESCE(?, configuration) WHERE id = ?"));
+    q.prepare(
+        QStringLiteral("UPDATE runs SET ended = ?, state = ?, words_before = COALESCE(?, words_before), "
+                       "words_written = ?, words_read_back = ?, write_broken = ?, result = ?, message = ?, "
+                       "offset_reading = COALESCE(?, offset_reading), gain_reading = COALESCE(?, gain_reading), "
+                       "configuration = COALESCE(?, configuration), message_code = ?, message_args = ? WHERE id = ?"));
     q.addBindValue(timeText(ended));
     q.addBindValue(recordStateName(e.state));
     q.addBindValue(wordsValue(e.wordsBefore));
@@ -506,6 +518,10 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
     q.addBindValue(readingValue(e.offsetReading));
     q.addBindValue(readingValue(e.gainReading));
     q.addBindValue(configurationValue(e.configuration));
+    q.addBindValue(nullable(e.messageCode));
+    q.addBindValue(e.messageCode.isEmpty()
+                       ? QVariant(QMetaType(QMetaType::QString))
+                       : QVariant(QString::fromUtf8(QJsonDocument(e.messageArgs).toJson(QJsonDocument::Compact))));
     q.addBindValue(id);
     if (!q.exec() || q.numRowsAffected() != 1)
         return fail(QCoreApplication::translate("RecordStore", "Der Lauf kann nicht abgeschlossen werden"),
@@ -607,12 +623,14 @@ int RecordStore::settleAbandoned(QString* error)
     for (qint64 id : gone) {
         QSqlQuery q(db);
         // Only a record still incomplete: another process may have settled it.
-        q.prepare(QStringLiteral("UPDATE runs SET state = ?, result = ?, message = ? WHERE id = ? AND state = ?"));
+        q.prepare(QStringLiteral(
+            "UPDATE runs SET state = ?, result = ?, message = ?, message_code = ? WHERE id = ? AND state = ?"));
         q.addBindValue(recordStateName(RecordState::Interrupted));
         q.addBindValue(QStringLiteral("interrupted"));
         q.addBindValue(QCoreApplication::translate("RecordStore",
                                                    "Der Lauf endete ohne Abschluss: sein Prozess besteht nicht mehr "
                                                    "(abgestürzt, hart beendet oder Stromausfall)"));
+        q.addBindValue(QStringLiteral("process_gone"));
         q.addBindValue(id);
         q.addBindValue(recordStateName(RecordState::Incomplete));
         if (!q.exec()) {

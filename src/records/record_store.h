@@ -56,7 +56,7 @@ QString databaseSettingKey();
 class RecordStore {
 public:
     // The schema version this program writes.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     RecordStore();
     ~RecordStore();

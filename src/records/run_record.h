@@ -50,7 +50,12 @@ struct RunRecord {
     std::optional<ParameterWords> wordsReadBack;
     bool writeBroken = false; // a write began and did not pass its check
     QString result;           // the command line's result name ("ok", "differences", ...)
-    QString message;          // what happened; the failure's cause
+    QString message;          // what happened, as text (records of older programs; empty with a code)
+    // What happened as a fact: a code ("write_succeeded", "transfer_failed",
+    // ...) and the parameters of its sentence (presentation/record_texts.h
+    // renders it in the reader's language). Empty for records of older programs.
+    QString messageCode;
+    QJsonArray messageArgs;
     std::optional<qint64> offsetReading;
     std::optional<qint64> gainReading;
 
@@ -67,7 +72,9 @@ struct RunEnding {
     std::optional<ParameterWords> wordsReadBack;
     bool writeBroken = false;
     QString result;
-    QString message;
+    QString message; // text, for a message that is no fact; empty with a code
+    QString messageCode;
+    QJsonArray messageArgs;
     std::optional<qint64> offsetReading;
     std::optional<qint64> gainReading;
     // The configuration when it is known only at the end (a read's).

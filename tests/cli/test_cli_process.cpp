@@ -2,9 +2,9 @@
 // disk: termination signals at several points of a write against the meter
 // stand-in on a pseudo-terminal, the log on a tiny file system that is full,
 // and the window closed by SIGTERM.
-#include "cli/words_backup.h"
 #include "link/clock.h"
 #include "meter_stand_in.h"
+#include "production/words_backup.h"
 #include "records/run_record.h"
 
 #include <QDateTime>

@@ -1,10 +1,10 @@
 // The history with real processes: several writing at once, one killed after
 // its read, and a database that cannot be reached, on SQLite and on the
 // PostgreSQL server of the test script.
-#include "cli/words_backup.h"
 #include "database_fixture.h"
 #include "link/clock.h"
 #include "meter_stand_in.h"
+#include "production/words_backup.h"
 #include "records/record_store.h"
 #include "records/run_record.h"
 

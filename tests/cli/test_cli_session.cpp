@@ -1,7 +1,7 @@
-#include "cli/words_backup.h"
 #include "cli_fixture.h"
 #include "config/settings_check.h"
 #include "link/simulated_interface.h"
+#include "production/words_backup.h"
 #include "programming/device_parameter_block.h"
 #include "programming_fixture.h"
 #include "records/run_record.h"

@@ -9,6 +9,7 @@
 #include "gui/run_recorder.h"
 #include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
+#include "presentation/record_texts.h"
 #include "program_fixture.h"
 #include "programming/wizard_presenter.h"
 
@@ -186,7 +187,9 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
     const RunRecord& r = records[0];
     QCOMPARE(r.state, RecordState::Complete);
     QCOMPARE(r.result, QStringLiteral("ok"));
-    QCOMPARE(r.message, WizardPresenter::successLine(p.app->programmingSequence().task()));
+    // The record keeps the fact; shown, it is the wizard's line.
+    QVERIFY(r.message.isEmpty());
+    QCOMPARE(recordMessage(r), WizardPresenter::successLine(p.app->programmingSequence().task()));
     QCOMPARE(r.wordsBefore, before);
     QCOMPARE(r.wordsWritten, p.meter.words());
     QCOMPARE(r.wordsAfter(), p.meter.words());
@@ -248,7 +251,7 @@ void TestRunHistory::runEndings()
     QCOMPARE(r.identity.unit, QStringLiteral("SN-1"));
     QCOMPARE(r.result, result);
     QCOMPARE(r.state, state);
-    QVERIFY(!r.message.isEmpty());
+    QVERIFY(!recordMessage(r).isEmpty());
     QVERIFY(r.ended.isValid());
     // Words before only from a read that passed; nothing was written.
     QCOMPARE(r.wordsBefore, unitReached ? std::optional(words) : std::nullopt);

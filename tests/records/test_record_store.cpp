@@ -56,7 +56,7 @@ private slots:
     void keepsEveryFactOfARun();
     void filtersNewestFirst_data() { backends(); }
     void filtersNewestFirst();
-    void migratesAnOlderSchemaKeepingItsRecords_data() { backends(); }
+    void migratesAnOlderSchemaKeepingItsRecords_data();
     void migratesAnOlderSchemaKeepingItsRecords();
     void refusesASchemaOfANewerProgram_data() { backends(); }
     void refusesASchemaOfANewerProgram();
@@ -251,17 +251,27 @@ void TestRecordStore::filtersNewestFirst()
              QStringList({"A-1@4", "B_1%@3"}));
 }
 
+void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords_data()
+{
+    TestDatabase::addBackendColumns();
+    QTest::addColumn<int>("version");
+    for (const char* backend : {"sqlite", "postgresql"})
+        for (int version = 1; version < RecordStore::SchemaVersion; ++version)
+            QTest::addRow("%s from %d", backend, version) << QString::fromLatin1(backend) << version;
+}
+
 void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
 {
     QFETCH(QString, backend);
+    QFETCH(int, version);
     TestDatabase db;
     QMZ_TEST_DATABASE(db, backend);
     QString error;
     qint64 id = 0;
     {
         RecordStore older;
-        QVERIFY2(older.open(targetOf(db.url()), &error, 1), qPrintable(error));
-        QCOMPARE(older.schemaVersion(), 1);
+        QVERIFY2(older.open(targetOf(db.url()), &error, version), qPrintable(error));
+        QCOMPARE(older.schemaVersion(), version);
         const std::optional<qint64> opened = older.openRecord(identity(QStringLiteral("alt")),
                                                               QDateTime::currentDateTimeUtc(), &error);
         QVERIFY(opened);
@@ -275,6 +285,18 @@ void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
     QVERIFY2(r, qPrintable(error));
     QCOMPARE(r->identity.unit, QStringLiteral("alt"));
     QCOMPARE(r->wordsBefore, someWords(7));
+    QVERIFY(r->messageCode.isEmpty());
+    // Version 3: the record's message as a code with its parameters.
+    RunEnding end;
+    end.result = QStringLiteral("transfer_failed");
+    end.messageCode = QStringLiteral("transfer_failed");
+    end.messageArgs = QJsonArray({QStringLiteral("Keine Antwort"), QStringLiteral("write"), 3, 36, true});
+    QVERIFY2(store.completeRecord(id, end, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    const std::optional<RunRecord> completed = store.record(id, &error);
+    QVERIFY2(completed, qPrintable(error));
+    QCOMPARE(completed->messageCode, end.messageCode);
+    QCOMPARE(completed->messageArgs, end.messageArgs);
+    QVERIFY(completed->message.isEmpty());
     // Opening again changes nothing.
     RecordStore again;
     QVERIFY2(again.open(targetOf(db.url()), &error), qPrintable(error));

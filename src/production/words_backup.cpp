@@ -1,4 +1,4 @@
-#include "cli/words_backup.h"
+#include "production/words_backup.h"
 
 #include "config/file_names.h"
 #include "records/run_record.h"
