@@ -23,9 +23,10 @@
 #include "link/simulated_meters.h"
 #include "link/tracing_serial_port.h"
 #include "link/transfer_cycle.h"
+#include "presentation/port_failure_text.h"
+#include "presentation/wizard_presenter.h"
 #include "programming/device_parameter_block.h"
 #include "programming/programming_sequence.h"
-#include "programming/wizard_presenter.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>

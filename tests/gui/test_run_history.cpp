@@ -9,8 +9,8 @@
 #include "gui/run_recorder.h"
 #include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
+#include "presentation/wizard_presenter.h"
 #include "program_fixture.h"
-#include "programming/wizard_presenter.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
