@@ -24,6 +24,7 @@
 #include "link/port_failure.h"
 #include "link/port_inventory.h"
 #include "link/port_lock.h"
+#include "presentation/port_failure_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -37,6 +37,7 @@
 #include "link/line_control.h"
 #include "link/transfer_cycle.h"
 #include "link/transfer_frame.h"
+#include "presentation/port_failure_text.h"
 #include "recording_serial_port.h"
 
 #include <QCoreApplication>
@@ -170,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         run.results << r;
         run.finishedAt << clock.now();
     });
-    QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &cycle, [&](const QString& m) { run.errors << m; });
+    QObject::connect(&cycle, &TransferCycle::resetFailed, &cycle,
+                     [&](const ResetFailure& f) { run.errors << resetFailureMessage(f); });
     QObject::connect(&cycle, &TransferCycle::gaugeChanged, &cycle, [&](int g) {
         if (g < 0 || g > 100)
             ++run.badGauges;

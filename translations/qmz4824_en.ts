@@ -2497,10 +2497,6 @@ Web: www.example.com</translation>
         <translation> is not a number</translation>
     </message>
     <message>
-        <source>keine Berechnung möglich</source>
-        <translation>no calculation possible</translation>
-    </message>
-    <message>
         <source>Zeilen 6 und 8 (Eingangswerte 1 und 2, Skalin1 und Skalin2): gleiche Eingangswerte – keine Berechnung möglich</source>
         <translation>Lines 6 and 8 (input values 1 and 2, Skalin1 and Skalin2): equal input values – no calculation possible</translation>
     </message>

@@ -9,7 +9,7 @@
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "link/simulated_interface.h"
-#include "programming/wizard_presenter.h"
+#include "presentation/wizard_presenter.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>

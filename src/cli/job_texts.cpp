@@ -1,7 +1,8 @@
 #include "cli/job_texts.h"
 
 #include "production/words_backup.h"
-#include "programming/wizard_presenter.h"
+#include "presentation/port_failure_text.h"
+#include "presentation/wizard_presenter.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

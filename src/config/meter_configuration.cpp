@@ -380,10 +380,13 @@ void polaritaetClick(MeterConfiguration& c, Feedback& fb)
     RecomputePreview(c, fb);
 }
 
-void RecomputePreview(MeterConfiguration& c, Feedback& fb)
+PreviewFacts RecomputePreview(MeterConfiguration& c, Feedback& fb)
 {
+    PreviewFacts facts;
     // 1. Scaling line, guarded: a failure skips the rest of this step only.
-    if (!computeScalingLine(c))
+    facts.scalingLine = computeScalingLine(c);
+    fb.preview = facts;
+    if (!facts.scalingLine)
         fb.append(QCoreApplication::translate("MeterConfiguration", "keine Berechnung möglich"));
 
     // 2. Test display; beyond the 32-bit range it saturates, a NaN gives 0.
@@ -397,6 +400,8 @@ void RecomputePreview(MeterConfiguration& c, Feedback& fb)
     // 4. Warning about counts the display shows without minus sign.
     if (c.testDisplayValue < DisplayMinimum || toInteger(c.skalout1) < DisplayMinimum
         || toInteger(c.skalout2) < DisplayMinimum) {
+        facts.beyondDisplayMinimum = true;
+        fb.preview = facts;
         fb.beep();
         fb.append(QCoreApplication::translate(
             "MeterConfiguration",
@@ -434,4 +439,5 @@ void RecomputePreview(MeterConfiguration& c, Feedback& fb)
 
     // 9. The display with its decimal comma.
     c.testout1 = alignField(FormatDisplayText(c.testDisplayValue, c.decimalPointCode), OutputFieldPositions);
+    return facts;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // Behaviour of the limit contact: closed above the limit ("gwnorm"), closed
 // below it ("gwinv"), or deactivated ("gwno").
@@ -78,13 +79,31 @@ struct MeterConfiguration {
     QString selectRangeText() const;
 };
 
+// What the display preview found, as values. Its memo lines say the same in
+// German words for the main window; everything else (setting rows, the
+// settings check, the curve, the report) reads these, never the lines.
+struct PreviewFacts {
+    // Step 1 found the scaling line through the two points; false is the
+    // memo's "keine Berechnung möglich" (equal inputs, a text that is no
+    // number, a line beyond 32 bits).
+    bool scalingLine = true;
+    // A count below DisplayMinimum (test display or a scaling output), which
+    // the meter shows without its minus sign: the memo's warning.
+    bool beyondDisplayMinimum = false;
+
+    friend bool operator==(const PreviewFacts&, const PreviewFacts&) = default;
+};
+
 // What a rule asks its caller to show: clear Mem first (when memoCleared), then
 // append memoLines to Mem, and sound the beep beeps times. A rule fills it as it
 // goes, so after a ConversionError it holds what happened before the failure.
+// `preview` holds the facts of the last preview a rule ran (none when no rule
+// ran one); the memo lines are only for the user to read.
 struct Feedback {
     bool memoCleared = false;
     QStringList memoLines;
     int beeps = 0;
+    std::optional<PreviewFacts> preview;
 
     void append(const QString& line) { memoLines.append(line); }
     void beep() { ++beeps; }
@@ -99,6 +118,8 @@ struct Feedback {
             clearMemo();
         memoLines += later.memoLines;
         beeps += later.beeps;
+        if (later.preview)
+            preview = later.preview;
     }
 };
 
@@ -133,5 +154,7 @@ void GrenzwertartClick(MeterConfiguration& c, Feedback& fb);
 void polaritaetClick(MeterConfiguration& c, Feedback& fb);
 QString FormatDisplayText(qint64 count, int code);
 
-// The display preview.
-void RecomputePreview(MeterConfiguration& c, Feedback& fb);
+// The display preview. Returns what it found (also left in fb.preview); where
+// it throws ConversionError (a threshold that is no number, after the test
+// display was settled), fb.preview holds the facts found until then.
+PreviewFacts RecomputePreview(MeterConfiguration& c, Feedback& fb);

@@ -36,12 +36,11 @@ std::optional<qint32> displayAt(const MeterConfiguration& c, double input)
     copy.testin1 = canonicalReal(input);
     Feedback fb;
     try {
-        RecomputePreview(copy, fb);
+        if (!RecomputePreview(copy, fb).scalingLine)
+            return std::nullopt;
     } catch (const ConversionError&) {
         return std::nullopt;
     }
-    if (fb.memoLines.contains(QString::fromUtf8("keine Berechnung möglich")))
-        return std::nullopt;
     return copy.testDisplayValue;
 }
 

@@ -121,7 +121,7 @@ std::optional<SettingsProblem> firstProblem(const QStringList& lines)
         // The checks above leave no text the preview could stumble over.
         return SettingsProblem{0, e.message()};
     }
-    if (fb.memoLines.contains(QCoreApplication::translate("SettingsCheck", "keine Berechnung möglich"))) {
+    if (fb.preview && !fb.preview->scalingLine) {
         if (parseReal(lineOf(lines, 6)) == parseReal(lineOf(lines, 8)))
             return SettingsProblem{
                 6, QCoreApplication::translate("SettingsCheck",

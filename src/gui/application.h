@@ -3,8 +3,8 @@
 #include "gui/history_database.h"
 #include "link/line_control.h"
 #include "link/transfer_cycle.h"
+#include "presentation/wizard_presenter.h"
 #include "programming/programming_sequence.h"
-#include "programming/wizard_presenter.h"
 #include "report/unit_report.h"
 
 #include <QList>

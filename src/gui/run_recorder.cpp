@@ -4,8 +4,9 @@
 #include "gui/history_database.h"
 #include "gui/logging.h"
 #include "link/port_devices.h"
+#include "presentation/port_failure_text.h"
+#include "presentation/wizard_presenter.h"
 #include "programming/configuration_access.h"
-#include "programming/wizard_presenter.h"
 
 #include <QCoreApplication>
 #include <QStringList>

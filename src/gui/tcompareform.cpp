@@ -1,5 +1,6 @@
 #include "gui/tcompareform.h"
 
+#include "presentation/comparison_status.h"
 #include "programming/device_comparison.h"
 #include "ui_tcompareform.h"
 
@@ -30,7 +31,7 @@ void TCompareForm::readUnit()
 
 void TCompareForm::showComparison()
 {
-    ui_->Status->setText(comparison_.status());
+    ui_->Status->setText(comparisonStatus(comparison_));
     const QList<SettingComparison>& rows = comparison_.rows();
     ui_->Vergleich->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {

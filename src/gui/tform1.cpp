@@ -17,6 +17,7 @@
 #include "gui/window_fonts.h"
 #include "link/line_control.h"
 #include "link/switch_control.h"
+#include "presentation/port_failure_text.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -153,7 +154,12 @@ void TForm1::bindFields()
 
 void TForm1::bindSwitches()
 {
-    connect(&lines_, &LineControl::message, this, &TForm1::appendMemo);
+    connect(&lines_, &LineControl::openFailed, this, [this](const QString& port, const PortFailure& cause) {
+        for (const QString& line : openFailureLines(port, cause))
+            appendMemo(line);
+    });
+    connect(&lines_, &LineControl::connectionLost, this,
+            [this](const QString& device) { appendMemo(connectionLostLine(device)); });
     connect(switches_, &SwitchControl::message, this, &TForm1::appendMemo);
 
     ui_->switchpower->setChecked(switches_->supplyChecked());

@@ -5,7 +5,7 @@
 #include "gui/plain_text.h"
 #include "gui/user_notice.h"
 #include "link/port_assignment.h"
-#include "link/port_failure.h"
+#include "presentation/port_failure_text.h"
 #include "ui_tportassignment.h"
 
 #include <QComboBox>

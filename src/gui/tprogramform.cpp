@@ -4,7 +4,7 @@
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
-#include "programming/wizard_presenter.h"
+#include "presentation/wizard_presenter.h"
 #include "ui_tprogramform.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "gui/user_notice.h"
 #include "gui/window_fonts.h"
 #include "link/transfer_cycle.h"
+#include "presentation/port_failure_text.h"
 #include "ui_tqmzcom.h"
 
 #include <QApplication>
@@ -48,8 +49,8 @@ TQMZCom::TQMZCom(TransferCycle& cycle, QWidget* parent)
     connect(&cycle_, &TransferCycle::started, this, &TQMZCom::cycleStarted);
     connect(&cycle_, &TransferCycle::memoChanged, ui->TransferMemo, &QPlainTextEdit::setPlainText);
     connect(&cycle_, &TransferCycle::gaugeChanged, this, &TQMZCom::showGauge);
-    connect(&cycle_, &TransferCycle::uncaughtFailure, this,
-            [this](const QString& message) { ShowErrorBox(this, message); });
+    connect(&cycle_, &TransferCycle::resetFailed, this,
+            [this](const ResetFailure& failure) { ShowErrorBox(this, resetFailureMessage(failure)); });
     connect(&cycle_, &TransferCycle::finished, this, [this] { hide(); });
 }
 

@@ -2,16 +2,11 @@
 
 #include "link/serial_port.h"
 
-#include <QCoreApplication>
-
 LineControl::LineControl(SerialPort& port, QObject* parent) : QObject(parent), port_(port)
 {
     // The user hears of a pulled adapter at once, not only at the next port
     // action.
-    connect(&port_, &SerialPort::connectionLost, this, [this] {
-        emit message(QCoreApplication::translate("LineControl", "Verbindung zu ") + port_.deviceName()
-                     + QCoreApplication::translate("LineControl", " unterbrochen"));
-    });
+    connect(&port_, &SerialPort::connectionLost, this, [this] { emit connectionLost(port_.deviceName()); });
 }
 
 bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen)
@@ -29,14 +24,8 @@ bool LineControl::SetPortAndLines(const QString& port, bool supply, bool signal,
     ok = ok && port_.setDtr(supply);
     ok = ok && port_.setRts(signal);
 
-    if (!ok) {
-        emit message(port + QCoreApplication::translate("LineControl", " kann nicht geöffnet werden"));
-        emit message(QCoreApplication::translate("LineControl", "(eventuell bereits belegt)"));
-        // The port's cause with its remedy, when it knows one.
-        const QString cause = portFailureLine(port_.lastFailure());
-        if (!cause.isEmpty())
-            emit message(cause);
-    }
+    if (!ok)
+        emit openFailed(port, port_.lastFailure());
     return ok;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "link/port_failure.h"
+
 #include <QObject>
 #include <QString>
 
 class SerialPort;
 
 // The chosen port, the remembered switch states, and SetPortAndLines. Failures
-// are reported as lines for the main window's memo (signal message), never to
-// the caller.
+// are reported as facts (openFailed, connectionLost), never to the caller; the
+// main window's memo makes its lines of them (presentation/port_failure_text.h).
 class LineControl : public QObject {
     Q_OBJECT
 public:
@@ -20,10 +22,9 @@ public:
     bool signalOn = false; // SignalOn
 
     // Opens or reopens the port under `port` and sets DTR to supply and RTS to
-    // signal. On the first failing step the rest is skipped and the two memo
-    // lines "<port> kann nicht geöffnet werden", "(eventuell bereits belegt)"
-    // are emitted, followed by the port's cause line "Ursache: ..." when the
-    // port reports one (port_failure.h). Returns whether every step succeeded (callers may ignore it).
+    // signal. On the first failing step the rest is skipped and openFailed()
+    // is emitted with the port's cause (PortFailure::Kind::None when it knows
+    // none). Returns whether every step succeeded (callers may ignore it).
     bool SetPortAndLines(const QString& port, bool supply, bool signal, bool reopen);
     // Sets the supply line (DTR) or the signal line (RTS) alone; reports
     // nothing, returns whether the port took it.
@@ -31,10 +32,10 @@ public:
     bool setSignal(bool on);
 
 signals:
-    // A line for the memo. Besides the failures of SetPortAndLines, the loss
-    // of the open port's line: "Verbindung zu <port> unterbrochen", once per
-    // loss.
-    void message(const QString& line);
+    // SetPortAndLines could not open or drive `port`.
+    void openFailed(const QString& port, const PortFailure& cause);
+    // The open port's line was lost (the adapter pulled), once per loss.
+    void connectionLost(const QString& device);
 
 private:
     SerialPort& port_;

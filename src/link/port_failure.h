@@ -6,9 +6,10 @@
 #include <functional>
 
 // Why a port could not be opened or a control line could not be driven: a
-// value that the port reports (SerialPort::lastFailure) and that
-// portFailureLine() turns into one German line with cause and remedy, for the
-// main window's memo, the transfer window's error box and the command line.
+// value that the port reports (SerialPort::lastFailure). The link reports it
+// as it is; portFailureLine() (presentation/port_failure_text.h) turns it into
+// one German line with cause and remedy, for the main window's memo, the
+// transfer window's error box and the command line.
 struct PortFailure {
     enum class Kind {
         None,                  // no failure known
@@ -66,12 +67,6 @@ struct PortFailure {
 
     friend bool operator==(const PortFailure&, const PortFailure&) = default;
 };
-
-// One German line "Ursache: ... – <remedy>"; empty for Kind::None.
-QString portFailureLine(const PortFailure& failure);
-
-// `message`, and the cause line below it when there is one.
-QString withFailureLine(const QString& message, const PortFailure& failure);
 
 // What the file system says about a device path (never opens it).
 struct DeviceFacts {

@@ -3,7 +3,6 @@
 #include "link/clock.h"
 #include "link/line_control.h"
 #include "link/logging.h"
-#include "link/port_failure.h"
 #include "link/serial_port.h"
 
 #include <QCoreApplication>
@@ -94,16 +93,11 @@ void TransferCycle::firsttimerTimer()
     // This step does not catch its failure: the chain ends here, the failure
     // goes to the general error box and the transfer ends as failed.
     if (!port_.isOpen()) {
-        fail(withFailureLine(
-            QCoreApplication::translate("TransferCycle", "Schnittstelle %1 nicht geöffnet").arg(lines_.portName),
-            port_.lastFailure()));
+        fail(ResetFailure::Step::PortNotOpen);
         return;
     }
     if (!port_.setDtr(false)) {
-        fail(withFailureLine(QCoreApplication::translate("TransferCycle",
-                                                         "Leitung DTR der Schnittstelle %1 kann nicht gesetzt werden")
-                                 .arg(lines_.portName),
-                             port_.lastFailure()));
+        fail(ResetFailure::Step::SupplyLine);
         return;
     }
     inittimer_->start();
@@ -196,11 +190,14 @@ void TransferCycle::flood(const char* bound)
         report(TransferOutcome::Flooded);
 }
 
-void TransferCycle::fail(const QString& message)
+void TransferCycle::fail(ResetFailure::Step step)
 {
     deadline_->stop();
-    qCDebug(lcLink) << "transfer cycle stops in the meter reset:" << message;
-    emit uncaughtFailure(message);
+    const ResetFailure failure{step, lines_.portName, port_.lastFailure()};
+    qCDebug(lcLink).nospace() << "transfer cycle on " << lines_.portName << " stops in the meter reset: "
+                              << (step == ResetFailure::Step::PortNotOpen ? "port not open" : "DTR refused")
+                              << ", cause kind " << int(failure.cause.kind);
+    emit resetFailed(failure);
     if (awaitingReport_)
         report(TransferOutcome::PortFailure);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/port_failure.h"
 #include "link/transfer_frame.h"
 
 #include <QObject>
@@ -7,6 +8,21 @@
 #include <QStringList>
 
 #include <chrono>
+
+// A step of the meter reset that could not reach the port: the transfer ends
+// there (TransferCycle::resetFailed). presentation/port_failure_text.h makes
+// the general error box's message of it.
+struct ResetFailure {
+    enum class Step {
+        PortNotOpen, // the port under `portName` is not open (500 ms)
+        SupplyLine,  // DTR of the open port could not be switched off
+    };
+    Step step = Step::PortNotOpen;
+    QString portName; // "COM1", "COM2" or another name
+    PortFailure cause;
+
+    friend bool operator==(const ResetFailure&, const ResetFailure&) = default;
+};
 
 class Clock;
 class LineControl;
@@ -89,9 +105,9 @@ signals:
     // The memo's whole text has changed (lines joined by '\n').
     void memoChanged(const QString& text);
     void gaugeChanged(int value);
-    // A reset step could not reach the port: the message for the general
-    // error box. finished() with PortFailure follows at once.
-    void uncaughtFailure(const QString& message);
+    // A reset step could not reach the port (for the general error box).
+    // finished() with PortFailure follows at once.
+    void resetFailed(const ResetFailure& failure);
     // The cycle's one report: its outcome and the received bytes. Emitted
     // once per start().
     void finished(const TransferResult& result);
@@ -108,7 +124,7 @@ private:
 
     void stopAll();
     bool resetPending() const;
-    void fail(const QString& message);
+    void fail(ResetFailure::Step step);
     void report(TransferOutcome outcome);
     void setMemo(const QStringList& lines);
     void setGauge(int value);

@@ -1,6 +1,7 @@
 #include "presentation/record_texts.h"
 
 #include "link/port_failure.h"
+#include "presentation/port_failure_text.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

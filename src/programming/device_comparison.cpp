@@ -1,7 +1,6 @@
 #include "programming/device_comparison.h"
 
 #include "config/number_syntax.h"
-#include "link/port_failure.h"
 #include "programming/configuration_access.h"
 
 DeviceComparison::DeviceComparison(ProgrammingSequence& sequence, ConfigurationAccess& window, QObject* parent)
@@ -23,7 +22,8 @@ bool DeviceComparison::start(QString* error)
         return false;
     }
     active_ = true;
-    status_ = tr("Gerät an %1 wird gelesen …").arg(sequence_.portName());
+    state_ = ComparisonState::Reading;
+    portName_ = sequence_.portName();
     emit changed();
     sequence_.proceed();
     return true;
@@ -35,14 +35,8 @@ void DeviceComparison::onFinished(const RunReport& report)
         return;
     active_ = false;
     if (report.outcome != RunOutcome::Succeeded || !report.wordsRead) {
-        QString why = report.lastVerdict.lines.isEmpty() ? QString() : report.lastVerdict.lines.last();
-        if (report.portFailure) {
-            why = tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(report.portName);
-            const QString line = portFailureLine(*report.portFailure);
-            if (!line.isEmpty())
-                why += QLatin1Char(' ') + line;
-        }
-        status_ = tr("Das Gerät konnte nicht gelesen werden: %1").arg(why);
+        state_ = ComparisonState::ReadFailed;
+        failedRun_ = report;
         emit changed();
         return;
     }
@@ -64,10 +58,7 @@ void DeviceComparison::refresh()
     if (!unit_)
         return;
     rows_ = settingDifferences(window_.configuration(), *unit_);
-    const int n = differingSettings(rows_);
-    status_ = n == 0   ? tr("Gerät und Fenster stimmen in allen Einstellungen überein.")
-              : n == 1 ? tr("Gerät und Fenster unterscheiden sich in 1 Einstellung.")
-                       : tr("Gerät und Fenster unterscheiden sich in %1 Einstellungen.").arg(n);
+    state_ = ComparisonState::Compared;
     emit changed();
 }
 

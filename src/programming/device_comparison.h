@@ -11,6 +11,15 @@
 
 class ConfigurationAccess;
 
+// Where a comparison stands, as a fact; presentation/comparison_status.h says
+// it in words for the window.
+enum class ComparisonState {
+    Idle,       // nothing read yet
+    Reading,    // the read runs
+    ReadFailed, // the last read did not pass: failedRun() says why
+    Compared,   // the unit was read and compared: differingSettings() of rows()
+};
+
 // "Gerät vergleichen": reads the unit on the programming sequence's port
 // without writing anything back (the read-only task, as the command line's
 // read), decodes its words onto a copy of the window's configuration and
@@ -34,9 +43,13 @@ public:
     // The comparison of the last read that passed (empty before).
     const QList<SettingComparison>& rows() const { return rows_; }
     bool haveUnit() const { return unit_.has_value(); }
-    // What the window shows about the comparison: reading, passed (how many
-    // settings differ) or why the unit could not be read.
-    QString status() const { return status_; }
+    ComparisonState state() const { return state_; }
+    // The port of the read that runs or ran last.
+    QString portName() const { return portName_; }
+    // The report of the last read that did not pass (ReadFailed).
+    const RunReport& failedRun() const { return failedRun_; }
+    // How many settings differ (Compared).
+    int differing() const { return differingSettings(rows_); }
 
     // Takes the unit's configuration into the window (with the decoding's
     // memo lines), then compares again. Only after a read that passed.
@@ -58,5 +71,7 @@ private:
     std::optional<MeterConfiguration> unit_;
     Feedback decodeFeedback_;
     QList<SettingComparison> rows_;
-    QString status_;
+    ComparisonState state_ = ComparisonState::Idle;
+    QString portName_;
+    RunReport failedRun_;
 };

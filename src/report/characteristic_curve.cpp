@@ -16,12 +16,6 @@
 
 namespace {
 
-const QString& noCalculation()
-{
-    static const QString text = QString::fromUtf8("keine Berechnung möglich");
-    return text;
-}
-
 // The display the preview shows for `input` (its test display).
 qint32 previewDisplay(const MeterConfiguration& c, double input)
 {
@@ -74,12 +68,13 @@ CharacteristicCurve computeCharacteristicCurve(const MeterConfiguration& c, int 
     } catch (const ConversionError&) {
         stopped = true;
     }
+    // A preview that stopped still left what step 1 found.
+    const bool scalingLine = fb.preview && fb.preview->scalingLine;
     const std::optional<double> in1 = parseReal(c.skalin1);
     const std::optional<double> in2 = parseReal(c.skalin2);
     const std::optional<double> out1 = parseReal(c.skalout1);
     const std::optional<double> out2 = parseReal(c.skalout2);
-    if (fb.memoLines.contains(noCalculation()) || !in1 || !in2 || !out1 || !out2
-        || (stopped && !parseReal(c.testin1))) {
+    if (!scalingLine || !in1 || !in2 || !out1 || !out2 || (stopped && !parseReal(c.testin1))) {
         curve.message = QCoreApplication::translate("CharacteristicCurve", "keine Berechnung möglich");
         return curve;
     }

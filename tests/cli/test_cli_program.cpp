@@ -112,6 +112,33 @@ private slots:
                  qPrintable(r.err));
     }
 
+    // A file with equal scaling inputs cannot be verified or written, in
+    // either language: the refusal rests on the preview's facts.
+    void equalInputsRefusedInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("German") << "de" << QStringLiteral("gleiche Eingangswerte");
+        QTest::newRow("English") << "en" << QStringLiteral("equal input values");
+    }
+    void equalInputsRefusedInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, fragment);
+        QTemporaryDir dir;
+        QStringList unit{"4824-1", "V0.3",  "COM1",  "1",         "1",         "    4", "    0",
+                         "    4",  " 1000", "   10", "device on", "signal on", "  800", "  700",
+                         "gwnorm", "+",     "",      "",          ""};
+        writeSettingsFile(dir.filePath("equal.dig"), unit);
+        for (const char* command : {"verify", "write"}) {
+            const Run r = runProgram({command, "equal.dig", "--port", "sim", "--json"}, dir.path(), language);
+            QCOMPARE(r.exitCode, 5);
+            const QJsonObject json = QJsonDocument::fromJson(r.out).object();
+            QCOMPARE(json.value("result").toString(), QStringLiteral("file_error"));
+            QVERIFY2(json.value("message").toString().contains(fragment), r.out.constData());
+        }
+    }
+
     // The program's language follows the user's first UI language: English
     // for English, German for every other one and for C/POSIX.
     void speaksTheUsersLanguage_data()

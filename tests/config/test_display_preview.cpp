@@ -1,7 +1,9 @@
 // The display preview: scaling line, test display, clamp, warning, polarity,
 // pictures, threshold repair, and where it stops on a text that is no number.
+#include "config/program_language.h"
 #include "config_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <limits>
@@ -38,6 +40,7 @@ private slots:
     void windowDefaults();
     void testDisplay_data();
     void testDisplay();
+    void equalInputPointsKeepOffset_data();
     void equalInputPointsKeepOffset();
     void stopsWhereATextIsNoNumber_data();
     void stopsWhereATextIsNoNumber();
@@ -199,9 +202,12 @@ void TestDisplayPreview::testDisplay()
     // Two runs: the warning comes again on every run.
     for (int run = 1; run <= 2; ++run) {
         Feedback fb;
-        RecomputePreview(c, fb);
+        const PreviewFacts facts = RecomputePreview(c, fb);
         QCOMPARE(c.testDisplayValue, display);
         QCOMPARE(c.testout1, testout);
+        QVERIFY(facts.scalingLine);
+        QCOMPARE(facts.beyondDisplayMinimum, warning);
+        QVERIFY(fb.preview == facts);
         QCOMPARE(fb.memoLines, warning ? QStringList{warningLine()} : QStringList());
         QCOMPARE(fb.beeps, warning ? 1 : 0);
         if (run == 1) {
@@ -212,18 +218,35 @@ void TestDisplayPreview::testDisplay()
     }
 }
 
+void TestDisplayPreview::equalInputPointsKeepOffset_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("German") << false << noCalculationLine();
+    QTest::newRow("English") << true << QStringLiteral("no calculation possible");
+}
+
 void TestDisplayPreview::equalInputPointsKeepOffset()
 {
+    QFETCH(bool, english);
+    QFETCH(QString, line);
     MeterConfiguration c = ::workedExample();
     Feedback first;
-    RecomputePreview(c, first);
+    QVERIFY(RecomputePreview(c, first).scalingLine);
     QCOMPARE(c.displayAtZero, -250);
 
+    // The facts are the same in every language; only the memo's words differ.
+    installProgramLanguage(*QCoreApplication::instance(), english ? ProgramLanguage::English : ProgramLanguage::German);
+    const auto german = qScopeGuard(
+        [] { installProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::German); });
     c.skalin1 = QStringLiteral("   20"); // equal to input point 2
     c.testin1 = QStringLiteral("  0,5");
     Feedback fb;
-    RecomputePreview(c, fb);
-    QCOMPARE(fb.memoLines, QStringList{noCalculationLine()});
+    const PreviewFacts facts = RecomputePreview(c, fb);
+    QVERIFY(!facts.scalingLine);
+    QVERIFY(!facts.beyondDisplayMinimum);
+    QVERIFY(fb.preview == facts);
+    QCOMPARE(fb.memoLines, QStringList{line});
     QCOMPARE(fb.beeps, 0);
     QCOMPARE(c.slope, 1000.0); // d2 - d1, not divided
     QCOMPARE(c.displayAtZero, -250);

@@ -1,7 +1,10 @@
 #include "config/number_syntax.h"
+#include "config/program_language.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -85,6 +88,27 @@ private slots:
         QVERIFY2(p->message.startsWith(QStringLiteral("Zeile")), qPrintable(p->message));
         QVERIFY2(p->message.contains(QStringLiteral("Zeile %1").arg(namedLine)) || namedLine == 6,
                  qPrintable(p->message));
+        QVERIFY2(p->message.contains(fragment), qPrintable(p->message));
+    }
+
+    // The refusal rests on the preview's facts, not on its memo's words.
+    void refusedInEnglishToo_data()
+    {
+        QTest::addColumn<QString>("input2");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("equal input points") << "    0" << QStringLiteral("equal input values");
+        QTest::newRow("scale beyond 32 bits") << "1e-300" << QStringLiteral("no calculation possible");
+    }
+    void refusedInEnglishToo()
+    {
+        QFETCH(QString, input2);
+        QFETCH(QString, fragment);
+        installProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::English);
+        const auto german = qScopeGuard(
+            [] { installProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::German); });
+        const std::optional<SettingsProblem> p = checkSettingsForProgramming(with(firstStartLines(), 8, input2));
+        QVERIFY(p);
+        QCOMPARE(p->line, 6);
         QVERIFY2(p->message.contains(fragment), qPrintable(p->message));
     }
 

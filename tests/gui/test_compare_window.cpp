@@ -2,6 +2,8 @@
 // nothing written, the settings are compared in words, "Werte übernehmen"
 // takes the unit's values into the main window, and the read is recorded in
 // the history like the wizard's runs. "Kennlinie" follows the main window.
+#include "config/program_language.h"
+#include "config/setting_rows.h"
 #include "database_fixture.h"
 #include "gui/curve_view.h"
 #include "gui/tcompareform.h"
@@ -9,10 +11,12 @@
 #include "link/simulated_meters.h"
 #include "program_fixture.h"
 #include "programming/device_comparison.h"
+#include "report/characteristic_curve.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -112,6 +116,49 @@ private slots:
         for (QAction* a : child<QMenu>(p.main(), "Bericht1")->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(entries, (QStringList{"&Kennlinie...", "-", "Bericht &drucken...", "Bericht als &PDF speichern..."}));
+    }
+
+    // A file with equal scaling inputs in the window: no display range in the
+    // comparison and the window's report, no line in the curve window, in
+    // German as in English.
+    void equalInputsInEveryLanguage_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("noCalculation");
+        QTest::newRow("German") << false << QString::fromUtf8("keine Berechnung möglich");
+        QTest::newRow("English") << true << QStringLiteral("no calculation possible");
+    }
+    void equalInputsInEveryLanguage()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, noCalculation);
+        installProgramLanguage(*QCoreApplication::instance(),
+                               english ? ProgramLanguage::English : ProgramLanguage::German);
+        const auto german = qScopeGuard(
+            [] { installProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::German); });
+        Program p;
+        QStringList lines = defaultSettingsLines();
+        lines[7] = lines[5]; // input 2 equal to input 1
+        writeBytes(p.dir.filePath("equal.dig"), settingsBytes(lines));
+        p.main().openSettingsFile(p.dir.filePath("equal.dig"));
+        QTRY_COMPARE(p.main().model().skalin2, lines[7]);
+        QCOMPARE(p.main().model().skalin1, lines[5]);
+
+        p.main().findChild<QAction*>(QStringLiteral("GeraetVergleichen1"))->trigger();
+        QVERIFY(p.runTransfer());
+        auto* table = child<QTableWidget>(p.app->compareWindow(), "Vergleich");
+        QCOMPARE(table->rowCount(), 9);
+        QCOMPARE(table->item(4, 1)->text(), noCalculation);
+
+        const UnitReport report = p.app->windowReport();
+        QCOMPARE(settingRows(report.configuration)[4].text, noCalculation);
+        QVERIFY(!computeCharacteristicCurve(report.configuration).calculable);
+
+        p.main().findChild<QAction*>(QStringLiteral("Kennlinie1"))->trigger();
+        const QImage curve = child<CurveView>(p.app->curveWindow(), "Kurve")->grab().toImage();
+        for (int y = 0; y < curve.height(); ++y)
+            for (int x = 0; x < curve.width(); ++x)
+                QVERIFY(curve.pixelColor(x, y) != curveColour());
     }
 
     void theWindowsReportAsPdf()

@@ -10,8 +10,8 @@
 #include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
 #include "presentation/record_texts.h"
+#include "presentation/wizard_presenter.h"
 #include "program_fixture.h"
-#include "programming/wizard_presenter.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

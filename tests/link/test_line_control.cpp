@@ -2,6 +2,7 @@
 #include "link/line_control.h"
 #include "recording_serial_port.h"
 
+#include "link_messages.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,7 +110,7 @@ private slots:
 
         LineControl lines(serial);
         QStringList messages;
-        connect(&lines, &LineControl::message, [&](const QString& m) { messages << m; });
+        onLineMessages(lines, &lines, [&](const QString& m) { messages << m; });
 
         const bool ok = lines.SetPortAndLines(port, supply, signal, reopen);
 
@@ -130,15 +131,16 @@ private slots:
         ManualClock clock;
         RecordingSerialPort serial(&clock);
         LineControl lines(serial);
-        QSignalSpy spy(&lines, &LineControl::message);
+        QSignalSpy spy(&lines, &LineControl::openFailed);
 
         serial.failOpen = true;
         QVERIFY(!lines.SetPortAndLines("COM1", true, true, false));
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("COM1"));
 
         serial.failOpen = false;
         QVERIFY(lines.SetPortAndLines("COM1", true, false, false));
-        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.count(), 1);
         QVERIFY(serial.isOpen());
         QVERIFY(serial.dtr);
         QVERIFY(!serial.rts);

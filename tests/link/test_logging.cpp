@@ -197,7 +197,7 @@ private slots:
         QTest::newRow("transfer without a port")
             << Scenario::TransferPortFailure
             << QStringList{R"(open of "COM1" on the simulated interface failed \(made to fail\))",
-                           "transfer cycle stops in the meter reset: \"Schnittstelle COM1 nicht ge",
+                           R"(transfer cycle on "COM1" stops in the meter reset: port not open)",
                            R"(ends: PortFailure, 0 of 66 bytes received)"};
         QTest::newRow("route from the environment")
             << Scenario::RouteFromEnvironment

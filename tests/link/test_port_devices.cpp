@@ -6,6 +6,7 @@
 #include "link/routed_serial_port.h"
 #include "recording_serial_port.h"
 
+#include "link_messages.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -263,7 +264,7 @@ private slots:
         });
         LineControl lines(port);
         QStringList memo;
-        connect(&lines, &LineControl::message, this, [&](const QString& m) { memo << m; });
+        onLineMessages(lines, this, [&](const QString& m) { memo << m; });
         QVERIFY(!lines.SetPortAndLines("COM1", true, true, true));
         QCOMPARE(memo, (QStringList{QString::fromUtf8("COM1 kann nicht geöffnet werden"), "(eventuell bereits belegt)",
                                     cause}));

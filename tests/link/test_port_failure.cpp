@@ -6,9 +6,11 @@
 #include "link/real_serial_port.h"
 #include "link/routed_serial_port.h"
 #include "link/transfer_cycle.h"
+#include "presentation/port_failure_text.h"
 #include "pty_pair.h"
 #include "recording_serial_port.h"
 
+#include "link_messages.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -57,9 +59,9 @@ QString modemLinesLine(const QString& device)
 QStringList memoOf(LineControl& lines, const QString& port, bool reopen = true)
 {
     QStringList memo;
-    const auto c = QObject::connect(&lines, &LineControl::message, &lines, [&](const QString& m) { memo << m; });
+    QObject context;
+    onLineMessages(lines, &context, [&](const QString& m) { memo << m; });
     lines.SetPortAndLines(port, true, true, reopen);
-    QObject::disconnect(c);
     return memo;
 }
 
@@ -374,8 +376,8 @@ private slots:
         TransferCycle cycle(port, lines, clock);
         QStringList memo;
         QStringList errors;
-        connect(&lines, &LineControl::message, this, [&](const QString& m) { memo << m; });
-        connect(&cycle, &TransferCycle::uncaughtFailure, this, [&](const QString& m) { errors << m; });
+        onLineMessages(lines, this, [&](const QString& m) { memo << m; });
+        onResetFailures(cycle, this, [&](const QString& m) { errors << m; });
 
         cycle.start(BuildFrame(ParameterWords{}), ReadExpectedCount);
         clock.advance(500);

@@ -4,6 +4,7 @@
 #include "pty_pair.h"
 #include "recording_serial_port.h"
 
+#include "link_messages.h"
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -190,7 +191,7 @@ private slots:
 
         LineControl lines(port);
         QStringList memo;
-        connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
+        onLineMessages(lines, &lines, [&](const QString& m) { memo << m; });
         QVERIFY(!lines.SetPortAndLines("COM1", true, false, true));
         QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse,
                                     QString::fromUtf8("Ursache: %1 kann die Steuerleitungen DTR und RTS nicht "
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(!port.setDtr(true));
         LineControl lines(port);
         QStringList memo;
-        connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
+        onLineMessages(lines, &lines, [&](const QString& m) { memo << m; });
         lines.SetPortAndLines("COM1", true, true, false);
         // The node went with the master, as an unplugged adapter's does.
         QCOMPARE(memo, (QStringList{"COM1" + kNotOpened, kInUse,
@@ -326,7 +327,7 @@ private slots:
         RoutedSerialPort port(real, sim, [&](const QString&) { return PortDevice{PortKind::Device, path}; });
         LineControl lines(port);
         QStringList memo;
-        connect(&lines, &LineControl::message, &lines, [&](const QString& m) { memo << m; });
+        onLineMessages(lines, &lines, [&](const QString& m) { memo << m; });
         const QString lost = QStringLiteral("Verbindung zu COM1 unterbrochen");
 
         QVERIFY(port.setDeviceName("COM1"));
@@ -366,7 +367,7 @@ private slots:
         });
         LineControl lines(port);
         QStringList memo;
-        connect(&lines, &LineControl::message, [&](const QString& m) { memo << m; });
+        onLineMessages(lines, &lines, [&](const QString& m) { memo << m; });
 
         QVERIFY(lines.SetPortAndLines("COM1", true, false, true));
         QVERIFY(memo.isEmpty());

@@ -157,7 +157,7 @@ private slots:
         LineControl lines(sim);
         lines.portName = "COM1";
         TransferCycle cycle(sim, lines, clock);
-        QSignalSpy errors(&cycle, &TransferCycle::uncaughtFailure);
+        QSignalSpy errors(&cycle, &TransferCycle::resetFailed);
         QList<TransferResult> results;
         QObject::connect(&cycle, &TransferCycle::finished, &cycle, [&](const TransferResult& r) { results << r; });
 

@@ -6,6 +6,7 @@
 #include "link/transfer_cycle.h"
 #include "recording_serial_port.h"
 
+#include "link_messages.h"
 #include <QTest>
 
 #include <chrono>
@@ -43,7 +44,7 @@ struct Rig {
             results << r;
             finishedAt << clock.now();
         });
-        QObject::connect(&cycle, &TransferCycle::uncaughtFailure, &cycle, [this](const QString& m) { errors << m; });
+        onResetFailures(cycle, &cycle, [this](const QString& m) { errors << m; });
         QObject::connect(&cycle, &TransferCycle::gaugeChanged, &cycle,
                          [this](int g) { gaugeAtCount << qMakePair(cycle.receiveBuffer().count(), g); });
     }
@@ -208,8 +209,8 @@ private slots:
         r.port.failOpen = true;
         QStringList memoLines;
         QStringList order;
-        QObject::connect(&r.lines, &LineControl::message, &r.lines, [&](const QString& l) { memoLines << l; });
-        QObject::connect(&r.cycle, &TransferCycle::uncaughtFailure, &r.cycle, [&] { order << "error"; });
+        onLineMessages(r.lines, &r.lines, [&](const QString& l) { memoLines << l; });
+        onResetFailures(r.cycle, &r.cycle, [&](const QString&) { order << "error"; });
         QObject::connect(&r.cycle, &TransferCycle::finished, &r.cycle, [&] { order << "finished"; });
         r.start();
         r.clock.advance(5000);

@@ -1,11 +1,14 @@
 // The characteristic curve's points come from the display preview: the
 // scaling line, its rounding, the upper clamp and the polarity rule.
 #include "config/number_syntax.h"
+#include "config/program_language.h"
 #include "config/setting_rows.h"
 #include "report/characteristic_curve.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -133,21 +136,39 @@ private slots:
     {
         QTest::addColumn<QString>("skalin2");
         QTest::addColumn<QString>("skalout1");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        const QString german = QString::fromUtf8("keine Berechnung möglich");
+        const QString english = QStringLiteral("no calculation possible");
         QTest::newRow("equal input points") << "    4"
-                                            << "    0";
+                                            << "    0" << false << german;
+        QTest::newRow("equal input points, English") << "    4"
+                                                     << "    0" << true << english;
         QTest::newRow("display point no number") << "   20"
-                                                 << "    -";
+                                                 << "    -" << false << german;
+        QTest::newRow("display point no number, English") << "   20"
+                                                          << "    -" << true << english;
     }
     void noCalculationPossible()
     {
         QFETCH(QString, skalin2);
         QFETCH(QString, skalout1);
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        installProgramLanguage(*QCoreApplication::instance(),
+                               english ? ProgramLanguage::English : ProgramLanguage::German);
+        const auto german = qScopeGuard(
+            [] { installProgramLanguage(*QCoreApplication::instance(), ProgramLanguage::German); });
         MeterConfiguration c = unitConfiguration();
         c.skalin2 = skalin2;
         c.skalout1 = skalout1;
         const CharacteristicCurve curve = computeCharacteristicCurve(c);
         QVERIFY(!curve.calculable);
-        QCOMPARE(curve.message, QString::fromUtf8("keine Berechnung möglich"));
+        QCOMPARE(curve.message, message);
+        // The rows say the same: no display range.
+        const QList<SettingRow> rows = settingRows(c);
+        QCOMPARE(rows[4].key, QStringLiteral("displayRange"));
+        QCOMPARE(rows[4].text, message);
         QVERIFY(curve.points.isEmpty());
         // The drawing says so instead of a line: no pixel of the curve's colour.
         QImage image(400, 300, QImage::Format_RGB32);

@@ -26,13 +26,16 @@ struct Run {
     QString err;
 };
 
-Run run(const QString& program, const QStringList& args, const QString& workDir, bool clean = true)
+Run run(const QString& program, const QStringList& args, const QString& workDir, bool clean = true,
+        const QString& language = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (clean)
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QMZ4824_COM1", "QMZ4824_COM2"})
             env.remove(QLatin1String(name));
+    if (!language.isEmpty())
+        env.insert(QStringLiteral("LANGUAGE"), language);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(program, args);
@@ -46,9 +49,9 @@ Run run(const QString& program, const QStringList& args, const QString& workDir,
     return r;
 }
 
-Run qmz(const QStringList& args, const QString& workDir)
+Run qmz(const QStringList& args, const QString& workDir, const QString& language = {})
 {
-    return run(QStringLiteral(QMZ4824_PROGRAM), args, workDir);
+    return run(QStringLiteral(QMZ4824_PROGRAM), args, workDir, true, language);
 }
 
 // 4..20 mA shown as 0..1000 with one decimal, contact ON at 800, OFF at 750.
@@ -172,6 +175,54 @@ private slots:
             if (input != 12) // the test input's mark lies over the line there
                 QVERIFY2(curveNear(input, (input - 4) * 62.5), qPrintable(QString::number(input)));
         QVERIFY(!curveNear(6, 900)); // not just anywhere
+    }
+
+    // Equal scaling inputs: no display range and no line, whatever the
+    // language of the texts.
+    void noCalculationInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("noCalculation");
+        QTest::addColumn<QString>("computedRange"); // what a computed range would say
+        QTest::newRow("German") << "de" << QString::fromUtf8("keine Berechnung möglich") << "(Eingang 0 bis";
+        QTest::newRow("English") << "en"
+                                 << "no calculation possible"
+                                 << "(input 0 to";
+    }
+    void noCalculationInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, noCalculation);
+        QFETCH(QString, computedRange);
+        QTemporaryDir dir;
+        QStringList lines = unitLines();
+        lines[7] = QStringLiteral("    4"); // input 2 equal to input 1
+        writeSettingsFile(dir.filePath("equal.dig"), lines);
+        const Run r = qmz({"report", "equal.dig", "--pdf", "equal.pdf"}, dir.path(), language);
+        QCOMPARE(r.exitCode, 0);
+        const QString text = pdfText(dir.filePath("equal.pdf"));
+        // Once in the settings (display range), once in the curve's place.
+        QVERIFY2(text.count(noCalculation) >= 2, qPrintable(text));
+        QVERIFY2(!text.contains(computedRange), qPrintable(text));
+
+        constexpr int Dpi = 100;
+        const Run render = run(QStringLiteral("pdftoppm"),
+                               {"-r", QString::number(Dpi), "-png", "-singlefile", "equal.pdf", "page"}, dir.path(),
+                               false);
+        QCOMPARE(render.exitCode, 0);
+        const QImage page(dir.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        const QRectF mm = reportCurveAreaMm();
+        const QRect area(qRound(mm.left() / 25.4 * Dpi), qRound(mm.top() / 25.4 * Dpi), qRound(mm.width() / 25.4 * Dpi),
+                         qRound(mm.height() / 25.4 * Dpi));
+        const QColor colour = curveColour();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor p = page.pixelColor(x, y);
+                QVERIFY2(!(qAbs(p.red() - colour.red()) < 50 && qAbs(p.green() - colour.green()) < 50
+                           && qAbs(p.blue() - colour.blue()) < 50),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
     }
 
     void failuresLeaveNoPdf_data()

@@ -4,8 +4,8 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
+#include "presentation/wizard_presenter.h"
 #include "programming/programming_sequence.h"
-#include "programming/wizard_presenter.h"
 
 #include "programming_fixture.h"
 

@@ -7,9 +7,10 @@
 #include "link/line_control.h"
 #include "link/simulated_interface.h"
 #include "link/transfer_cycle.h"
+#include "presentation/wizard_presenter.h"
 #include "programming/programming_sequence.h"
-#include "programming/wizard_presenter.h"
 
+#include "link_messages.h"
 #include "programming_fixture.h"
 
 #include <QTest>
@@ -37,7 +38,7 @@ struct Rig {
     Rig()
     {
         lines.portName = QStringLiteral("COM1");
-        QObject::connect(&lines, &LineControl::message, &lines, [this](const QString& l) { lineMessages << l; });
+        onLineMessages(lines, &lines, [this](const QString& l) { lineMessages << l; });
         QObject::connect(&cycle, &TransferCycle::started, &cycle, [this] { ++transfers; });
         QObject::connect(&run, &WizardPresenter::closed, &run, [this] { ++main.switchChecks; });
         QObject::connect(&run, &WizardPresenter::beep, &run, [this] { ++beeps; });

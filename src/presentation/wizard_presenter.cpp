@@ -1,4 +1,4 @@
-#include "programming/wizard_presenter.h"
+#include "presentation/wizard_presenter.h"
 
 #include "config/number_syntax.h"
 
