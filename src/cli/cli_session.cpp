@@ -7,10 +7,8 @@
 #include "cli/logging.h"
 #include "cli/reading_input.h"
 #include "cli/run_progress.h"
-#include "cli/signal_watcher.h"
 #include "cli/words_backup.h"
 #include "config/configuration_json.h"
-#include "config/file_names.h"
 #include "config/number_syntax.h"
 #include "config/setting_rows.h"
 #include "config/settings_file.h"
@@ -23,6 +21,9 @@
 #include "link/simulated_meters.h"
 #include "link/tracing_serial_port.h"
 #include "link/transfer_cycle.h"
+#include "platform/files.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 #include "programming/device_parameter_block.h"
 #include "programming/programming_sequence.h"
 #include "programming/wizard_presenter.h"
@@ -35,9 +36,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTextStream>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace {
 
@@ -1133,7 +1131,7 @@ namespace {
 bool standardErrorIsTerminal()
 {
     const QByteArray term = qgetenv("TERM");
-    return ::isatty(STDERR_FILENO) == 1 && term != "dumb";
+    return standardStreamIsTerminal(StandardStream::Error) && term != "dumb";
 }
 
 // Writes a file's bytes to standard output (the stream's device, or its
@@ -1210,7 +1208,7 @@ int runCliCommand(const CliOptions& given, QTextStream& out, QTextStream& err)
         QObject::connect(&session, &CliSession::finished, &progress, &RunProgress::finish);
         // A termination signal stops the run at its next safe point; the
         // record below is written in every case.
-        SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+        SignalWatcher signalWatcher({InterruptSignal, TerminationSignal, HangUpSignal});
         QObject::connect(&signalWatcher, &SignalWatcher::signalled, &session, &CliSession::interrupt);
         QEventLoop loop;
         QObject::connect(&session, &CliSession::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
