@@ -23,7 +23,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
-#include "config/file_names.h"
+#include "platform/files.h"
 
 #include <QJsonDocument>
 #include <QTextStream>

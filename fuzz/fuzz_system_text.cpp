@@ -20,11 +20,11 @@
 //   same, and the "belegt" line names it printably.
 #include "fuzz_input.h"
 
-#include "config/file_names.h"
 #include "link/port_failure.h"
 #include "link/port_inventory.h"
 #include "link/port_lock.h"
 #include "presentation/port_failure_text.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 #include <QDir>

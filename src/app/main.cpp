@@ -1,6 +1,5 @@
 #include "cli/cli_session.h"
 #include "cli/command_line.h"
-#include "cli/signal_watcher.h"
 #include "config/program_language.h"
 #include "gui/application.h"
 #include "gui/qt_translations.h"
@@ -12,6 +11,7 @@
 #include "link/routed_serial_port.h"
 #include "link/simulated_interface.h"
 #include "link/tracing_serial_port.h"
+#include "platform/signals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -146,7 +145,7 @@ int runWindow(int argc, char** argv, WindowStart start)
     QObject::connect(&mainWindow, &TForm1::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Logging out or a service manager's stop (SIGHUP, SIGTERM) closes the
     // program as its close box does: the settings file is saved.
-    SignalWatcher signalWatcher({SIGTERM, SIGHUP});
+    SignalWatcher signalWatcher({TerminationSignal, HangUpSignal});
     QObject::connect(&signalWatcher, &SignalWatcher::signalled, &mainWindow, [&mainWindow] { mainWindow.close(); });
     ExitAfterFirstPaint exitAfterPaint;
     if (qEnvironmentVariableIsSet("QMZ4824_BENCH_EXIT_AFTER_PAINT"))

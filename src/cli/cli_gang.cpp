@@ -2,10 +2,11 @@
 
 #include "cli/cli_session.h"
 #include "cli/logging.h"
-#include "cli/signal_watcher.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,9 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
-
-#include <csignal>
-#include <unistd.h>
 
 QString stageName(PortState::Stage stage)
 {
@@ -530,7 +528,7 @@ private:
 bool isTerminal()
 {
     const QByteArray term = qgetenv("TERM");
-    return ::isatty(STDOUT_FILENO) == 1 && !term.isEmpty() && term != "dumb";
+    return standardStreamIsTerminal(StandardStream::Output) && !term.isEmpty() && term != "dumb";
 }
 
 // Appends each result's log line; a failure is told on `err` with the line.
@@ -639,7 +637,7 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
     else if (isTerminal() && !options.noProgress)
         mode = GangDisplay::Mode::Live;
     GangDisplay display(out, mode, station);
-    SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+    SignalWatcher signalWatcher({InterruptSignal, TerminationSignal, HangUpSignal});
     QEventLoop loop;
     QList<CliResult> results;
     std::vector<PortState> states;

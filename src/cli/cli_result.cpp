@@ -2,7 +2,7 @@
 
 #include "cli/logging.h"
 #include "config/configuration_json.h"
-#include "config/file_names.h"
+#include "platform/files.h"
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
@@ -11,11 +11,6 @@
 #include <QJsonDocument>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -281,13 +276,8 @@ QJsonObject logRecord(const CliResult& r, const QDateTime& time)
 
 bool appendLogRecord(const QString& path, const QJsonObject& record, QString* error)
 {
-    const auto fail = [&](const QString& what, int number) {
-        if (error)
-            *error = what.arg(displayFileName(path), QString::fromLocal8Bit(std::strerror(number)));
-        return false;
-    };
     // Only a regular file or a new one, as every output file of a run
-    // (config/file_names.h): never through a link, never a FIFO or device.
+    // (platform/files.h): never through a link, never a FIFO or device.
     QString reason;
     std::unique_ptr<QFile> file = openOutputFile(path, true, &reason);
     if (!file) {
@@ -296,37 +286,16 @@ bool appendLogRecord(const QString& path, const QJsonObject& record, QString* er
                          .arg(displayFileName(path), reason);
         return false;
     }
-    const int fd = file->handle();
-    struct stat st = {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const off_t sizeBefore = regular ? st.st_size : 0;
-
-    QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n';
-    char last = '\n';
-    if (sizeBefore > 0 && ::pread(fd, &last, 1, sizeBefore - 1) == 1 && last != '\n')
-        line.prepend('\n'); // the end of a line an earlier run could not finish
-
-    ssize_t written;
-    do
-        written = ::write(fd, line.constData(), size_t(line.size()));
-    while (written < 0 && errno == EINTR);
-    int number = errno;
-    bool ok = written == ssize_t(line.size());
-    if (!ok && written >= 0) {
-        // A short write: the rest tells why (a full disk, a size limit).
-        const ssize_t rest = ::write(fd, line.constData() + written, size_t(line.size() - written));
-        number = rest < 0 ? errno : ENOSPC;
-    }
-    if (ok && regular && ::fdatasync(fd) != 0) {
-        number = errno;
-        ok = false;
-    }
-    if (!ok && regular && ::ftruncate(fd, sizeBefore) != 0)
-        qCWarning(lcCli) << "the log" << path << "could not be cut back:" << std::strerror(errno);
+    QString cutBackFailure;
+    const QString failure = appendWholeLine(*file, QJsonDocument(record).toJson(QJsonDocument::Compact) + '\n',
+                                            &cutBackFailure);
+    if (!cutBackFailure.isEmpty())
+        qCWarning(lcCli) << "the log" << path << "could not be cut back:" << qPrintable(cutBackFailure);
     file.reset();
-    if (!ok)
-        return fail(QCoreApplication::translate("CliResult",
-                                                "In die Protokolldatei %1 kann nicht geschrieben werden: %2"),
-                    number);
-    return true;
+    if (failure.isEmpty())
+        return true;
+    if (error)
+        *error = QCoreApplication::translate("CliResult", "In die Protokolldatei %1 kann nicht geschrieben werden: %2")
+                     .arg(displayFileName(path), failure);
+    return false;
 }

@@ -4,7 +4,7 @@
 #include "cli/job_texts.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
-#include "config/file_names.h"
+#include "platform/files.h"
 #include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"

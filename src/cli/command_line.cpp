@@ -2,7 +2,8 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
-#include "config/file_names.h"
+#include "platform/files.h"
+#include "platform/signals.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -11,7 +12,6 @@
 #include <QTextStream>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -179,7 +179,7 @@ QString versionLine()
 
 void ignoreBrokenPipe()
 {
-    std::signal(SIGPIPE, SIG_IGN);
+    ignoreBrokenPipeSignal();
 }
 
 int finishOutput(QTextStream& out, QTextStream& err, int code)

@@ -19,7 +19,7 @@ using CommandExecutor = std::function<int(const CliOptions& options, QTextStream
 // Every other argument line is answered on the terminal, without a display.
 
 // The arguments after the program name, decoded from main's argv; bytes that
-// are not valid in the locale's encoding are kept (config/file_names.h), so a
+// are not valid in the locale's encoding are kept (platform/files.h), so a
 // file name given reaches the file it names.
 QStringList commandLineArguments(int argc, const char* const* argv);
 

@@ -1,9 +1,8 @@
 #include "cli/reading_input.h"
 
-#include <QSocketNotifier>
+#include "platform/terminal.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include <QSocketNotifier>
 
 DescriptorReadingInput::DescriptorReadingInput(int fd, QObject* parent) : ReadingInput(parent), fd_(fd) {}
 
@@ -45,13 +44,13 @@ bool DescriptorReadingInput::deliver()
 void DescriptorReadingInput::readAvailable()
 {
     char buf[512];
-    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    const qint64 n = readFromDescriptor(fd_, buf, sizeof buf);
     if (n > 0) {
         buffer_.append(buf, qsizetype(n));
         deliver();
         return;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+    if (n < 0) // nothing there yet
         return;
     // End of input: a last line without its line end still counts.
     ended_ = true;

@@ -4,8 +4,9 @@
 #include "cli/cli_session.h"
 #include "cli/reading_input.h"
 #include "cli/run_progress.h"
-#include "cli/signal_watcher.h"
 #include "link/clock.h"
+#include "platform/signals.h"
+#include "platform/terminal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,8 +15,6 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
-#include <csignal>
-#include <unistd.h>
 
 // --- the program's entry -----------------------------------------------------
 
@@ -24,7 +23,7 @@ namespace {
 bool standardErrorIsTerminal()
 {
     const QByteArray term = qgetenv("TERM");
-    return ::isatty(STDERR_FILENO) == 1 && term != "dumb";
+    return standardStreamIsTerminal(StandardStream::Error) && term != "dumb";
 }
 
 // Writes a file's bytes to standard output (the stream's device, or its
@@ -101,7 +100,7 @@ int runCliCommand(const CliOptions& given, QTextStream& out, QTextStream& err)
         QObject::connect(&session, &CliSession::finished, &progress, &RunProgress::finish);
         // A termination signal stops the run at its next safe point; the
         // record below is written in every case.
-        SignalWatcher signalWatcher({SIGINT, SIGTERM, SIGHUP});
+        SignalWatcher signalWatcher({InterruptSignal, TerminationSignal, HangUpSignal});
         QObject::connect(&signalWatcher, &SignalWatcher::signalled, &session, &CliSession::interrupt);
         QEventLoop loop;
         QObject::connect(&session, &CliSession::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);

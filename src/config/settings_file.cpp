@@ -1,8 +1,8 @@
 #include "config/settings_file.h"
 
 #include "config/cp1252.h"
-#include "config/file_names.h"
 #include "config/logging.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,7 +118,7 @@ void writeSettingsFile(const QString& path, const QStringList& lines)
     if (path.isEmpty())
         throw cannotWrite(path, QStringLiteral("no file name"));
     // A whole new file renamed over the old one; only a regular file or
-    // none is replaced (config/file_names.h).
+    // none is replaced (platform/files.h).
     const QString failure = replaceRegularFile(path, bytes);
     if (!failure.isEmpty())
         throw cannotWrite(path, failure);

@@ -1,6 +1,5 @@
 #include "gui/settings_session.h"
 
-#include "config/file_names.h"
 #include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
@@ -10,6 +9,7 @@
 #include "link/line_control.h"
 #include "link/serial_port.h"
 #include "link/switch_control.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 #include <QDir>

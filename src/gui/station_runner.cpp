@@ -4,13 +4,12 @@
 #include "config/settings_file.h"
 #include "gui/logging.h"
 #include "link/clock.h"
+#include "platform/process.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcessEnvironment>
-
-#include <csignal>
 
 namespace {
 
@@ -24,16 +23,7 @@ constexpr qsizetype ShownErrorLines = 12;
 // Read from /proc; where that cannot be read, it is taken as in place.
 bool catchesInterrupt(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return true;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:")) {
-            bool ok = false;
-            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
-            return !ok || (caught & (1ULL << (SIGINT - 1))) != 0;
-        }
-    return true;
+    return processCatchesInterrupt(pid);
 }
 
 } // namespace
@@ -154,7 +144,7 @@ void StationRunner::interruptChild()
     if (pid <= 0)
         return;
     ++interrupts_;
-    ::kill(pid_t(pid), SIGINT);
+    interruptProcess(pid);
 }
 
 void StationRunner::readErrors()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/process.h"
+#include "platform/serial.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -26,7 +29,7 @@ struct PortFailure {
     QString device;       // device path; the port name for NoPortChosen
     QString group;        // NoPermission: the group that owns the device node
     qint64 holderPid = 0; // Busy: 0 when the holder is unknown
-    QString holderName;   // Busy: the holder's command name (/proc/PID/comm)
+    QString holderName;   // Busy: the holder's command name
     QString detail;       // Other: the system's error text
 
     bool isFailure() const { return kind != Kind::None; }
@@ -68,28 +71,20 @@ struct PortFailure {
     friend bool operator==(const PortFailure&, const PortFailure&) = default;
 };
 
-// What the file system says about a device path (never opens it).
-struct DeviceFacts {
-    bool exists = false; // the path (after following links) exists
-    bool characterDevice = false;
-    bool accessible = false; // access(R_OK | W_OK) succeeds
-    QString group;           // name of the group owning the node, empty when unknown
-};
-
-// stat(2) and access(2) of `path`. On Windows every name counts as an
-// accessible character device (COM names are not files).
+// What the file system says about a device path (DeviceFacts of
+// platform/serial.h; never opens it).
 DeviceFacts inspectDevice(const QString& path);
 
 // A process that has `device` open.
 struct PortHolder {
     qint64 pid = 0; // 0: none found
-    QString name;   // /proc/PID/comm without the line end
+    QString name;   // its command name, printable
 };
 
-// Scans procRoot/<pid>/fd/* for a link to `device` (or to the node it
-// resolves to) and returns the first holder found. procRoot is "/proc"
-// outside tests; without /proc nothing is found.
-PortHolder findPortHolder(const QString& device, const QString& procRoot = QStringLiteral("/proc"));
+// Scans the open files of every process for `device` (or the node it
+// resolves to) and returns the first holder found: findProcessWithOpenFile
+// of platform/process.h; procRoot is a fake process table in tests.
+PortHolder findPortHolder(const QString& device, const QString& procRoot = processTableRoot());
 
 // Why opening `device` failed, from the facts of the node, the serial layer's
 // error and, only when the node is there and accessible, the holder lookup.

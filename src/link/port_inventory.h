@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/serial.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,7 +30,7 @@ struct SerialAdapter {
 
 // Where the inventory looks; tests point these at temporary trees.
 struct InventoryPaths {
-    QString sysClassTty = QStringLiteral("/sys/class/tty");
+    QString sysClassTty = serialClassFolder();
     QString deviceFolder = QStringLiteral("/dev");
     QString byIdFolder = QStringLiteral("/dev/serial/by-id");
 };

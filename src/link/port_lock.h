@@ -59,9 +59,9 @@ public:
     // The lock file of the device `devicePath` leads to, in `directory`.
     static QString lockFileFor(const QString& devicePath, const QString& directory = lockDirectory());
     // The holder a lock file names: its PID while that process runs, with
-    // its command name from procRoot/PID/comm; pid 0 when the file names no
+    // its command name (processCommandName); pid 0 when the file names no
     // running process.
-    static PortHolder holderOf(const QString& lockFile, const QString& procRoot = QStringLiteral("/proc"));
+    static PortHolder holderOf(const QString& lockFile, const QString& procRoot = processTableRoot());
 
 private:
     int fd_ = -1;

@@ -2,16 +2,12 @@
 
 #include "link/logging.h"
 #include "link/port_devices.h"
+#include "platform/serial.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <limits>
-
-#ifdef Q_OS_LINUX
-#include <linux/serial.h>
-#include <sys/ioctl.h>
-#endif
 
 namespace {
 
@@ -75,20 +71,7 @@ bool RealSerialPort::isUsbSerialDevice(const QString& path)
 
 bool RealSerialPort::requestLowLatency(int fd)
 {
-#ifdef Q_OS_LINUX
-    if (fd < 0)
-        return false;
-    struct serial_struct serial {};
-    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0)
-        return false;
-    if (serial.flags & ASYNC_LOW_LATENCY)
-        return true;
-    serial.flags |= ASYNC_LOW_LATENCY;
-    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
-#else
-    Q_UNUSED(fd);
-    return false;
-#endif
+    return requestSerialLowLatency(fd);
 }
 
 bool RealSerialPort::open()

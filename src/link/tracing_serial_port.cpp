@@ -2,7 +2,7 @@
 
 #include "link/clock.h"
 
-#include "config/file_names.h"
+#include "platform/files.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -61,7 +61,7 @@ private:
 };
 
 // The file named by the environment variable QMZ4824_TRACE, opened (and
-// emptied) for a trace as an output file is (config/file_names.h: a regular
+// emptied) for a trace as an output file is (platform/files.h: a regular
 // file or a new one, never through a link); null when the variable is unset or empty, or when the
 // file cannot be opened (then `error` tells why, in German).
 std::unique_ptr<QIODevice> openTraceFileFromEnvironment(QString* error = nullptr);

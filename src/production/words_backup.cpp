@@ -1,14 +1,13 @@
 #include "production/words_backup.h"
 
-#include "config/file_names.h"
+#include "platform/files.h"
+#include "platform/signals.h"
 #include "records/run_record.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <csignal>
 
 namespace {
 
@@ -111,11 +110,11 @@ std::optional<ParameterWords> wordsFromLog(const QString& path, int entry, QStri
 QString signalName(int number)
 {
     switch (number) {
-    case SIGINT:
+    case InterruptSignal:
         return QCoreApplication::translate("WordsBackup", "SIGINT (Strg+C)");
-    case SIGTERM:
+    case TerminationSignal:
         return QStringLiteral("SIGTERM");
-    case SIGHUP:
+    case HangUpSignal:
         return QStringLiteral("SIGHUP");
     default:
         break;

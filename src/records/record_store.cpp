@@ -1,5 +1,6 @@
 #include "records/record_store.h"
 
+#include "platform/process.h"
 #include "records/logging.h"
 
 #include <QAtomicInteger>
@@ -16,9 +17,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVariant>
-
-#include <cerrno>
-#include <csignal>
 
 namespace {
 
@@ -181,9 +179,7 @@ RunRecord recordOf(const QSqlQuery& q)
 
 bool processRuns(qint64 pid)
 {
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return processIsAlive(pid);
 }
 
 } // namespace

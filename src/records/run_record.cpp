@@ -1,15 +1,13 @@
 #include "records/run_record.h"
 
 #include "link/port_inventory.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-
-#include <pwd.h>
-#include <unistd.h>
 
 QString recordStateName(RecordState state)
 {
@@ -48,10 +46,7 @@ RunIdentity processIdentity()
     RunIdentity identity;
     identity.station = QSysInfo::machineHostName();
     identity.processId = QCoreApplication::applicationPid();
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        identity.operatorName = QString::fromLocal8Bit(pw->pw_name);
-    if (identity.operatorName.isEmpty())
-        identity.operatorName = qEnvironmentVariable("USER");
+    identity.operatorName = processUserName();
     return identity;
 }
 

@@ -1,6 +1,6 @@
 #include "report/unit_report.h"
 
-#include "config/file_names.h"
+#include "platform/files.h"
 
 #include "config/number_syntax.h"
 #include "config/setting_rows.h"

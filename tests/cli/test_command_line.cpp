@@ -1,5 +1,5 @@
 #include "cli/command_line.h"
-#include "config/file_names.h"
+#include "platform/files.h"
 
 #include <QProcess>
 #include <QTest>

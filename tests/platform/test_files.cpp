@@ -1,6 +1,6 @@
 // File names as the system's bytes, output files that are only ever regular
 // files, and the temporary files of a whole-file write.
-#include "config/file_names.h"
+#include "platform/files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,7 +47,7 @@ QList<QByteArray> folderEntries(const QString& folder)
 
 } // namespace
 
-class TestFileNames : public QObject {
+class TestFiles : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -201,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileNames)
-#include "test_file_names.moc"
+QTEST_GUILESS_MAIN(TestFiles)
+#include "test_files.moc"

@@ -7,6 +7,16 @@
 
 class QSocketNotifier;
 
+// The termination signals by their numbers, as the system numbers them: a
+// run ended by one exits with 128 + its number (130, 143, 129).
+inline constexpr int InterruptSignal = 2;    // SIGINT, Ctrl-C
+inline constexpr int TerminationSignal = 15; // SIGTERM, a service manager's stop
+inline constexpr int HangUpSignal = 1;       // SIGHUP, the terminal closed or the user logged out
+
+// A write to a pipe whose reader is gone fails with its error instead of
+// ending the process (SIGPIPE ignored).
+void ignoreBrokenPipeSignal();
+
 // Turns the process's termination signals (SIGINT, SIGTERM, SIGHUP) into a
 // Qt signal on the event loop: the handler only writes the signal's number
 // into a pipe, and the loop reads it. While a watcher lives, the signals it

@@ -1,11 +1,16 @@
-#include "cli/signal_watcher.h"
+// The Unix side of platform/signals.h: sigaction(2) and a self-pipe.
+#include "platform/signals.h"
 
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
+
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+static_assert(InterruptSignal == SIGINT && TerminationSignal == SIGTERM && HangUpSignal == SIGHUP,
+              "the termination signals' numbers are the system's");
 
 namespace {
 
@@ -22,6 +27,11 @@ extern "C" void onSignal(int number)
 }
 
 } // namespace
+
+void ignoreBrokenPipeSignal()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+}
 
 struct SignalWatcher::Previous {
     int number;

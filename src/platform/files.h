@@ -51,6 +51,15 @@ bool isOwnTemporaryFile(const QString& fileName, const QString& target);
 // another process is not cut off). Returns how many were removed.
 int removeStaleTemporaryFiles(const QString& path, int minimumAge = 10);
 
+// Appends `line` (with its line end) to `file`, an output file opened with
+// `append` (openOutputFile), as one whole line: after a line an earlier
+// writer could not finish, a line end goes first; on a regular file the line
+// is synced to the disk, and a line that cannot be written whole is cut off
+// again (the file gets back its size before). Empty on success, else the
+// system's message; `cutBackFailure` gets the system's message when cutting
+// back failed too.
+QString appendWholeLine(QFile& file, QByteArray line, QString* cutBackFailure = nullptr);
+
 // Text the system hands over (sysfs attributes, /proc/PID/comm) made safe to
 // show and print: decoded as UTF-8 with each byte that does not decode shown
 // as \xNN, and every control character (C0, DEL, C1; an escape sequence's
