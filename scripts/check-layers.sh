@@ -16,7 +16,13 @@ RULES=(
   system_headers
   system_paths
   link_without_config
+  engine_without_presenters
+  engine_without_text_checks
+  short_files
 )
+
+# The engine's folders: they speak in facts, never in sentences of a client.
+ENGINE=(platform config link programming records production)
 
 # Source files of src/ outside the folders given (relative to src/).
 sources_outside() {
@@ -44,6 +50,32 @@ rule_link_without_config() {
   grep -nw 'qmz_config' /dev/null src/link/CMakeLists.txt
 }
 
+# Source files of the engine's folders.
+engine_sources() {
+  local folder
+  for folder in "${ENGINE[@]}"; do
+    [[ -d src/$folder ]] && find "src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \) -print
+  done | LC_ALL=C sort
+}
+
+# The engine includes no presenter and no client: sentences are made above it.
+rule_engine_without_presenters() {
+  engine_sources | xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"(presentation|cli|gui)/' /dev/null
+}
+
+# The engine decides nothing by a text a user can see: no memo line looked
+# up, no result compared with a translated text.
+rule_engine_without_text_checks() {
+  engine_sources | xargs -r grep -nE 'memoLines\.(contains|indexOf|startsWith)|[=!]=[[:space:]]*(tr|QCoreApplication::translate)\(' /dev/null
+}
+
+# No source file of src/ over 700 lines: a file that grows past it holds
+# more than one thing.
+rule_short_files() {
+  find src -type f \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort |
+    xargs -r awk 'FNR == 701 { print FILENAME ":701: more than 700 lines" }' /dev/null
+}
+
 check_tree() {
   local root=$1 failed=0 rule findings
   cd "$root" || { echo "check-layers: no tree at $root" >&2; return 2; }
@@ -65,7 +97,7 @@ self_test() {
   trap 'rm -rf "$scratch"' RETURN
   make_clean() {
     rm -rf "$scratch/src"
-    mkdir -p "$scratch/src/link" "$scratch/src/platform" "$scratch/src/cli"
+    mkdir -p "$scratch/src/link" "$scratch/src/platform" "$scratch/src/cli" "$scratch/src/config" "$scratch/src/production"
     printf '#include <unistd.h>\nQString r() { return QStringLiteral("/proc"); }\n' >"$scratch/src/platform/process_unix.cpp"
     printf '#include "platform/files.h"\n// reads /proc/PID/comm through the platform\n' >"$scratch/src/link/ok.cpp"
     printf 'target_link_libraries(qmz_link PUBLIC qmz_platform)\n' >"$scratch/src/link/CMakeLists.txt"
@@ -93,6 +125,11 @@ self_test() {
   expect system_paths src/link/a.h 'QString root = QStringLiteral("/sys/class/tty");'
   expect link_without_config src/link/a.cpp '#include "config/settings_file.h"'
   expect link_without_config src/link/CMakeLists.txt 'target_link_libraries(qmz_link PUBLIC qmz_config)'
+  expect engine_without_presenters src/link/a.cpp '#include "presentation/port_failure_text.h"'
+  expect engine_without_presenters src/production/a.h '#include "cli/cli_result.h"'
+  expect engine_without_text_checks src/config/a.cpp 'if (fb.memoLines.contains(line))'
+  expect engine_without_text_checks src/production/a.cpp 'if (message == tr("Fertig"))'
+  expect short_files src/cli/a.cpp "$(seq 701)"
   [[ $status -eq 0 ]] && echo "self-test: every rule catches its breach"
   return $status
 }
