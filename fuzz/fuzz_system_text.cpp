@@ -23,8 +23,8 @@
 #include "link/port_failure.h"
 #include "link/port_inventory.h"
 #include "link/port_lock.h"
-#include "presentation/port_failure_text.h"
 #include "platform/files.h"
+#include "presentation/port_failure_text.h"
 
 #include <QCoreApplication>
 #include <QDir>

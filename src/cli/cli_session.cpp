@@ -4,11 +4,11 @@
 #include "cli/job_texts.h"
 #include "cli/logging.h"
 #include "cli/reading_input.h"
-#include "platform/files.h"
 #include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "link/simulated_interface.h"
+#include "platform/files.h"
 #include "presentation/wizard_presenter.h"
 #include "records/record_store.h"
 

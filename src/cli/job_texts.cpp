@@ -1,8 +1,8 @@
 #include "cli/job_texts.h"
 
-#include "production/words_backup.h"
 #include "presentation/port_failure_text.h"
 #include "presentation/wizard_presenter.h"
+#include "production/words_backup.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>

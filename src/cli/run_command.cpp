@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
-
 // --- the program's entry -----------------------------------------------------
 
 namespace {
