@@ -8,35 +8,34 @@
 namespace {
 
 // The command line said these first: its context keeps their translations.
-QString tr(const char* source)
-{
-    return QCoreApplication::translate("CliSession", source);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CliSession)
+};
 
 QString transferContext(const QString& transfer)
 {
     if (transfer == QLatin1String("write"))
-        return tr("beim Schreiben");
+        return Texts::tr("beim Schreiben");
     if (transfer == QLatin1String("read_back"))
-        return tr("beim Zurücklesen nach dem Schreiben");
-    return tr("beim Lesen");
+        return Texts::tr("beim Zurücklesen nach dem Schreiben");
+    return Texts::tr("beim Lesen");
 }
 
 QString holdsText(const QString& holds)
 {
     if (holds == QLatin1String("write_cut"))
-        return tr("das Schreiben wurde unterbrochen, das Gerät hält möglicherweise unvollständige Parameter");
+        return Texts::tr("das Schreiben wurde unterbrochen, das Gerät hält möglicherweise unvollständige Parameter");
     if (holds == QLatin1String("undo_cut"))
-        return tr("das Zurückschreiben der Wörter von vorher wurde unterbrochen");
+        return Texts::tr("das Zurückschreiben der Wörter von vorher wurde unterbrochen");
     if (holds == QLatin1String("written"))
-        return tr("das Gerät hält die geschriebenen Wörter (written)");
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (written)");
     if (holds == QLatin1String("write_disturbed"))
-        return tr("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige Parameter");
+        return Texts::tr("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige Parameter");
     if (holds == QLatin1String("written_read_back"))
-        return tr("das Gerät hält die geschriebenen Wörter (zurückgelesen)");
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (zurückgelesen)");
     if (holds == QLatin1String("written_unread"))
-        return tr("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
-    return tr("das Gerät wurde nicht verändert");
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
+    return Texts::tr("das Gerät wurde nicht verändert");
 }
 
 // A failed transfer in the run's report.
@@ -51,10 +50,11 @@ QString transferText(const RecordFact& cause)
     const qint64 expected = a.at(3).toInteger();
     // A flooded transfer was ended before the line fell silent (TransferCycle's bounds).
     QString message =
-        a.at(5).toBool() ? tr("%1 (%2: %3 Bytes empfangen, %4 erwartet)").arg(line, context).arg(received).arg(expected)
-                         : tr("%1 (%2: %3 von %4 Bytes empfangen)").arg(line, context).arg(received).arg(expected);
+        a.at(5).toBool()
+            ? Texts::tr("%1 (%2: %3 Bytes empfangen, %4 erwartet)").arg(line, context).arg(received).arg(expected)
+            : Texts::tr("%1 (%2: %3 von %4 Bytes empfangen)").arg(line, context).arg(received).arg(expected);
     if (a.at(4).toBool())
-        message = tr("Übertragung beim Schreiben abgebrochen: ") + message;
+        message = Texts::tr("Übertragung beim Schreiben abgebrochen: ") + message;
     return message;
 }
 
@@ -72,25 +72,25 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         || is(RecordFacts::Text))
         return text(0);
     if (is(JobFacts::RestoreRecordWithoutWords))
-        return tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
-                  "Lesen)")
+        return Texts::tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
+                         "Lesen)")
             .arg(c.args.at(0).toInteger());
     if (is(JobFacts::SettingsNotProgrammable))
-        return tr("%1 ist nicht programmierbar: %2").arg(text(0), text(1));
+        return Texts::tr("%1 ist nicht programmierbar: %2").arg(text(0), text(1));
     if (is(JobFacts::PortLeadsNowhere))
-        return tr("%1 führt zu keinem Gerät").arg(text(0));
+        return Texts::tr("%1 führt zu keinem Gerät").arg(text(0));
     if (is(RecordFacts::PortUnavailable))
-        return tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0));
+        return Texts::tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0));
     if (is(RecordFacts::NoInterface) || is(RecordFacts::MeterSilent) || is(RecordFacts::TransferFailed))
         return transferText(c);
     if (is(RecordFacts::ReadBackDiffers))
-        return tr("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben").arg(differences);
+        return Texts::tr("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben").arg(differences);
     if (is(RecordFacts::Interrupted))
-        return tr("Abgebrochen durch %1; %2").arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
+        return Texts::tr("Abgebrochen durch %1; %2").arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
     if (is(JobFacts::InterruptedAtOnce))
-        return tr("Sofort abgebrochen durch ein zweites Signal (%1); %2")
+        return Texts::tr("Sofort abgebrochen durch ein zweites Signal (%1); %2")
             .arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
     if (is(JobFacts::CalibrationInterrupted))
-        return tr("Kalibrierung durch %1 abgebrochen").arg(signalName(c.args.at(0).toInt()));
+        return Texts::tr("Kalibrierung durch %1 abgebrochen").arg(signalName(c.args.at(0).toInt()));
     return QString();
 }
