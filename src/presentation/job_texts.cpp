@@ -83,8 +83,11 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         return Texts::tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0));
     if (is(RecordFacts::NoInterface) || is(RecordFacts::MeterSilent) || is(RecordFacts::TransferFailed))
         return transferText(c);
-    if (is(RecordFacts::ReadBackDiffers))
+    if (is(RecordFacts::ReadBackDiffers)) {
+        if (differences < 0) // the words' numbers: "1, 3, 5"
+            differences = text(0).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
         return Texts::tr("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben").arg(differences);
+    }
     if (is(RecordFacts::Interrupted))
         return Texts::tr("Abgebrochen durch %1; %2").arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
     if (is(JobFacts::InterruptedAtOnce))

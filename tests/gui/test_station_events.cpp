@@ -316,6 +316,11 @@ void TestStationEvents::portFactsBecomeTiles_data()
         << ""
         << QString::fromUtf8("Übertragung beim Schreiben abgebrochen: Keine Antwort (beim Schreiben: 12 von 33 "
                              "Bytes empfangen)");
+    QTest::newRow("read back differs") << int(Stage::Failed) << int(RunPhase::Done) << int(JobOutcome::Differences)
+                                       << "read_back_differs" << QJsonArray{"1, 3"} << "Fehler"
+                                       << ""
+                                       << QString::fromUtf8("Das Zurücklesen zeigt 2 von 16 Wörtern anders als "
+                                                            "geschrieben");
     QTest::newRow("no interface") << int(Stage::PortProblem) << int(RunPhase::Failed) << int(JobOutcome::NoInterface)
                                   << "no_interface" << QJsonArray{"Kein Interface", "read"}
                                   << QString::fromUtf8("Schnittstelle gestört") << ""
