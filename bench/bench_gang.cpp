@@ -1,5 +1,5 @@
 // Several units programmed side by side: one write with read-back of the
-// command line on N = 1, 2, 4 and 8 ports at once (GangRun: one session per
+// command line on N = 1, 2, 4 and 8 ports at once (GangRun: one job per
 // port in one event loop, the real clock), as `qmz4824 write F --port P1
 // --port P2 ... --no-record` runs it.
 //
@@ -43,6 +43,7 @@
 #include "cli/cli_session.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
+#include "production/station_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,11 +120,12 @@ RunFigures runGang(const QString& file, const QStringList& ports, RealClock& clo
         f.failures << parse.error;
         return f;
     }
-    GangRun run(*parse.options, {&clock, {}});
+    GangRun run(gangJobOptions(*parse.options), {&clock, {}});
+    GangResults collected(*parse.options, run);
     const double cpuBefore = processCpuMs();
     f.wallMs = runTimed(run);
     f.cpuMs = processCpuMs() - cpuBefore;
-    for (const CliResult& r : run.results()) {
+    for (const CliResult& r : collected.results()) {
         if (r.outcome == CliOutcome::Ok)
             ++f.passed;
         else

@@ -2647,6 +2647,34 @@ Web: www.example.com</translation>
         <source>Geräte</source>
         <translation>units</translation>
     </message>
+    <message>
+        <source>abgebrochen</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>Beginnt</source>
+        <translation>Starting</translation>
+    </message>
+    <message>
+        <source>Liest</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>Schreibt</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>Fertig</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Fehlgeschlagen</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Beendet</source>
+        <translation>Ended</translation>
+    </message>
 </context>
 <context>
     <name>StationForm</name>
@@ -2726,16 +2754,8 @@ Web: www.example.com</translation>
         <translation>%1 cannot be programmed: %2</translation>
     </message>
     <message>
-        <source>Die Station ist unerwartet abgebrochen.</source>
-        <translation>The station stopped unexpectedly.</translation>
-    </message>
-    <message>
-        <source>Die Station hat sich unerwartet beendet (Rückgabewert %1).</source>
-        <translation>The station ended unexpectedly (exit code %1).</translation>
-    </message>
-    <message>
-        <source>Die Station kann nicht gestartet werden: %1 (%2)</source>
-        <translation>The station cannot be started: %1 (%2)</translation>
+        <source>„%1“ ist mehrfach angegeben</source>
+        <translation>“%1” is given more than once</translation>
     </message>
 </context>
 <context>

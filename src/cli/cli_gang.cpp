@@ -5,69 +5,21 @@
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "presentation/phase_texts.h"
+#include "production/station_run.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
 
-QString stageName(PortState::Stage stage)
-{
-    switch (stage) {
-    case PortState::Stage::Waiting:
-        return QStringLiteral("waiting");
-    case PortState::Stage::Working:
-        return QStringLiteral("working");
-    case PortState::Stage::Passed:
-        return QStringLiteral("passed");
-    case PortState::Stage::Failed:
-        return QStringLiteral("failed");
-    case PortState::Stage::Removing:
-        return QStringLiteral("removing");
-    case PortState::Stage::PortProblem:
-        return QStringLiteral("port_problem");
-    case PortState::Stage::Stopped:
-        return QStringLiteral("stopped");
-    }
-    return QString();
-}
-
-QString phaseEventName(RunPhase phase)
-{
-    switch (phase) {
-    case RunPhase::Ready:
-        return QStringLiteral("ready");
-    case RunPhase::Reading:
-        return QStringLiteral("reading");
-    case RunPhase::WaitingToWrite:
-        return QStringLiteral("waiting_to_write");
-    case RunPhase::Writing:
-    case RunPhase::OffsetWriting:
-    case RunPhase::GainWriting:
-        return QStringLiteral("writing");
-    case RunPhase::OffsetReading:
-    case RunPhase::GainReading:
-        return QStringLiteral("waiting_for_reading");
-    case RunPhase::WaitingToReadBack:
-        return QStringLiteral("restarting");
-    case RunPhase::ReadingBack:
-        return QStringLiteral("reading_back");
-    case RunPhase::Done:
-        return QStringLiteral("done");
-    case RunPhase::Failed:
-    case RunPhase::Abandoned:
-        return QStringLiteral("failed");
-    case RunPhase::Interrupted:
-        return QStringLiteral("interrupted");
-    case RunPhase::Closed:
-        return QStringLiteral("closed");
-    }
-    return QString();
-}
+#include <optional>
 
 int combinedExitCode(const QList<CliResult>& results)
 {
@@ -89,278 +41,107 @@ CliOutcome combinedOutcome(const QList<CliResult>& results)
     return outcome;
 }
 
-// --- several ports -----------------------------------------------------------
-
 namespace {
 
-// A unit's run on the port has got further.
-void showWorking(PortState& s, RunPhase phase, int percent)
+// A port's options: a unit of the station is a write.
+CliOptions unitOptions(const CliOptions& options, const PortTarget& target)
 {
-    s.stage = PortState::Stage::Working;
-    s.phase = phase;
-    s.percent = percent;
+    CliOptions o = options.forTarget(target);
+    if (o.command == CliCommand::Station)
+        o.command = CliCommand::Write;
+    return o;
 }
 
 } // namespace
 
-GangRun::GangRun(const CliOptions& options, Environment environment, QObject* parent)
-    : QObject(parent), options_(options), env_(std::move(environment))
+std::vector<JobOptions> gangJobOptions(const CliOptions& options)
 {
-    for (const PortTarget& t : options_.targets) {
-        PortState s;
-        s.port = t.port;
-        s.unit = t.unit;
-        states_.push_back(s);
-    }
+    std::vector<JobOptions> jobs;
+    for (const PortTarget& t : options.targets)
+        jobs.push_back(jobOptions(unitOptions(options, t)));
+    return jobs;
 }
 
-GangRun::~GangRun() = default;
+// --- the results -------------------------------------------------------------
 
-void GangRun::start()
+namespace {
+
+QString factKey(JobOutcome outcome, const RecordFact& cause)
 {
-    for (size_t i = 0; i < states_.size(); ++i) {
-        SimulatedInterface* sim = i < env_.simulated.size() ? env_.simulated[i] : nullptr;
-        auto session = std::make_unique<CliSession>(options_.forTarget(options_.targets.at(qsizetype(i))),
-                                                    CliSession::Environment{env_.clock, sim, nullptr, nullptr});
-        connect(session.get(), &CliSession::progressed, this, [this, i](RunPhase phase, int percent) {
-            showWorking(states_[i], phase, percent);
-            emit changed(int(i));
-        });
-        connect(session.get(), &CliSession::finished, this, [this, i] { portEnded(i); });
-        sessions_.push_back(std::move(session));
-    }
-    qCDebug(lcCli) << "several ports:" << states_.size();
-    for (size_t i = 0; i < sessions_.size(); ++i) {
-        states_[i].stage = PortState::Stage::Working;
-        emit changed(int(i));
-        sessions_[i]->start();
-    }
+    return outcomeName(outcome) + QLatin1Char(' ') + cause.code + QLatin1Char(' ')
+           + QString::fromUtf8(QJsonDocument(cause.args).toJson(QJsonDocument::Compact));
 }
 
-void GangRun::interrupt(int signalNumber)
+} // namespace
+
+struct GangResults::Port {
+    std::unique_ptr<CliSession> session;
+    CliResult last;                   // the last unit's (several ports: the port's) result
+    QHash<QString, QString> messages; // the sentences of the causes this port's jobs told
+};
+
+GangResults::GangResults(const CliOptions& options, GangRun& run, QObject* parent) : QObject(parent), options_(options)
 {
-    for (auto& s : sessions_)
-        if (!s->isFinished())
-            s->interrupt(signalNumber);
+    for (qsizetype i = 0; i < options_.targets.size(); ++i)
+        ports_.push_back(std::make_unique<Port>());
+    run.setJobBinder([this](int port, UnitJob& job, bool probe) { bind(port, job, probe); });
 }
 
-QList<CliResult> GangRun::results() const
+GangResults::GangResults(const CliOptions& options, StationRun& run, QObject* parent)
+    : QObject(parent), options_(options), station_(true)
 {
+    for (qsizetype i = 0; i < options_.targets.size(); ++i)
+        ports_.push_back(std::make_unique<Port>());
+    run.setJobBinder([this](int port, UnitJob& job, bool probe) { bind(port, job, probe); });
+    connect(&run, &StationRun::unitDone, this, &GangResults::unitDone);
+}
+
+GangResults::~GangResults() = default;
+
+void GangResults::bind(int port, UnitJob& job, bool probe)
+{
+    Port& p = *ports_[size_t(port)];
+    CliOptions o = unitOptions(options_, options_.targets.at(port));
+    if (probe) {
+        // A probe is a read on its own: nothing is written, nothing recorded.
+        o.command = CliCommand::Read;
+        o.file.clear();
+        o.noRecord = true;
+        o.db.clear();
+        o.log.clear();
+        o.trace.clear();
+    }
+    p.session = std::make_unique<CliSession>(o, CliSession::Environment{});
+    CliSession* session = p.session.get();
+    connect(session, &CliSession::finished, this, [this, session, &p, &job, probe] {
+        const JobVerdict& v = job.verdict();
+        p.messages.insert(factKey(v.outcome, v.cause), session->result().message);
+        if (!probe)
+            p.last = session->result();
+    });
+    session->follow(job);
+}
+
+void GangResults::unitDone(int port)
+{
+    units_ << ports_[size_t(port)]->last;
+}
+
+QList<CliResult> GangResults::results() const
+{
+    if (station_)
+        return units_;
     QList<CliResult> out;
-    for (const auto& s : sessions_)
-        out << s->result();
+    for (const auto& p : ports_)
+        out << p->last;
     return out;
 }
 
-void GangRun::portEnded(size_t index)
+QString GangResults::message(int port, const PortState& state) const
 {
-    const CliResult& r = sessions_[index]->result();
-    PortState& s = states_[index];
-    s.outcome = r.outcome;
-    s.message = r.message;
-    s.stage = r.outcome == CliOutcome::Ok ? PortState::Stage::Passed : PortState::Stage::Failed;
-    s.percent = 100;
-    emit changed(int(index));
-    if (finished_)
-        return;
-    for (const auto& session : sessions_)
-        if (!session->isFinished())
-            return;
-    finished_ = true;
-    emit finished();
-}
-
-// --- the station ---------------------------------------------------------------
-
-struct StationRun::Port {
-    std::unique_ptr<CliSession> session;
-    bool programming = false;
-    bool unitOn = false; // a unit has been programmed and not yet taken off
-    bool stopped = false;
-    OneShotTimer* timer = nullptr;
-};
-
-StationRun::StationRun(const CliOptions& options, GangRun::Environment environment, QObject* parent)
-    : QObject(parent), options_(options), env_(std::move(environment))
-{
-    for (const PortTarget& t : options_.targets) {
-        PortState s;
-        s.port = t.port;
-        s.unit = t.unit;
-        states_.push_back(s);
-        auto port = std::make_unique<Port>();
-        port->timer = env_.clock->createTimer(ProbePause, this);
-        const size_t i = ports_.size();
-        connect(port->timer, &OneShotTimer::timeout, this, [this, i] { probe(i); });
-        ports_.push_back(std::move(port));
-    }
-}
-
-StationRun::~StationRun() = default;
-
-void StationRun::start()
-{
-    qCDebug(lcCli) << "station on" << ports_.size() << "ports";
-    for (size_t i = 0; i < ports_.size(); ++i) {
-        emit changed(int(i));
-        probe(i);
-    }
-}
-
-void StationRun::stop(int signalNumber)
-{
-    const bool again = signal_ != 0;
-    if (!again)
-        signal_ = signalNumber;
-    for (size_t i = 0; i < ports_.size(); ++i) {
-        Port& p = *ports_[i];
-        if (p.stopped)
-            continue;
-        p.timer->stop();
-        if (p.session && !p.session->isFinished())
-            p.session->interrupt(signalNumber); // ends through its finished()
-        else
-            portStopped(i);
-    }
-}
-
-void StationRun::pause(size_t index, std::chrono::milliseconds pause)
-{
-    Port& p = *ports_[index];
-    p.timer->setInterval(int(pause.count()));
-    p.timer->start();
-}
-
-void StationRun::probe(size_t index)
-{
-    Port& p = *ports_[index];
-    if (p.stopped || signal_)
-        return;
-    // A probe is a read on its own: nothing is written, nothing recorded.
-    CliOptions o = options_.forTarget(options_.targets.at(qsizetype(index)));
-    o.command = CliCommand::Read;
-    o.file.clear();
-    o.noRecord = true;
-    o.db.clear();
-    o.log.clear();
-    o.trace.clear();
-    SimulatedInterface* sim = index < env_.simulated.size() ? env_.simulated[index] : nullptr;
-    p.programming = false;
-    p.session = std::make_unique<CliSession>(o, CliSession::Environment{env_.clock, sim, nullptr, nullptr});
-    connect(
-        p.session.get(), &CliSession::finished, this, [this, index] { probeEnded(index); }, Qt::QueuedConnection);
-    p.session->start();
-}
-
-void StationRun::probeEnded(size_t index)
-{
-    Port& p = *ports_[index];
-    const CliResult r = p.session->result();
-    p.session.reset();
-    if (signal_) {
-        portStopped(index);
-        return;
-    }
-    PortState& s = states_[index];
-    if (p.unitOn) {
-        if (r.outcome == CliOutcome::Ok) {
-            pause(index, ProbePause); // still on the interface
-            return;
-        }
-        p.unitOn = false;
-        s.stage = PortState::Stage::Waiting;
-        emit changed(int(index));
-        pause(index, ProbePause);
-        return;
-    }
-    switch (r.outcome) {
-    case CliOutcome::Ok:
-        program(index);
-        return;
-    case CliOutcome::MeterSilent:
-        if (s.stage != PortState::Stage::Waiting) {
-            s.stage = PortState::Stage::Waiting;
-            emit changed(int(index));
-        }
-        pause(index, ProbePause);
-        return;
-    default:
-        s.stage = PortState::Stage::PortProblem;
-        s.outcome = r.outcome;
-        s.message = r.message;
-        emit changed(int(index));
-        pause(index, ProblemPause);
-        return;
-    }
-}
-
-void StationRun::program(size_t index)
-{
-    Port& p = *ports_[index];
-    CliOptions o = options_.forTarget(options_.targets.at(qsizetype(index)));
-    o.command = CliCommand::Write;
-    SimulatedInterface* sim = index < env_.simulated.size() ? env_.simulated[index] : nullptr;
-    p.programming = true;
-    p.session = std::make_unique<CliSession>(o, CliSession::Environment{env_.clock, sim, nullptr, nullptr});
-    connect(p.session.get(), &CliSession::progressed, this, [this, index](RunPhase phase, int percent) {
-        showWorking(states_[index], phase, percent);
-        emit changed(int(index));
-    });
-    connect(
-        p.session.get(), &CliSession::finished, this, [this, index] { programEnded(index); }, Qt::QueuedConnection);
-    PortState& s = states_[index];
-    s.stage = PortState::Stage::Working;
-    s.percent = 0;
-    emit changed(int(index));
-    p.session->start();
-}
-
-void StationRun::programEnded(size_t index)
-{
-    Port& p = *ports_[index];
-    CliResult r = p.session->result();
-    p.session.reset();
-    PortState& s = states_[index];
-    ++s.units;
-    if (r.outcome == CliOutcome::Ok)
-        ++s.passed;
-    else
-        ++s.failed;
-    s.outcome = r.outcome;
-    s.message = r.message;
-    s.percent = 100;
-    s.stage = r.outcome == CliOutcome::Ok ? PortState::Stage::Passed : PortState::Stage::Failed;
-    units_ << r;
-    emit changed(int(index));
-    emit unitDone(int(index));
-    p.unitOn = true;
-    if (signal_) {
-        portStopped(index);
-        return;
-    }
-    pause(index, ProbePause);
-}
-
-void StationRun::portStopped(size_t index)
-{
-    Port& p = *ports_[index];
-    if (p.stopped)
-        return;
-    p.stopped = true;
-    p.timer->stop();
-    // The last result stays on show; a port that was waiting says it stopped.
-    PortState& s = states_[index];
-    if (s.stage == PortState::Stage::Waiting || s.stage == PortState::Stage::Removing
-        || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::Working)
-        s.stage = PortState::Stage::Stopped;
-    emit changed(int(index));
-    if (finished_)
-        return;
-    for (const auto& port : ports_)
-        if (!port->stopped)
-            return;
-    finished_ = true;
-    emit finished();
+    if (port < 0 || size_t(port) >= ports_.size())
+        return QString();
+    return ports_[size_t(port)]->messages.value(factKey(state.outcome, state.cause));
 }
 
 // --- presenting ------------------------------------------------------------------
@@ -373,39 +154,8 @@ QString unitsText(int n)
                   : QCoreApplication::translate("CliGang", "%1 Geräte").arg(n);
 }
 
-QString phaseText(RunPhase phase)
-{
-    switch (phase) {
-    case RunPhase::Ready:
-        return QCoreApplication::translate("CliGang", "beginnt");
-    case RunPhase::Reading:
-        return QCoreApplication::translate("CliGang", "liest");
-    case RunPhase::WaitingToWrite:
-        return QCoreApplication::translate("CliGang", "wartet auf das Schreiben");
-    case RunPhase::Writing:
-    case RunPhase::OffsetWriting:
-    case RunPhase::GainWriting:
-        return QCoreApplication::translate("CliGang", "schreibt");
-    case RunPhase::OffsetReading:
-    case RunPhase::GainReading:
-        return QCoreApplication::translate("CliGang", "wartet auf den Anzeigewert");
-    case RunPhase::WaitingToReadBack:
-        return QCoreApplication::translate("CliGang", "Neustart des Geräts");
-    case RunPhase::ReadingBack:
-        return QCoreApplication::translate("CliGang", "liest zurück");
-    case RunPhase::Done:
-        return QCoreApplication::translate("CliGang", "fertig");
-    case RunPhase::Failed:
-    case RunPhase::Abandoned:
-        return QCoreApplication::translate("CliGang", "fehlgeschlagen");
-    case RunPhase::Interrupted:
-    case RunPhase::Closed:
-        return QCoreApplication::translate("CliGang", "beendet");
-    }
-    return QString();
-}
-
-QString stateText(const PortState& s, bool station)
+// `message`: the sentence of the state's cause.
+QString stateText(const PortState& s, const QString& message, bool station)
 {
     QString text;
     switch (s.stage) {
@@ -413,19 +163,19 @@ QString stateText(const PortState& s, bool station)
         text = QCoreApplication::translate("CliGang", "wartet auf ein Gerät");
         break;
     case PortState::Stage::Working:
-        text = QStringLiteral("%1 %2 %").arg(phaseText(s.phase)).arg(s.percent, 3);
+        text = QStringLiteral("%1 %2 %").arg(phaseLiveText(s.phase)).arg(s.percent, 3);
         break;
     case PortState::Stage::Passed:
         text = QStringLiteral("ok");
         break;
     case PortState::Stage::Failed:
-        text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), s.message);
+        text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), message);
         break;
     case PortState::Stage::Removing:
         text = QCoreApplication::translate("CliGang", "fertig, bitte Gerät abnehmen");
         break;
     case PortState::Stage::PortProblem:
-        text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), s.message);
+        text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), message);
         break;
     case PortState::Stage::Stopped:
         text = QCoreApplication::translate("CliGang", "angehalten");
@@ -446,6 +196,9 @@ public:
 
     GangDisplay(QTextStream& out, Mode mode, bool station) : out_(out), mode_(mode), station_(station) {}
 
+    // Where the sentences of the ports' causes come from, while a run is shown.
+    void setResults(const GangResults* results) { results_ = results; }
+
     void show(const std::vector<PortState>& states, int index)
     {
         const PortState& s = states[size_t(index)];
@@ -458,9 +211,11 @@ public:
                 width = std::max<int>(width, int(p.port.size() + (p.unit.isEmpty() ? 0 : p.unit.size() + 3)));
             if (drawn_)
                 out_ << "\033[" << states.size() << 'A';
-            for (const PortState& p : states) {
+            for (size_t j = 0; j < states.size(); ++j) {
+                const PortState& p = states[j];
                 QString name = p.unit.isEmpty() ? p.port : QStringLiteral("%1 (%2)").arg(p.port, p.unit);
-                out_ << "\r\033[K" << name.leftJustified(width) << "  " << stateText(p, station_) << '\n';
+                out_ << "\r\033[K" << name.leftJustified(width) << "  " << stateText(p, message(int(j), p), station_)
+                     << '\n';
             }
             drawn_ = true;
             out_.flush();
@@ -472,9 +227,9 @@ public:
             if (last_.value(index) == key)
                 return;
             last_[index] = key;
-            QString text = stateText(s, station_);
+            QString text = stateText(s, message(index, s), station_);
             if (s.stage == PortState::Stage::Working)
-                text = phaseText(s.phase);
+                text = phaseLiveText(s.phase);
             out_ << '[' << s.port << "] " << text << '\n';
             out_.flush();
             return;
@@ -496,7 +251,7 @@ public:
             if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
                 || s.stage == PortState::Stage::PortProblem) {
                 o.insert(QStringLiteral("result"), outcomeName(s.outcome));
-                o.insert(QStringLiteral("message"), s.message);
+                o.insert(QStringLiteral("message"), message(index, s));
             }
             if (station_) {
                 o.insert(QStringLiteral("units"), s.units);
@@ -518,9 +273,14 @@ public:
     Mode mode() const { return mode_; }
 
 private:
+    QString message(int index, const PortState& s) const { return results_ ? results_->message(index, s) : QString(); }
+
+public:
+private:
     QTextStream& out_;
     Mode mode_;
     bool station_;
+    const GangResults* results_ = nullptr;
     bool drawn_ = false;
     QHash<int, QString> last_;
 };
@@ -604,6 +364,26 @@ QString stationFileProblem(const QString& file)
     return QString();
 }
 
+namespace {
+
+// The ports' results when the log file cannot be opened for appending (each
+// session refuses before its job starts), or none when it can.
+std::optional<QList<CliResult>> logRefused(const CliOptions& options)
+{
+    QString reason;
+    if (options.log.isEmpty() || openOutputFile(options.log, true, &reason))
+        return std::nullopt;
+    QList<CliResult> results;
+    for (const PortTarget& t : options.targets) {
+        CliSession session(unitOptions(options, t), CliSession::Environment{});
+        session.start(); // ends at once at the log's check
+        results << session.result();
+    }
+    return results;
+}
+
+} // namespace
+
 int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
 {
     RealClock clock;
@@ -627,6 +407,18 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
             return exitCode(r);
         }
     }
+    if (const std::optional<QList<CliResult>> refused = logRefused(options)) {
+        // The log cannot take the results: no port is touched.
+        for (const CliResult& r : *refused)
+            err << errorText(r);
+        err.flush();
+        if (options.json)
+            out << QString::fromUtf8(QJsonDocument(gangJson(options, *refused)).toJson(QJsonDocument::Indented));
+        else if (!station && !options.quiet)
+            out << gangSummary(*refused);
+        out.flush();
+        return combinedExitCode(*refused);
+    }
     GangDisplay::Mode mode = GangDisplay::Mode::Lines;
     if (options.json)
         mode = GangDisplay::Mode::Quiet;
@@ -643,10 +435,12 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
     std::vector<PortState> states;
 
     if (station) {
-        StationRun run(options, {&clock, {}});
+        StationRun run(gangJobOptions(options), {&clock, {}});
+        GangResults collected(options, run);
+        display.setResults(&collected);
         QObject::connect(&run, &StationRun::changed, &run, [&](int i) { display.show(run.states(), i); });
         QObject::connect(&run, &StationRun::unitDone, &run, [&](int) {
-            const CliResult& r = run.units().last();
+            const CliResult r = collected.results().last();
             appendLogs(options, {r}, err);
             if (mode == GangDisplay::Mode::Events) {
                 QJsonObject o = resultJson(r);
@@ -665,18 +459,22 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         run.start();
         if (!run.isFinished())
             loop.exec();
-        results = run.units();
+        results = collected.results();
         states = run.states();
+        display.setResults(nullptr);
     } else {
-        GangRun run(options, {&clock, {}});
+        GangRun run(gangJobOptions(options), {&clock, {}});
+        GangResults collected(options, run);
+        display.setResults(&collected);
         QObject::connect(&run, &GangRun::changed, &run, [&](int i) { display.show(run.states(), i); });
         QObject::connect(&signalWatcher, &SignalWatcher::signalled, &run, &GangRun::interrupt);
         QObject::connect(&run, &GangRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         run.start();
         if (!run.isFinished())
             loop.exec();
-        results = run.results();
+        results = collected.results();
         states = run.states();
+        display.setResults(nullptr);
     }
 
     int code = combinedExitCode(results);

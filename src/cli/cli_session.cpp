@@ -94,25 +94,36 @@ void CliSession::start()
         reportWithoutUnit();
         return;
     }
-    job_ = std::make_unique<UnitJob>(jobOptions(options_), *env_.clock, env_.simulated);
+    ownJob_ = std::make_unique<UnitJob>(jobOptions(options_), *env_.clock, env_.simulated);
+    bind(*ownJob_);
+    job_->start();
+}
+
+void CliSession::follow(UnitJob& job)
+{
+    qCDebug(lcCli) << "command" << result_.command << "port" << options_.port << "follows a job";
+    bind(job);
+}
+
+void CliSession::bind(UnitJob& job)
+{
+    job_ = &job;
     UnitJob::Client client;
     client.causeText = [this](const JobVerdict& v) { return jobVerdictTexts(v, options_).message; };
     client.reportUnit = [this](const ParameterWords& words, const MeterConfiguration& configuration) {
         return reportUnit(words, configuration);
     };
     job_->setClient(std::move(client));
-    connect(job_.get(), &UnitJob::noted, this,
-            [this](const RecordFact& note) { result_.details << jobNoteLines(note); });
-    connect(job_.get(), &UnitJob::progressed, this, &CliSession::progressed);
-    connect(job_.get(), &UnitJob::recordOpened, this, [this](qint64 id) { result_.record = id; });
-    connect(job_.get(), &UnitJob::readingPrompted, this, &CliSession::readingPrompted);
-    connect(job_.get(), &UnitJob::readingNeeded, this, [this] { askForReading(); });
-    connect(job_.get(), &UnitJob::finished, this, &CliSession::jobFinished);
+    connect(job_, &UnitJob::noted, this, [this](const RecordFact& note) { result_.details << jobNoteLines(note); });
+    connect(job_, &UnitJob::progressed, this, &CliSession::progressed);
+    connect(job_, &UnitJob::recordOpened, this, [this](qint64 id) { result_.record = id; });
+    connect(job_, &UnitJob::readingPrompted, this, &CliSession::readingPrompted);
+    connect(job_, &UnitJob::readingNeeded, this, [this] { askForReading(); });
+    connect(job_, &UnitJob::finished, this, &CliSession::jobFinished);
     if (env_.input) {
         connect(env_.input, &ReadingInput::lineEntered, this, &CliSession::readingLine);
         connect(env_.input, &ReadingInput::inputEnded, this, &CliSession::inputEnded);
     }
-    job_->start();
 }
 
 bool CliSession::checkLog()
@@ -380,6 +391,8 @@ void CliSession::finish()
     if (finished_)
         return;
     finished_ = true;
+    if (!ownJob_)
+        job_ = nullptr;
     qCDebug(lcCli) << "command" << result_.command << "ended:" << outcomeName(result_.outcome) << result_.message;
     emit finished();
 }

@@ -56,6 +56,10 @@ public:
 
     // Checks the log file, then starts the job.
     void start();
+    // Follows a job someone else owns and starts (a port of several, a unit
+    // of the station): binds it as start() would, without the log's check.
+    // The job may be dropped once it has finished.
+    void follow(UnitJob& job);
     // A termination signal (its number): the first stops the run at its next
     // safe point; a second ends at once (UnitJob::interrupt).
     void interrupt(int signalNumber);
@@ -75,6 +79,7 @@ signals:
 
 private:
     bool checkLog();
+    void bind(UnitJob& job);
     void readingPrompted(RunPhase step);
     void askForReading();
     void readingLine(const QString& line);
@@ -90,7 +95,8 @@ private:
     Environment env_;
     CliResult result_;
     QByteArray standardOutputFile_;
-    std::unique_ptr<UnitJob> job_;
+    std::unique_ptr<UnitJob> ownJob_;
+    UnitJob* job_ = nullptr; // ownJob_, or the job followed until it finished
     bool finished_ = false;
     bool waitingForLine_ = false;
 };

@@ -1,5 +1,7 @@
 #include "cli/run_progress.h"
 
+#include "presentation/phase_texts.h"
+
 #include "link/clock.h"
 
 #include <QCoreApplication>
@@ -14,35 +16,7 @@ RunProgress::RunProgress(Clock& clock, QTextStream& err, Mode mode, QObject* par
 
 QString RunProgress::phaseText(RunPhase phase)
 {
-    switch (phase) {
-    case RunPhase::Ready:
-        return {};
-    case RunPhase::Reading:
-        return QCoreApplication::translate("RunProgress", "Gerät auslesen");
-    case RunPhase::WaitingToWrite:
-        return QCoreApplication::translate("RunProgress", "Messgerät ausschalten vor dem Schreiben");
-    case RunPhase::Writing:
-        return QCoreApplication::translate("RunProgress", "Parameter schreiben");
-    case RunPhase::OffsetReading:
-        return QCoreApplication::translate("RunProgress", "Offset-Abgleich: Anzeigewert abwarten");
-    case RunPhase::OffsetWriting:
-        return QCoreApplication::translate("RunProgress", "Offset-Abgleich schreiben");
-    case RunPhase::GainReading:
-        return QCoreApplication::translate("RunProgress", "Skalier-Abgleich: Anzeigewert abwarten");
-    case RunPhase::GainWriting:
-        return QCoreApplication::translate("RunProgress", "Skalier-Abgleich schreiben");
-    case RunPhase::WaitingToReadBack:
-        return QCoreApplication::translate("RunProgress", "Messgerät neu starten vor dem Zurücklesen");
-    case RunPhase::ReadingBack:
-        return QCoreApplication::translate("RunProgress", "Zurücklesen");
-    case RunPhase::Done:
-    case RunPhase::Failed:
-    case RunPhase::Abandoned:
-    case RunPhase::Interrupted:
-    case RunPhase::Closed:
-        return QCoreApplication::translate("RunProgress", "Messgerät neu starten");
-    }
-    return {};
+    return phaseProgressText(phase);
 }
 
 bool RunProgress::isLongStep(RunPhase phase)

@@ -1,6 +1,7 @@
 #include "gui/station_events.h"
 
 #include "gui/logging.h"
+#include "presentation/phase_texts.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ QString resultLabel(const QString& result)
     if (result == QLatin1String("ok"))
         return QCoreApplication::translate("StationEvents", "in Ordnung");
     if (result == QLatin1String("interrupted"))
-        return QStringLiteral("abgebrochen");
+        return QCoreApplication::translate("StationEvents", "abgebrochen");
     return QCoreApplication::translate("StationEvents", "Fehler");
 }
 
@@ -92,24 +93,8 @@ QString tilePhaseText(const StationTile& tile)
 {
     if (tile.state != StationTile::State::Working)
         return QString();
-    // As the command line's live lines name them.
-    static const QList<std::pair<QString, QString>> phases{
-        {QStringLiteral("ready"), QStringLiteral("Beginnt")},
-        {QStringLiteral("reading"), QStringLiteral("Liest")},
-        {QStringLiteral("waiting_to_write"), QCoreApplication::translate("StationEvents", "Wartet auf das Schreiben")},
-        {QStringLiteral("writing"), QStringLiteral("Schreibt")},
-        {QStringLiteral("waiting_for_reading"),
-         QCoreApplication::translate("StationEvents", "Wartet auf den Anzeigewert")},
-        {QStringLiteral("restarting"), QCoreApplication::translate("StationEvents", "Neustart des Geräts")},
-        {QStringLiteral("reading_back"), QCoreApplication::translate("StationEvents", "Liest zurück")},
-        {QStringLiteral("done"), QStringLiteral("Fertig")},
-        {QStringLiteral("failed"), QStringLiteral("Fehlgeschlagen")},
-        {QStringLiteral("interrupted"), QStringLiteral("Beendet")},
-        {QStringLiteral("closed"), QStringLiteral("Beendet")},
-    };
-    for (const auto& [name, text] : phases)
-        if (name == tile.phase)
-            return text;
+    if (const std::optional<RunPhase> phase = phaseOfEventName(tile.phase))
+        return phaseTileText(*phase);
     return QCoreApplication::translate("StationEvents", "Programmiert");
 }
 
@@ -204,6 +189,33 @@ void StationEvents::reset(const QStringList& ports, StationTile::State state)
     skipped_ = 0;
     summary_.reset();
     emit tilesChanged();
+}
+
+void StationEvents::setPort(int index, const StationTile& tile)
+{
+    if (index < 0 || index >= tiles_.size())
+        return;
+    ++events_;
+    tiles_[index] = tile;
+    emit portChanged(index);
+}
+
+void StationEvents::endUnit(int index, const QString& result, qint64 record)
+{
+    if (index < 0 || index >= tiles_.size())
+        return;
+    ++events_;
+    tiles_[index].lastResult = result;
+    tiles_[index].lastRecord = record;
+    emit portChanged(index);
+    emit unitDone(index);
+}
+
+void StationEvents::finish(const StationSummary& summary)
+{
+    summary_ = summary;
+    ++events_;
+    emit summaryArrived();
 }
 
 void StationEvents::feed(const QByteArray& bytes)

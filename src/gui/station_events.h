@@ -68,9 +68,10 @@ struct StationSummary {
 };
 QString summaryText(const StationSummary& summary);
 
-// Reads the station's event lines (qmz4824 station ... --events: one JSON
-// object per line) from the bytes of its standard output as they come, in
-// chunks that may end inside a line, and keeps one tile per port. Port events
+// Keeps one tile per port of the station: set by the station the window
+// runs (setPort, endUnit, finish), or read from the station's event lines
+// (qmz4824 station ... --events: one JSON object per line) as they come, in
+// chunks that may end inside a line. Port events
 // set a tile's state, phase, progress, counts and cause; a unit event its
 // last unit; the summary ends the run. A line that is no event (not JSON, an
 // unknown event or stage, no port) is skipped and counted. Qt Core only: no
@@ -88,7 +89,13 @@ public:
     // port's waiting only after something else); a port given as "P=UNIT"
     // is the tile of P for unit UNIT.
     void reset(const QStringList& ports, StationTile::State state = StationTile::State::Idle);
-    // The next bytes of the stream.
+    // A port's tile as the station in this program has it (StationRunner).
+    void setPort(int index, const StationTile& tile);
+    // A unit's run has ended on the port: its result name and record.
+    void endUnit(int index, const QString& result, qint64 record);
+    // The station has ended with this summary.
+    void finish(const StationSummary& summary);
+    // The next bytes of an event stream (qmz4824 station ... --events).
     void feed(const QByteArray& bytes);
     // The stream has ended: a last line without its line end is read, and
     // when no summary came, every tile still under way is stopped.

@@ -4,52 +4,75 @@
 #include "config/settings_file.h"
 #include "gui/logging.h"
 #include "link/clock.h"
-#include "platform/process.h"
+#include "platform/signals.h"
+#include "presentation/job_texts.h"
+#include "presentation/phase_texts.h"
+#include "production/station_run.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcessEnvironment>
+#include <QEventLoop>
+#include <QSet>
+#include <QTimer>
 
 namespace {
 
-// What the child wrote on standard error is kept up to this size.
-constexpr qsizetype ErrorLimit = 64 * 1024;
-// Of those, the last lines are shown.
-constexpr qsizetype ShownErrorLines = 12;
-
-// Whether the process has its handler of SIGINT in place (the station's
-// SignalWatcher): before it has, a SIGINT would end it without its summary.
-// Read from /proc; where that cannot be read, it is taken as in place.
-bool catchesInterrupt(qint64 pid)
+StationTile::State tileState(PortState::Stage stage)
 {
-    return processCatchesInterrupt(pid);
+    switch (stage) {
+    case PortState::Stage::Waiting:
+        return StationTile::State::Waiting;
+    case PortState::Stage::Working:
+        return StationTile::State::Working;
+    case PortState::Stage::Passed:
+        return StationTile::State::Passed;
+    case PortState::Stage::Failed:
+        return StationTile::State::Failed;
+    case PortState::Stage::Removing:
+        return StationTile::State::Removing;
+    case PortState::Stage::PortProblem:
+        return StationTile::State::PortProblem;
+    case PortState::Stage::Stopped:
+        return StationTile::State::Stopped;
+    }
+    return StationTile::State::Idle;
+}
+
+// How bad an end is, as the command line's exit codes rank them.
+int severity(JobOutcome outcome)
+{
+    return outcome == JobOutcome::Interrupted ? 100 : int(outcome);
 }
 
 } // namespace
 
-StationRunner::StationRunner(Clock& clock, QObject* parent)
-    : QObject(parent), stopTimer_(clock.createTimer(StopGrace, this)), readyTimer_(clock.createTimer(ReadyPoll, this))
+StationTile stationTile(StationTile tile, const PortState& s)
 {
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    connect(&process_, &QProcess::readyReadStandardOutput, this,
-            [this] { events_.feed(process_.readAllStandardOutput()); });
-    connect(&process_, &QProcess::readyReadStandardError, this, &StationRunner::readErrors);
-    connect(&process_, &QProcess::finished, this, &StationRunner::childFinished);
-    connect(&process_, &QProcess::errorOccurred, this, &StationRunner::childError);
-    connect(readyTimer_, &OneShotTimer::timeout, this, &StationRunner::interruptWhenReady);
+    tile.port = s.port;
+    tile.unit = s.unit;
+    tile.state = tileState(s.stage);
+    tile.phase = phaseEventName(s.phase);
+    tile.percent = std::clamp(s.percent, 0, 100);
+    if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
+        || s.stage == PortState::Stage::PortProblem) {
+        tile.result = jobOutcomeName(s.outcome);
+        tile.message = jobCauseText(s.cause);
+    }
+    tile.units = s.units;
+    tile.passed = s.passed;
+    tile.failed = s.failed;
+    return tile;
+}
+
+StationRunner::StationRunner(Clock& clock, QObject* parent)
+    : QObject(parent), clock_(clock), stopTimer_(clock.createTimer(StopGrace, this))
+{
     connect(stopTimer_, &OneShotTimer::timeout, this, [this] {
-        if (!isRunning())
+        if (!isRunning() || stops_ >= 2)
             return;
-        if (interrupts_ < 2) {
-            qCDebug(lcGui) << "station: still running after its stop, interrupted again";
-            interruptChild();
-            stopTimer_->setInterval(int(KillGrace.count()));
-            stopTimer_->start();
-        } else {
-            qCDebug(lcGui) << "station: killed";
-            process_.kill();
-        }
+        qCDebug(lcGui) << "station: still running after its stop, stopped again";
+        ++stops_;
+        run_->stop(InterruptSignal);
     });
 }
 
@@ -58,27 +81,47 @@ StationRunner::~StationRunner()
     if (!isRunning())
         return;
     // Without its handlers: the window that shows them is going too.
-    process_.disconnect(this);
-    if (interrupts_ == 0)
-        interruptChild();
-    if (!process_.waitForFinished(int(StopGrace.count()))) {
-        interruptChild();
-        process_.waitForFinished(int(KillGrace.count()));
+    disconnect(run_.get(), nullptr, this, nullptr);
+    if (stops_ == 0) {
+        ++stops_;
+        run_->stop(InterruptSignal);
+    }
+    waitForEnd(StopGrace);
+    if (!run_->isFinished()) {
+        run_->stop(InterruptSignal);
+        waitForEnd(KillGrace);
     }
 }
 
-QString StationRunner::program() const
+void StationRunner::waitForEnd(std::chrono::milliseconds limit)
 {
-    return program_.isEmpty() ? QCoreApplication::applicationFilePath() : program_;
+    if (run_->isFinished())
+        return;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(run_.get(), &StationRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    deadline.start(int(limit.count()));
+    loop.exec();
 }
 
-QStringList StationRunner::arguments(const QString& file, const QStringList& ports)
+std::vector<JobOptions> StationRunner::jobs(const QString& file, const QStringList& ports, const QString& database)
 {
-    QStringList args{QStringLiteral("station"), file};
-    for (const QString& port : ports)
-        args << QStringLiteral("--port") << port;
-    args << QStringLiteral("--events");
-    return args;
+    std::vector<JobOptions> jobs;
+    for (const QString& p : ports) {
+        JobOptions o;
+        o.task = JobTask::Write;
+        o.command = QStringLiteral("write");
+        const qsizetype at = p.indexOf(QLatin1Char('='));
+        o.port = at < 0 ? p : p.left(at);
+        o.unit = at < 0 ? QString() : p.mid(at + 1);
+        o.settingsFile = file;
+        o.database = database;
+        o.toolVersion = QStringLiteral(QMZ4824_VERSION);
+        jobs.push_back(o);
+    }
+    return jobs;
 }
 
 QString StationRunner::fileProblem(const QString& file)
@@ -94,25 +137,38 @@ QString StationRunner::fileProblem(const QString& file)
     return QString();
 }
 
+bool StationRunner::isRunning() const
+{
+    return run_ && !run_->isFinished();
+}
+
 void StationRunner::start(const QString& file, const QStringList& ports)
 {
     if (isRunning())
         return;
     events_.reset(ports, StationTile::State::Waiting);
-    errors_.clear();
     stopping_ = false;
-    interrupts_ = 0;
-    startFailed_ = false;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString database = configuredDatabaseUrl();
-    if (!database.isEmpty())
-        env.insert(QStringLiteral("QMZ4824_DB"), database);
-    process_.setProcessEnvironment(env);
-    const QStringList args = arguments(file, ports);
-    qCDebug(lcGui) << "station: starting" << program() << args;
-    process_.start(program(), args);
-    if (!startFailed_)
-        emit started();
+    stops_ = 0;
+    worst_ = JobOutcome::Ok;
+    std::vector<JobOptions> jobs = StationRunner::jobs(file, ports, configuredDatabaseUrl());
+    QSet<QString> seen;
+    for (const JobOptions& o : jobs) {
+        if (seen.contains(o.port)) {
+            run_.reset();
+            events_.endOfStream();
+            emit failed(QCoreApplication::translate("StationRunner", "„%1“ ist mehrfach angegeben").arg(o.port));
+            emit finished();
+            return;
+        }
+        seen.insert(o.port);
+    }
+    run_ = std::make_unique<StationRun>(std::move(jobs), GangEnvironment{&clock_, {}});
+    connect(run_.get(), &StationRun::changed, this, &StationRunner::portChanged);
+    connect(run_.get(), &StationRun::unitDone, this, &StationRunner::unitDone);
+    connect(run_.get(), &StationRun::finished, this, &StationRunner::runFinished, Qt::QueuedConnection);
+    qCDebug(lcGui) << "station: starting on" << ports;
+    run_->start();
+    emit started();
 }
 
 void StationRunner::stop()
@@ -120,71 +176,39 @@ void StationRunner::stop()
     if (!isRunning() || stopping_)
         return;
     stopping_ = true;
+    ++stops_;
     stopTimer_->setInterval(int(StopGrace.count()));
     stopTimer_->start();
-    interruptWhenReady();
+    run_->stop(InterruptSignal);
 }
 
-void StationRunner::interruptWhenReady()
+void StationRunner::portChanged(int index)
 {
-    if (!isRunning() || interrupts_ > 0)
-        return;
-    // A child stopped right after its start is interrupted once it listens
-    // (at the latest when StopGrace ends). Until its program runs
-    // (Starting), the child is a copy of this process, with its handlers.
-    if (process_.state() == QProcess::Running && catchesInterrupt(process_.processId()))
-        interruptChild();
-    else
-        readyTimer_->start();
+    const PortState& s = run_->states().at(size_t(index));
+    if (index < events_.tiles().size())
+        events_.setPort(index, stationTile(events_.tiles().at(index), s));
 }
 
-void StationRunner::interruptChild()
+void StationRunner::unitDone(int index)
 {
-    const qint64 pid = process_.processId();
-    if (pid <= 0)
-        return;
-    ++interrupts_;
-    interruptProcess(pid);
+    const PortState& s = run_->states().at(size_t(index));
+    if (severity(s.outcome) > severity(worst_))
+        worst_ = s.outcome;
+    events_.endUnit(index, jobOutcomeName(s.outcome), s.record);
 }
 
-void StationRunner::readErrors()
-{
-    errors_ += process_.readAllStandardError();
-    if (errors_.size() > ErrorLimit)
-        errors_ = errors_.right(ErrorLimit);
-}
-
-void StationRunner::childFinished(int exitCode, QProcess::ExitStatus status)
+void StationRunner::runFinished()
 {
     stopTimer_->stop();
-    readyTimer_->stop();
-    events_.feed(process_.readAllStandardOutput());
-    readErrors();
-    events_.endOfStream();
-    qCDebug(lcGui) << "station: ended with" << exitCode << (status == QProcess::CrashExit ? "(crashed)" : "");
-    if (!events_.summary() && !stopping_) {
-        // Its last lines: what it said last is why it ended.
-        const QStringList lines = QString::fromUtf8(errors_).trimmed().split(QLatin1Char('\n'));
-        QString message = lines.mid(std::max<qsizetype>(0, lines.size() - ShownErrorLines)).join(QLatin1Char('\n'));
-        if (message.isEmpty())
-            message = status == QProcess::CrashExit
-                          ? QCoreApplication::translate("StationRunner", "Die Station ist unerwartet abgebrochen.")
-                          : QCoreApplication::translate("StationRunner",
-                                                        "Die Station hat sich unerwartet beendet (Rückgabewert %1).")
-                                .arg(exitCode);
-        emit failed(message);
+    StationSummary summary;
+    summary.result = jobOutcomeName(worst_);
+    for (const PortState& s : run_->states()) {
+        summary.units += s.units;
+        summary.passed += s.passed;
+        summary.failed += s.failed;
     }
+    qCDebug(lcGui) << "station: ended," << summary.units << "units";
+    events_.finish(summary);
     stopping_ = false;
-    emit finished();
-}
-
-void StationRunner::childError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart)
-        return; // the end follows with finished()
-    startFailed_ = true;
-    events_.endOfStream();
-    emit failed(QCoreApplication::translate("StationRunner", "Die Station kann nicht gestartet werden: %1 (%2)")
-                    .arg(process_.errorString(), program()));
     emit finished();
 }

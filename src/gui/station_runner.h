@@ -1,53 +1,48 @@
 #pragma once
 
 #include "gui/station_events.h"
+#include "production/unit_job.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 class Clock;
 class OneShotTimer;
+class StationRun;
+struct PortState;
 
-// Runs the station as a child process of this program:
+// Runs the station in this program, on the window's clock: the station of
+// the production layer (production/station_run.h), the same jobs, records
+// and results as "qmz4824 station", and turns its ports' facts into the
+// tiles of StationEvents. Nothing blocks: a port that hangs holds up its own
+// job, never the window's event loop. The units are recorded in the history
+// the program's settings name (configuredDatabaseUrl()).
 //
-//     qmz4824 station FILE --port P1 --port P2 ... --events
-//
-// and reads its event lines into StationEvents. The window thus shows the
-// very station the command line runs (the same sessions, records and
-// results), and a port that hangs holds up the child, never the window's
-// event loop. The history database set in the program's settings goes to
-// the child as QMZ4824_DB.
-//
-// stop() asks the child to stop as Ctrl-C does (SIGINT; a child that has
-// just started gets it once it listens for it): a transfer under way is
-// finished, then every port reports "stopped" and the summary
-// follows. A child that has not ended StopGrace after that gets a second
-// SIGINT (it ends at once, still completing its records), and is killed
-// KillGrace later. A child that ends without its summary (a usage error, a
-// crash) is reported with failed(), with what it wrote on standard error.
+// stop() stops as Ctrl-C stops the command line: a transfer under way is
+// finished, then every port reports "stopped" and the summary follows. A
+// station that has not ended StopGrace after that is stopped again (its
+// jobs end at once, still completing their records). The station ends with
+// the program: the runner's destructor stops it and waits.
 class StationRunner : public QObject {
     Q_OBJECT
 public:
     // Longer than a transfer may take (12.4 s) plus the end of its unit's run.
     static constexpr std::chrono::milliseconds StopGrace{15000};
     static constexpr std::chrono::milliseconds KillGrace{5000};
-    // How often a child stopped before it listens for SIGINT is looked at.
-    static constexpr std::chrono::milliseconds ReadyPoll{20};
 
     explicit StationRunner(Clock& clock, QObject* parent = nullptr);
-    // A child still running is stopped and waited for (StopGrace, then a
-    // second SIGINT and KillGrace) before it is killed: a unit under way is
-    // not cut off in the middle of a write.
+    // A station still running is stopped and waited for (StopGrace, then a
+    // second stop and KillGrace): a unit under way is not cut off in the
+    // middle of a write.
     ~StationRunner() override;
 
-    // The program to start; this program by default. Tests name the built one.
-    void setProgram(const QString& program) { program_ = program; }
-    QString program() const;
-    // The arguments for programming `file` on `ports` ("P" or "P=UNIT").
-    static QStringList arguments(const QString& file, const QStringList& ports);
+    // The units' jobs for programming `file` on `ports` ("P" or "P=UNIT"),
+    // recorded in `database`.
+    static std::vector<JobOptions> jobs(const QString& file, const QStringList& ports, const QString& database);
 
     // Why `file` cannot be programmed (it cannot be read, or a run would
     // refuse it), in German; empty when it can. Checked before the start, so
@@ -57,7 +52,7 @@ public:
     // Starts the station; the tiles start over with one per port.
     void start(const QString& file, const QStringList& ports);
     void stop();
-    bool isRunning() const { return process_.state() != QProcess::NotRunning; }
+    bool isRunning() const;
     bool isStopping() const { return stopping_; }
 
     StationEvents& events() { return events_; }
@@ -65,26 +60,26 @@ public:
 
 signals:
     void started();
-    // The station could not run or ended without its summary; a German
-    // message (the child's own when it gave one).
+    // The station could not run; a German message.
     void failed(const QString& message);
-    // The child has ended (after failed() when it failed).
+    // The station has ended (after failed() when it failed).
     void finished();
 
 private:
-    void interruptWhenReady();
-    void interruptChild();
-    void childFinished(int exitCode, QProcess::ExitStatus status);
-    void childError(QProcess::ProcessError error);
-    void readErrors();
+    void portChanged(int index);
+    void unitDone(int index);
+    void runFinished();
+    void waitForEnd(std::chrono::milliseconds limit);
 
-    QString program_;
-    QProcess process_;
+    Clock& clock_;
+    std::unique_ptr<StationRun> run_;
     StationEvents events_;
     OneShotTimer* stopTimer_;
-    OneShotTimer* readyTimer_;
-    QByteArray errors_;
     bool stopping_ = false;
-    int interrupts_ = 0;
-    bool startFailed_ = false;
+    int stops_ = 0;
+    JobOutcome worst_ = JobOutcome::Ok;
 };
+
+// A station tile of a port's facts (the tile before: what the facts do not
+// change); the cause in the reader's language.
+StationTile stationTile(StationTile tile, const PortState& state);

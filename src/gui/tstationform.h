@@ -18,7 +18,7 @@ class StationForm;
 // waiting, yellow working with its progress, green passed, red failed with
 // the cause, orange for a port in trouble), each with its counts and last
 // unit. Above them: the settings file, the ports, Start and Stop. The station
-// itself is StationRunner's child process; this window only binds. Closing
+// itself runs in StationRunner, in this program; this window only binds. Closing
 // the window stops the station.
 class TStationForm : public QDialog {
     Q_OBJECT

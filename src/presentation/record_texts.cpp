@@ -10,18 +10,17 @@ namespace {
 
 // The texts keep the contexts they had when the wizard's recorder made
 // them, so their translations stay.
-QString tr(const char* source)
-{
-    return QCoreApplication::translate("RunRecorder", source);
-}
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RunRecorder)
+};
 
 QString transferContext(const QString& transfer)
 {
     if (transfer == QLatin1String("write"))
-        return tr("beim Schreiben");
+        return Texts::tr("beim Schreiben");
     if (transfer == QLatin1String("read_back"))
-        return tr("beim Zurücklesen nach dem Schreiben");
-    return tr("beim Lesen");
+        return Texts::tr("beim Zurücklesen nach dem Schreiben");
+    return Texts::tr("beim Lesen");
 }
 
 QString successLine(const QString& task)
@@ -62,9 +61,9 @@ QString recordMessageText(const QString& code, const QJsonArray& a)
     if (code == QLatin1String("run_succeeded"))
         return successLine(text(0));
     if (code == QLatin1String("read_back_differs"))
-        return tr("Zurückgelesen weicht vom Geschriebenen ab in Wort %1").arg(text(0));
+        return Texts::tr("Zurückgelesen weicht vom Geschriebenen ab in Wort %1").arg(text(0));
     if (code == QLatin1String("port_unavailable"))
-        return withFailureLine(tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0)),
+        return withFailureLine(Texts::tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0)),
                                portFailureOf(a.at(1).toObject()));
     if (code == QLatin1String("no_interface") || code == QLatin1String("meter_silent"))
         return QStringLiteral("%1 (%2)").arg(text(0), transferContext(text(1)));
@@ -73,32 +72,33 @@ QString recordMessageText(const QString& code, const QJsonArray& a)
         const qint64 expected = a.at(3).toInteger();
         // A line that never fell silent was cut short: how much came against
         // what was expected; otherwise how much of it came.
-        QString message = a.at(5).toBool() ? tr("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
+        QString message = a.at(5).toBool() ? Texts::tr("%1 (%2: %3 Bytes empfangen, %4 erwartet)")
                                                  .arg(text(0), transferContext(text(1)))
                                                  .arg(received)
                                                  .arg(expected)
-                                           : tr("%1 (%2: %3 von %4 Bytes empfangen)")
+                                           : Texts::tr("%1 (%2: %3 von %4 Bytes empfangen)")
                                                  .arg(text(0), transferContext(text(1)))
                                                  .arg(received)
                                                  .arg(expected);
         if (a.at(4).toBool())
-            message = tr("Übertragung beim Schreiben abgebrochen: ") + message;
+            message = Texts::tr("Übertragung beim Schreiben abgebrochen: ") + message;
         return message;
     }
     if (code == QLatin1String("conversion_failed") || code == QLatin1String("text"))
         return text(0);
     if (code == QLatin1String("wizard_closed_in_write"))
-        return tr("Assistent während des Schreibens geschlossen: das Gerät hält möglicherweise "
-                  "unvollständige Parameter");
+        return Texts::tr("Assistent während des Schreibens geschlossen: das Gerät hält möglicherweise "
+                         "unvollständige Parameter");
     if (code == QLatin1String("wizard_closed"))
-        return tr("Assistent vor dem Ende des Laufs geschlossen");
+        return Texts::tr("Assistent vor dem Ende des Laufs geschlossen");
     if (code == QLatin1String("interrupted"))
-        return tr("Lauf unterbrochen");
+        return Texts::tr("Lauf unterbrochen");
     if (code == QLatin1String("program_ended"))
-        return tr("Das Programm wurde während des Laufs beendet");
+        return Texts::tr("Das Programm wurde während des Laufs beendet");
     if (code == QLatin1String("words_not_noted"))
-        return tr("Vor dem Schreiben abgebrochen, da die gelesenen Wörter nicht in den Verlauf eingetragen werden "
-                  "konnten (%1)")
+        return Texts::tr(
+                   "Vor dem Schreiben abgebrochen, da die gelesenen Wörter nicht in den Verlauf eingetragen werden "
+                   "konnten (%1)")
             .arg(text(0));
     if (code == QLatin1String("process_gone"))
         return QCoreApplication::translate("RecordStore",

@@ -4,6 +4,7 @@
 #include "cli_fixture.h"
 #include "database_fixture.h"
 #include "link/simulated_interface.h"
+#include "production/station_run.h"
 #include "records/record_store.h"
 
 #include <QTest>
@@ -43,14 +44,15 @@ private slots:
         const CliParse p = parseCommand({"write", file, "--port", "sim:1=SN-1", "--port", "sim:2=SN-2", "--port",
                                          "sim:3=SN-3", "--port", "sim:4=SN-4", "--db", db});
         QVERIFY2(p.options, qPrintable(p.error));
-        GangRun run(*p.options, {&f.clock, {&a, &pulled, &silent, &d}});
+        GangRun run(gangJobOptions(*p.options), {&f.clock, {&a, &pulled, &silent, &d}});
+        GangResults collected(*p.options, run);
         QList<int> changes;
         connect(&run, &GangRun::changed, this, [&](int i) { changes << i; });
         run.start();
         runUntil(f.clock, [&] { return run.isFinished(); });
         QVERIFY(run.isFinished());
 
-        const QList<CliResult> results = run.results();
+        const QList<CliResult> results = collected.results();
         QCOMPARE(results.size(), 4);
         QCOMPARE(results[0].outcome, CliOutcome::Ok);
         QCOMPARE(results[1].outcome, CliOutcome::TransferFailed);
@@ -90,16 +92,17 @@ private slots:
         SimulatedInterface a(f.clock), b(f.clock);
         const SimulatedInterface::Words before = a.words();
         const CliParse p = parseCommand({"write", file, "--port", "sim:1", "--port", "sim:2", "--no-record"});
-        GangRun run(*p.options, {&f.clock, {&a, &b}});
+        GangRun run(gangJobOptions(*p.options), {&f.clock, {&a, &b}});
+        GangResults collected(*p.options, run);
         run.start();
         runUntil(f.clock, [&] { return run.states()[0].phase == RunPhase::WaitingToWrite; });
         run.interrupt(SIGTERM);
         runUntil(f.clock, [&] { return run.isFinished(); });
-        for (const CliResult& r : run.results()) {
+        for (const CliResult& r : collected.results()) {
             QCOMPARE(r.outcome, CliOutcome::Interrupted);
             QVERIFY(!r.written);
         }
-        QCOMPARE(combinedExitCode(run.results()), 128 + SIGTERM);
+        QCOMPARE(combinedExitCode(collected.results()), 128 + SIGTERM);
         QCOMPARE(a.words(), before);
     }
 
@@ -116,7 +119,8 @@ private slots:
         b.noMeter = true;
         const CliParse p = parseCommand({"station", file, "--port", "sim:1", "--port", "sim:2", "--db", db});
         QVERIFY2(p.options, qPrintable(p.error));
-        StationRun station(*p.options, {&f.clock, {&a, &b}});
+        StationRun station(gangJobOptions(*p.options), {&f.clock, {&a, &b}});
+        GangResults collected(*p.options, station);
         int done = 0;
         connect(&station, &StationRun::unitDone, this, [&] { ++done; });
         station.start();
@@ -134,7 +138,7 @@ private slots:
         a.setWords(SimulatedInterface::factoryWords());
         a.noMeter = false;
         waitFor([&] { return done == 1; });
-        QCOMPARE(station.units().last().outcome, CliOutcome::Ok);
+        QCOMPARE(collected.results().last().outcome, CliOutcome::Ok);
         // It stays on for a while: not programmed again.
         f.clock.advance(30000);
         QCOMPARE(done, 1);
@@ -150,8 +154,8 @@ private slots:
 
         station.stop(SIGINT);
         waitFor([&] { return station.isFinished(); });
-        QCOMPARE(station.units().size(), 3);
-        for (const CliResult& r : station.units())
+        QCOMPARE(collected.results().size(), 3);
+        for (const CliResult& r : collected.results())
             QCOMPARE(r.outcome, CliOutcome::Ok);
         QCOMPARE(station.states()[0].units, 2);
         QCOMPARE(station.states()[0].passed, 2);
@@ -173,7 +177,8 @@ private slots:
         SimulatedInterface a(f.clock), b(f.clock);
         a.noInterface = true;
         const CliParse p = parseCommand({"station", file, "--port", "sim:1", "--port", "sim:2", "--no-record"});
-        StationRun station(*p.options, {&f.clock, {&a, &b}});
+        StationRun station(gangJobOptions(*p.options), {&f.clock, {&a, &b}});
+        GangResults collected(*p.options, station);
         int done = 0;
         connect(&station, &StationRun::unitDone, this, [&] { ++done; });
         station.start();

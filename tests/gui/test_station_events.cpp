@@ -1,11 +1,13 @@
 // The station window's reading of the station's event lines, without a
 // window or a process: stages become tile states and colours, lines arrive in
 // chunks cut anywhere, lines that are no events are skipped, and the end of
-// the stream stops what was still under way. And the check of the settings
-// file before a start.
+// the stream stops what was still under way; a port's facts of the station
+// in this program become its tile. And the check of the settings file
+// before a start.
 #include "gui/station_events.h"
 #include "gui/station_runner.h"
 #include "main_window_fixture.h"
+#include "production/gang_run.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +52,8 @@ private slots:
     void endOfStreamReadsTheLastLineAndStopsWhatRuns();
     void lastUnitText_data();
     void lastUnitText();
+    void portFactsBecomeTiles_data();
+    void portFactsBecomeTiles();
     void fileProblemBeforeTheStart_data();
     void fileProblemBeforeTheStart();
 };
@@ -284,6 +288,90 @@ void TestStationEvents::fileProblemBeforeTheStart_data()
     QTest::newRow("good") << "linie.dig" << settingsBytes(defaultSettingsLines()) << "";
     QTest::newRow("missing") << "" << QByteArray() << "fehlt.dig";
     QTest::newRow("not programmable") << "kaputt.dig" << settingsBytes(unprogrammable) << "ist nicht programmierbar";
+}
+
+// The station in this program: a port's facts become its tile, the cause
+// worded here, the phase in the tile's words.
+void TestStationEvents::portFactsBecomeTiles_data()
+{
+    using Stage = PortState::Stage;
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("phase");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QJsonArray>("args");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QString>("phaseText");
+    QTest::addColumn<QString>("message");
+    const QJsonArray none;
+    QTest::newRow("reading") << int(Stage::Working) << int(RunPhase::Reading) << int(JobOutcome::Ok) << "" << none
+                             << "Programmiert"
+                             << "Liest"
+                             << "";
+    QTest::newRow("restarting") << int(Stage::Working) << int(RunPhase::WaitingToReadBack) << int(JobOutcome::Ok) << ""
+                                << none << "Programmiert" << QString::fromUtf8("Neustart des Geräts") << "";
+    QTest::newRow("write broken off")
+        << int(Stage::Failed) << int(RunPhase::Failed) << int(JobOutcome::TransferFailed) << "transfer_failed"
+        << QJsonArray{"Keine Antwort", "write", 12, 33, true, false} << "Fehler"
+        << ""
+        << QString::fromUtf8("Übertragung beim Schreiben abgebrochen: Keine Antwort (beim Schreiben: 12 von 33 "
+                             "Bytes empfangen)");
+    QTest::newRow("read back differs") << int(Stage::Failed) << int(RunPhase::Done) << int(JobOutcome::Differences)
+                                       << "read_back_differs" << QJsonArray{"1, 3"} << "Fehler"
+                                       << ""
+                                       << QString::fromUtf8("Das Zurücklesen zeigt 2 von 16 Wörtern anders als "
+                                                            "geschrieben");
+    QTest::newRow("no interface") << int(Stage::PortProblem) << int(RunPhase::Failed) << int(JobOutcome::NoInterface)
+                                  << "no_interface" << QJsonArray{"Kein Interface", "read"}
+                                  << QString::fromUtf8("Schnittstelle gestört") << ""
+                                  << "Kein Interface (beim Lesen)";
+    QTest::newRow("stopped in a unit") << int(Stage::Failed) << int(RunPhase::Interrupted)
+                                       << int(JobOutcome::Interrupted) << "interrupted"
+                                       << QJsonArray{2, "unchanged", false} << "Abgebrochen"
+                                       << ""
+                                       << QString::fromUtf8(
+                                              "Abgebrochen durch SIGINT (Strg+C); das Gerät wurde nicht verändert");
+}
+
+void TestStationEvents::portFactsBecomeTiles()
+{
+    QFETCH(int, stage);
+    QFETCH(int, phase);
+    QFETCH(int, outcome);
+    QFETCH(QString, code);
+    QFETCH(QJsonArray, args);
+    QFETCH(QString, stateText);
+    QFETCH(QString, phaseText);
+    QFETCH(QString, message);
+    PortState s;
+    s.port = QStringLiteral("COM1");
+    s.stage = PortState::Stage(stage);
+    s.phase = RunPhase(phase);
+    s.outcome = JobOutcome(outcome);
+    s.cause = {code, args};
+    s.record = 17;
+    s.units = 1;
+    s.failed = 1;
+
+    StationEvents events;
+    events.reset({QStringLiteral("COM1")}, StationTile::State::Waiting);
+    QSignalSpy changed(&events, &StationEvents::portChanged);
+    QSignalSpy done(&events, &StationEvents::unitDone);
+    events.setPort(0, stationTile(events.tiles().first(), s));
+    events.endUnit(0, jobOutcomeName(s.outcome), s.record);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(done.size(), 1);
+    const StationTile& tile = events.tiles().first();
+    QCOMPARE(tileStateText(tile), stateText);
+    QCOMPARE(tilePhaseText(tile), phaseText);
+    QCOMPARE(tile.message, message);
+    QCOMPARE(tile.lastRecord, 17);
+    QCOMPARE(tileCountText(tile), QString::fromUtf8("Geräte: 1 · in Ordnung: 0 · Fehler: 1"));
+
+    QSignalSpy summary(&events, &StationEvents::summaryArrived);
+    events.finish({jobOutcomeName(s.outcome), 1, 0, 1});
+    QCOMPARE(summary.size(), 1);
+    QCOMPARE(summaryText(*events.summary()), QString::fromUtf8("Station beendet: 1 Gerät, 0 in Ordnung, 1 Fehler"));
 }
 
 void TestStationEvents::fileProblemBeforeTheStart()

@@ -9,6 +9,7 @@
 #include "gui/tstationtile.h"
 #include "link/clock.h"
 #include "program_fixture.h"
+#include "pty_pair.h"
 #include "records/record_store.h"
 
 #include <QAction>
@@ -46,7 +47,6 @@ struct StationWindow {
             qputenv(name, QFile::encodeName(dir.path()));
         writeBytes(settingsFile(), settingsBytes(defaultSettingsLines()));
         form = std::make_unique<TStationForm>(clock);
-        form->runner().setProgram(QStringLiteral(QMZ4824_PROGRAM));
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -79,8 +79,8 @@ private slots:
     void startRefusesWhatCannotRun();
     void tilesFillTheWindow_data();
     void tilesFillTheWindow();
-    void childThatEndsAtOnceIsReported_data();
-    void childThatEndsAtOnceIsReported();
+    void stationThatEndsAtOnceIsReported();
+    void windowStaysResponsiveWhileAPortHangs();
     void stationProgramsAUnitUntilStopped();
     void closingTheWindowStopsTheStation();
     void programEndingStopsTheStationBeforeItGoes();
@@ -196,26 +196,11 @@ void TestStationWindow::tilesFillTheWindow()
     QVERIFY(state->font().bold());
 }
 
-void TestStationWindow::childThatEndsAtOnceIsReported_data()
+void TestStationWindow::stationThatEndsAtOnceIsReported()
 {
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("ports");
-    QTest::addColumn<QString>("message");
-    // The command line refuses a port named twice (exit 1, the reason on
-    // standard error).
-    QTest::newRow("usage error") << QMZ4824_PROGRAM << "sim:1 sim:1"
-                                 << QString::fromUtf8("„sim:1“ ist mehrfach angegeben");
-    QTest::newRow("no program") << "/nicht/da/qmz4824"
-                                << "sim:1" << QString::fromUtf8("Die Station kann nicht gestartet werden");
-}
-
-void TestStationWindow::childThatEndsAtOnceIsReported()
-{
-    QFETCH(QString, program);
-    QFETCH(QString, ports);
-    QFETCH(QString, message);
+    const QString ports = QStringLiteral("sim:1 sim:1");
+    const QString message = QString::fromUtf8("„sim:1“ ist mehrfach angegeben");
     StationWindow w;
-    w.form->runner().setProgram(program);
     QSignalSpy failed(&w.form->runner(), &StationRunner::failed);
     QSignalSpy finished(&w.form->runner(), &StationRunner::finished);
     w.enter(w.settingsFile(), ports);
@@ -229,6 +214,34 @@ void TestStationWindow::childThatEndsAtOnceIsReported()
     QVERIFY(child<QLineEdit>(*w.form, "PortsEdit")->isEnabled());
     for (int i = 0; i < w.tiles().size(); ++i)
         QCOMPARE(w.tileText(i, "StateLabel"), QStringLiteral("Angehalten"));
+}
+
+// A port whose other end never answers: its probe waits for the reply's
+// timeout, while the window's event loop runs on (a timer fires, the tiles
+// are drawn) and its Stop button stops the station.
+void TestStationWindow::windowStaysResponsiveWhileAPortHangs()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    StationWindow w;
+    w.enter(w.settingsFile(), pty.slavePath() + QStringLiteral(" sim:2:absent"));
+    w.click("StartButton");
+    QVERIFY(w.form->runner().isRunning());
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, 5000);
+    QVERIFY(w.form->runner().isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!pty.received().isEmpty(), 5000); // the probe waits for its reply
+    QVERIFY(child<QPushButton>(*w.form, "StopButton")->isEnabled());
+    w.click("StopButton");
+    QVERIFY(w.status().contains(QStringLiteral("angehalten")));
+    const int before = ticks;
+    QTRY_VERIFY_WITH_TIMEOUT(!w.form->runner().isRunning(), ChildTimeout);
+    QVERIFY(ticks > before);
+    QCOMPARE(w.tileText(0, "StateLabel"), QStringLiteral("Angehalten"));
+    QCOMPARE(w.tileText(1, "StateLabel"), QStringLiteral("Angehalten"));
 }
 
 void TestStationWindow::stationProgramsAUnitUntilStopped()

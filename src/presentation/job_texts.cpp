@@ -1,0 +1,99 @@
+#include "presentation/job_texts.h"
+
+#include "production/unit_job.h"
+#include "production/words_backup.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The command line said these first: its context keeps their translations.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CliSession)
+};
+
+QString transferContext(const QString& transfer)
+{
+    if (transfer == QLatin1String("write"))
+        return Texts::tr("beim Schreiben");
+    if (transfer == QLatin1String("read_back"))
+        return Texts::tr("beim Zurücklesen nach dem Schreiben");
+    return Texts::tr("beim Lesen");
+}
+
+QString holdsText(const QString& holds)
+{
+    if (holds == QLatin1String("write_cut"))
+        return Texts::tr("das Schreiben wurde unterbrochen, das Gerät hält möglicherweise unvollständige Parameter");
+    if (holds == QLatin1String("undo_cut"))
+        return Texts::tr("das Zurückschreiben der Wörter von vorher wurde unterbrochen");
+    if (holds == QLatin1String("written"))
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (written)");
+    if (holds == QLatin1String("write_disturbed"))
+        return Texts::tr("das Schreiben war gestört, das Gerät hält möglicherweise unvollständige Parameter");
+    if (holds == QLatin1String("written_read_back"))
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (zurückgelesen)");
+    if (holds == QLatin1String("written_unread"))
+        return Texts::tr("das Gerät hält die geschriebenen Wörter (written), nicht zurückgelesen");
+    return Texts::tr("das Gerät wurde nicht verändert");
+}
+
+// A failed transfer in the run's report.
+QString transferText(const RecordFact& cause)
+{
+    const QJsonArray& a = cause.args;
+    const QString line = a.at(0).toString();
+    const QString context = transferContext(a.at(1).toString());
+    if (cause.code == QLatin1String(RecordFacts::NoInterface) || cause.code == QLatin1String(RecordFacts::MeterSilent))
+        return QStringLiteral("%1 (%2)").arg(line, context);
+    const qint64 received = a.at(2).toInteger();
+    const qint64 expected = a.at(3).toInteger();
+    // A flooded transfer was ended before the line fell silent (TransferCycle's bounds).
+    QString message =
+        a.at(5).toBool()
+            ? Texts::tr("%1 (%2: %3 Bytes empfangen, %4 erwartet)").arg(line, context).arg(received).arg(expected)
+            : Texts::tr("%1 (%2: %3 von %4 Bytes empfangen)").arg(line, context).arg(received).arg(expected);
+    if (a.at(4).toBool())
+        message = Texts::tr("Übertragung beim Schreiben abgebrochen: ") + message;
+    return message;
+}
+
+} // namespace
+
+QString jobCauseText(const RecordFact& c, qsizetype differences)
+{
+    const QString code = c.code;
+    const auto text = [&c](int i) { return c.args.at(i).toString(); };
+    const auto is = [&code](const char* name) { return code == QLatin1String(name); };
+    if (is(JobFacts::HistoryUnreachable) || is(JobFacts::RecordNotOpened) || is(RecordFacts::WordsNotNoted)
+        || is(JobFacts::RecordNotCompleted) || is(JobFacts::TraceNotOpened) || is(JobFacts::RestoreRecordUnreadable)
+        || is(JobFacts::RestoreWordsUnreadable) || is(JobFacts::SettingsUnreadable) || is(RecordFacts::ConversionFailed)
+        || is(JobFacts::ReadSucceeded) || is(JobFacts::WordsBackupFailed) || is(JobFacts::SettingsNotWritten)
+        || is(RecordFacts::Text))
+        return text(0);
+    if (is(JobFacts::RestoreRecordWithoutWords))
+        return Texts::tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
+                         "Lesen)")
+            .arg(c.args.at(0).toInteger());
+    if (is(JobFacts::SettingsNotProgrammable))
+        return Texts::tr("%1 ist nicht programmierbar: %2").arg(text(0), text(1));
+    if (is(JobFacts::PortLeadsNowhere))
+        return Texts::tr("%1 führt zu keinem Gerät").arg(text(0));
+    if (is(RecordFacts::PortUnavailable))
+        return Texts::tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0));
+    if (is(RecordFacts::NoInterface) || is(RecordFacts::MeterSilent) || is(RecordFacts::TransferFailed))
+        return transferText(c);
+    if (is(RecordFacts::ReadBackDiffers)) {
+        if (differences < 0) // the words' numbers: "1, 3, 5"
+            differences = text(0).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+        return Texts::tr("Das Zurücklesen zeigt %1 von 16 Wörtern anders als geschrieben").arg(differences);
+    }
+    if (is(RecordFacts::Interrupted))
+        return Texts::tr("Abgebrochen durch %1; %2").arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
+    if (is(JobFacts::InterruptedAtOnce))
+        return Texts::tr("Sofort abgebrochen durch ein zweites Signal (%1); %2")
+            .arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
+    if (is(JobFacts::CalibrationInterrupted))
+        return Texts::tr("Kalibrierung durch %1 abgebrochen").arg(signalName(c.args.at(0).toInt()));
+    return QString();
+}

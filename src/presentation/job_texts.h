@@ -1,0 +1,14 @@
+#pragma once
+
+#include "production/unit_record.h"
+
+#include <QString>
+
+// The sentence of a unit job's cause (production/unit_job.h lists the codes)
+// as the command line and the station window say it: a failed transfer, a
+// port that cannot be used, a read-back that differs (`differences` words;
+// below 0: as many as the cause lists),
+// an interruption, and the causes that carry their own sentence (the
+// history, the files). Empty for a cause the client words itself (a
+// success, a verify).
+QString jobCauseText(const RecordFact& cause, qsizetype differences = -1);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "production/gang_run.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class OneShotTimer;
+
+// The station: on every port, wait until a unit answers (a read at a calm
+// pace), program and verify it, show how it went, wait until it is taken off
+// (the meter falls silent), then wait for the next; until stopped. Each
+// unit's run is recorded; the probes are not. Nothing blocks: a port that
+// hangs holds up its own job only.
+class StationRun : public QObject {
+    Q_OBJECT
+public:
+    // Between two probes of a port without a unit, and after a port problem.
+    static constexpr std::chrono::milliseconds ProbePause{1500};
+    static constexpr std::chrono::milliseconds ProblemPause{5000};
+
+    // A unit's job per port (a write), in the order of the ports.
+    StationRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent = nullptr);
+    ~StationRun() override;
+
+    void setJobBinder(JobBinder binder) { binder_ = std::move(binder); }
+
+    // The probe's options for a port: a read on its own of the unit's port,
+    // nothing written, nothing recorded.
+    static JobOptions probeOptions(const JobOptions& unitJob);
+
+    void start();
+    // Stops every port at its next safe point (a unit's run under way is
+    // interrupted as a single run would be, UnitJob::interrupt); finished()
+    // follows.
+    void stop(int signalNumber);
+    bool isFinished() const { return finished_; }
+    const std::vector<PortState>& states() const { return states_; }
+
+signals:
+    void changed(int port);
+    // A unit's run has ended on a port (its facts are the port's state).
+    void unitDone(int port);
+    void finished();
+
+private:
+    struct Port;
+    void probe(size_t index);
+    void probeEnded(size_t index);
+    void program(size_t index);
+    void programEnded(size_t index);
+    void startJob(size_t index, const JobOptions& options, bool probe);
+    void pause(size_t index, std::chrono::milliseconds pause);
+    void portStopped(size_t index);
+
+    std::vector<JobOptions> options_;
+    GangEnvironment env_;
+    JobBinder binder_;
+    std::vector<std::unique_ptr<Port>> ports_;
+    std::vector<PortState> states_;
+    int signal_ = 0;
+    bool finished_ = false;
+};
