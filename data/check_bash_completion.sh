@@ -58,6 +58,20 @@ complete_line "qmz4824 read --out " - Linie7.DIG anlage.dig sub
 complete_line "qmz4824 calibrate --port COM1 --g" --gain-reading
 complete_line "qmz4824 read --port " +COM1 +COM2 +sim +auto
 complete_line "qmz4824 read --port s" sim
+# Ports from a stand-in program: a built-in UART only for /dev/ttyS.
+cat >lister <<'EOS'
+#!/bin/sh
+printf '%s\n' '{' '    "ports": [' '        {' '            "byId": "",' '            "device": "/dev/ttyS0",' \
+  '        },' '        {' '            "byId": "/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0",' \
+  '            "device": "/dev/ttyUSB0",' '        }' '    ]' '}'
+EOS
+chmod +x lister
+real_program=$program
+program=$work/lister
+complete_line "qmz4824 read --port " COM1 COM2 sim auto /dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0 /dev/ttyUSB0
+complete_line "qmz4824 read --port /dev/tty" /dev/ttyUSB0
+complete_line "qmz4824 read --port /dev/ttyS" /dev/ttyS0
+program=$real_program
 complete_line "qmz4824 history --result d" differences
 complete_line "qmz4824 report --p" --pdf --port
 complete_line "qmz4824 ports --" --json --quiet --verbose

@@ -22,7 +22,10 @@ foreach(path
     share/doc/qmz4824/manual.de.html
     share/doc/qmz4824/manual.en.html
     share/doc/qmz4824/copyright
-    share/doc/qmz4824/changelog.gz)
+    share/doc/qmz4824/changelog.gz
+    share/doc/qmz4824/examples/4-20mA_0-1000_relais.dig
+    share/doc/qmz4824/examples/0-10V_prozent.dig
+    share/doc/qmz4824/examples/kalibrierung_20mA.dig)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -25,9 +25,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 # with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
-# The driver for a line's shared history on a PostgreSQL server.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-liberation")
+# Recommended (installed by default): the driver for a line's shared
+# history on a PostgreSQL server, Qt's translations and the fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, qt6-translations-l10n, fonts-liberation")
 
 # Synopsis and extended description, German and English. No quotes: CPack
 # writes these texts into its own configuration file.

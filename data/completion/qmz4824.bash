@@ -4,10 +4,16 @@
 _qmz4824_ports()
 {
     # COM1/COM2 and the simulated meter, then every device and by-id name
-    # the program lists (listing opens no device).
-    local ports="COM1 COM2 sim auto"
-    ports+=" $("${_qmz4824_program:-qmz4824}" ports --json 2>/dev/null |
-        sed -n 's/^ *"\(device\|byId\)": "\(\/[^"]*\)",\{0,1\}$/\2/p')"
+    # the program lists (listing opens no device). Built-in UARTs
+    # (/dev/ttyS*) are on many PCs a console or nothing at all: they are
+    # offered only once the word typed begins with /dev/ttyS.
+    local cur=$1 ports="COM1 COM2 sim auto" port
+    for port in $("${_qmz4824_program:-qmz4824}" ports --json 2>/dev/null |
+        sed -n 's/^ *"\(device\|byId\)": "\(\/[^"]*\)",\{0,1\}$/\2/p'); do
+        if [[ $port != /dev/ttyS* || $cur == /dev/ttyS* ]]; then
+            ports+=" $port"
+        fi
+    done
     printf '%s\n' $ports
 }
 
@@ -55,7 +61,7 @@ _qmz4824()
 
     case $prev in
         --port)
-            COMPREPLY=($(compgen -W "$(_qmz4824_ports)" -- "$cur"))
+            COMPREPLY=($(compgen -W "$(_qmz4824_ports "$cur")" -- "$cur"))
             return
             ;;
         --pdf)
