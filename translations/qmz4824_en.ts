@@ -2907,7 +2907,7 @@ Web: www.example.com</translation>
     </message>
     <message>
         <source>Art:</source>
-        <translation>Act:</translation>
+        <translation>Mode:</translation>
     </message>
     <message>
         <source>ON:</source>
