@@ -1219,6 +1219,14 @@ Display: </translation>
         <source>Bericht gespeichert in %1</source>
         <translation>Report saved in %1</translation>
     </message>
+    <message>
+        <source>Unter dem Namen darf nur die Datei des Messgeräts stehen (keine Verknüpfung, kein FIFO, kein Gerät), und ihr Ordner muss beschreibbar sein; dann den Befehl wiederholen.</source>
+        <translation>Only the meter&apos;s own file may stand under the name (no link, no FIFO, no device), and its folder must be writable; then repeat the command.</translation>
+    </message>
+    <message>
+        <source>Das simulierte Messgerät kann seine Wörter nicht behalten (%1: %2); es gilt als nicht programmiert</source>
+        <translation>The simulated meter cannot keep its words (%1: %2); it counts as not programmed</translation>
+    </message>
 </context>
 <context>
     <name>ComPreSelect</name>
@@ -2247,6 +2255,14 @@ Web: www.example.com</translation>
     <message>
         <source>Der Verlauf kann nicht nachgetragen werden</source>
         <translation>The history cannot be updated</translation>
+    </message>
+    <message>
+        <source>%1 ist keine gewöhnliche Datei</source>
+        <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>der Ordner %1 besteht nicht</source>
+        <translation>the folder %1 does not exist</translation>
     </message>
 </context>
 <context>

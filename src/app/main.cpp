@@ -165,6 +165,8 @@ int main(int argc, char** argv)
     // Options and commands answer on the terminal and need no display: they
     // run under a core application, without a platform plugin.
     const QStringList args = commandLineArguments(argc, argv);
+    // Read; a password in a --db URL no longer shows in ps from here on.
+    hideDatabasePasswords(argc, argv);
     const std::optional<WindowStart> start = windowStart(args);
     if (!start) {
         const auto answer = [&args](QCoreApplication& app) {

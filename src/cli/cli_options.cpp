@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "production/port_stack.h"
+
 #include "config/number_syntax.h"
 
 #include <QCoreApplication>
@@ -257,8 +259,10 @@ CliParse parseCommand(const QStringList& args)
                 return failure(QCoreApplication::translate("CliOptions",
                                                            "%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)")
                                    .arg(quoted(value)));
+            // Two names of one port ("sim" and "SIM:1", a by-id link and its
+            // device) are the same port.
             for (const PortTarget& t : o.targets)
-                if (t.port == target.port)
+                if (portIdentity(t.port) == portIdentity(target.port))
                     return failure(QCoreApplication::translate("CliOptions", "%1 ist mehrfach angegeben (--port)")
                                        .arg(quoted(target.port)));
             o.targets << target;

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -175,6 +177,54 @@ std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out
 QString versionLine()
 {
     return programName + QLatin1Char(' ') + QStringLiteral(QMZ4824_VERSION);
+}
+
+namespace {
+
+// The password's span in a database URL: after "scheme://user:", up to the
+// "@" of the authority; {0, 0} when there is none.
+std::pair<size_t, size_t> passwordSpan(std::string_view url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos)
+        return {0, 0};
+    const size_t from = scheme + 3;
+    const size_t end = url.find_first_of("/?#", from);
+    const std::string_view authority = url.substr(from, end == std::string_view::npos ? url.npos : end - from);
+    const size_t at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return {0, 0};
+    const size_t colon = authority.substr(0, at).find(':');
+    if (colon == std::string_view::npos || colon + 1 >= at)
+        return {0, 0};
+    return {from + colon + 1, at - colon - 1};
+}
+
+} // namespace
+
+int hideDatabasePasswords(int argc, char** argv)
+{
+    int hidden = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i])
+            continue;
+        const std::string_view arg(argv[i]);
+        char* url = nullptr;
+        if (arg.substr(0, 5) == "--db=")
+            url = argv[i] + 5;
+        else if (arg == "--db" && i + 1 < argc && argv[i + 1])
+            url = argv[++i];
+        else if (arg == "--")
+            break;
+        if (!url)
+            continue;
+        const auto [from, length] = passwordSpan(url);
+        if (length > 0) {
+            std::memset(url + from, 'x', length);
+            ++hidden;
+        }
+    }
+    return hidden;
 }
 
 void ignoreBrokenPipe()

@@ -23,6 +23,13 @@ using CommandExecutor = std::function<int(const CliOptions& options, QTextStream
 // file name given reaches the file it names.
 QStringList commandLineArguments(int argc, const char* const* argv);
 
+// Overwrites the password of a database URL given with --db
+// ("postgresql://user:password@host/db") in the process's own arguments with
+// "x", as database clients do: others see the arguments (ps) while the run
+// lasts. Call it once the arguments have been read (commandLineArguments);
+// how many passwords were hidden.
+int hideDatabasePasswords(int argc, char** argv);
+
 // How the main window is to start: from the desktop's menu or file manager
 // ("--desktop", the working directory becomes the user's data folder) and
 // with a settings file to load as Load does ("qmz4824 F.dig").

@@ -105,6 +105,9 @@ QString causeHint(const JobVerdict& v, const CliOptions& o)
         return Texts::tr("„qmz4824 write %1 --port %2“ programmiert die Datei.").arg(o.file, o.port);
     if (is(JobFacts::WordsBackupFailed))
         return Texts::tr("Bitte einen beschreibbaren Pfad für --words-out angeben.");
+    if (is(JobFacts::SimulatedWordsNotKept))
+        return Texts::tr("Unter dem Namen darf nur die Datei des Messgeräts stehen (keine Verknüpfung, kein FIFO, "
+                         "kein Gerät), und ihr Ordner muss beschreibbar sein; dann den Befehl wiederholen.");
     if (is(JobFacts::SettingsNotWritten))
         return Texts::tr("Bitte einen beschreibbaren Pfad für --out angeben.");
     if (is(RecordFacts::ReadBackDiffers))

@@ -7,6 +7,7 @@
 #include "platform/signals.h"
 #include "presentation/job_texts.h"
 #include "presentation/phase_texts.h"
+#include "production/port_stack.h"
 #include "production/station_run.h"
 #include "records/record_store.h"
 
@@ -153,14 +154,14 @@ void StationRunner::start(const QString& file, const QStringList& ports)
     std::vector<JobOptions> jobs = StationRunner::jobs(file, ports, configuredDatabaseUrl());
     QSet<QString> seen;
     for (const JobOptions& o : jobs) {
-        if (seen.contains(o.port)) {
+        if (seen.contains(portIdentity(o.port))) {
             run_.reset();
             events_.endOfStream();
             emit failed(QCoreApplication::translate("StationRunner", "„%1“ ist mehrfach angegeben").arg(o.port));
             emit finished();
             return;
         }
-        seen.insert(o.port);
+        seen.insert(portIdentity(o.port));
     }
     run_ = std::make_unique<StationRun>(std::move(jobs), GangEnvironment{&clock_, {}});
     connect(run_.get(), &StationRun::changed, this, &StationRunner::portChanged);

@@ -1,11 +1,12 @@
 #include "link/simulated_meters.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -79,10 +80,11 @@ QString simulatedMeterFile(int number)
 
 SimulatedInterface::Words loadSimulatedWords(int number)
 {
-    QFile f(simulatedMeterFile(number));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+    QString reason;
+    const std::unique_ptr<QFile> f = openInputFile(simulatedMeterFile(number), &reason);
+    if (!f || f->size() > 64 * 1024)
         return SimulatedInterface::factoryWords();
-    const QJsonArray a = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("words")).toArray();
+    const QJsonArray a = QJsonDocument::fromJson(f->read(64 * 1024)).object().value(QStringLiteral("words")).toArray();
     SimulatedInterface::Words words{};
     if (a.size() != int(words.size()))
         return SimulatedInterface::factoryWords();
@@ -95,21 +97,18 @@ SimulatedInterface::Words loadSimulatedWords(int number)
     return words;
 }
 
-bool saveSimulatedWords(int number, const SimulatedInterface::Words& words)
+QString saveSimulatedWords(int number, const SimulatedInterface::Words& words)
 {
     if (!QDir().mkpath(stateFolder()))
-        return false;
+        return QStringLiteral("cannot make the folder %1").arg(stateFolder());
     QJsonArray a;
     for (quint16 w : words)
         a.append(int(w));
-    QSaveFile f(simulatedMeterFile(number));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-sim/1")},
-                                      {QStringLiteral("meter"), number},
-                                      {QStringLiteral("words"), a}})
-                .toJson(QJsonDocument::Compact));
-    return f.commit();
+    return replaceRegularFile(simulatedMeterFile(number),
+                              QJsonDocument(QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-sim/1")},
+                                                        {QStringLiteral("meter"), number},
+                                                        {QStringLiteral("words"), a}})
+                                  .toJson(QJsonDocument::Compact));
 }
 
 void applySimulatedCondition(SimulatedInterface& interface, SimulatedCondition condition)

@@ -37,11 +37,14 @@ std::optional<SimulatedMeterName> parseSimulatedMeterName(const QString& name);
 QString simulatedMeterFile(int number);
 
 // The meter's stored words, its factory words when it has none yet (or its
-// file cannot be read as such).
+// file cannot be read as such: only a regular file is read, so a FIFO or a
+// device under the name never holds the run up).
 SimulatedInterface::Words loadSimulatedWords(int number);
 // Keeps the meter's words (written to a temporary file and renamed, so a
-// crash leaves the old words or the new ones). False when it cannot.
-bool saveSimulatedWords(int number, const SimulatedInterface::Words& words);
+// crash leaves the old words or the new ones). Only a regular file or none
+// is replaced: a link, a FIFO, a device or a folder under the name is left
+// as it is. Empty when the words are kept, else what failed.
+QString saveSimulatedWords(int number, const SimulatedInterface::Words& words);
 
 // Puts a condition onto a simulated interface (the faults it stands for).
 void applySimulatedCondition(SimulatedInterface& interface, SimulatedCondition condition);

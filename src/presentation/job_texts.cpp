@@ -1,5 +1,7 @@
 #include "presentation/job_texts.h"
 
+#include "platform/files.h"
+
 #include "production/unit_job.h"
 #include "production/words_backup.h"
 
@@ -75,6 +77,10 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         return Texts::tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
                          "Lesen)")
             .arg(c.args.at(0).toInteger());
+    if (is(JobFacts::SimulatedWordsNotKept))
+        return Texts::tr("Das simulierte Messgerät kann seine Wörter nicht behalten (%1: %2); es gilt als nicht "
+                         "programmiert")
+            .arg(displayFileName(text(0)), text(1));
     if (is(JobFacts::SettingsNotProgrammable))
         return Texts::tr("%1 ist nicht programmierbar: %2").arg(text(0), text(1));
     if (is(JobFacts::PortLeadsNowhere))

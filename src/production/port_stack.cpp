@@ -7,6 +7,7 @@
 #include "link/simulated_meters.h"
 #include "link/tracing_serial_port.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLoggingCategory>
 
@@ -65,7 +66,8 @@ std::optional<PortStackFailure> PortStack::build(const QString& port, SimulatedI
         if (!simulated_) {
             // The meter's words as the last run left them.
             ownSimulated_ = std::make_unique<SimulatedInterface>(clock_);
-            ownSimulated_->setWords(loadSimulatedWords(meter->number));
+            loadedWords_ = loadSimulatedWords(meter->number);
+            ownSimulated_->setWords(loadedWords_);
             simulatedNumber_ = meter->number;
             simulated_ = ownSimulated_.get();
         }
@@ -111,16 +113,43 @@ std::optional<PortFailure> PortStack::hold()
     return realPort_->lastFailure();
 }
 
-void PortStack::release()
+QStringList PortStack::release()
 {
-    if (ownSimulated_ && simulatedNumber_ > 0 && !saveSimulatedWords(simulatedNumber_, ownSimulated_->words()))
-        qCWarning(lcPortStack) << "the words of the simulated meter" << simulatedNumber_ << "cannot be kept in"
-                               << simulatedMeterFile(simulatedNumber_);
+    QStringList notKept;
+    // A run that wrote nothing leaves the meter's file as it is.
+    if (ownSimulated_ && simulatedNumber_ > 0 && ownSimulated_->words() != loadedWords_) {
+        const QString error = saveSimulatedWords(simulatedNumber_, ownSimulated_->words());
+        if (!error.isEmpty()) {
+            qCWarning(lcPortStack) << "the words of the simulated meter" << simulatedNumber_ << "cannot be kept in"
+                                   << simulatedMeterFile(simulatedNumber_) << error;
+            notKept = {simulatedMeterFile(simulatedNumber_), error};
+        } else {
+            loadedWords_ = ownSimulated_->words();
+        }
+    }
     if (realPort_)
         realPort_->holdExclusive(false);
+    return notKept;
 }
 
 QString PortStack::traceWriteError() const
 {
     return tracer_ ? tracer_->writeError() : QString();
+}
+
+QString portIdentity(const QString& port)
+{
+    if (const std::optional<SimulatedMeterName> meter = parseSimulatedMeterName(port))
+        return QStringLiteral("sim:%1").arg(meter->number);
+    QString path = port;
+    if (portNumber(port) > 0) {
+        const PortDevice device = resolvePortDevice(port);
+        if (device.kind == PortKind::Simulated)
+            return QStringLiteral("sim:1");
+        if (device.kind == PortKind::None)
+            return port.toUpper();
+        path = device.path;
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
 }

@@ -2,8 +2,10 @@
 
 #include "link/port_devices.h"
 #include "link/port_failure.h"
+#include "link/simulated_interface.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -13,7 +15,6 @@ class LineTolerantSerialPort;
 class QIODevice;
 class RealSerialPort;
 class SerialPort;
-class SimulatedInterface;
 class TracingSerialPort;
 
 // The trace file (--trace) that a port stack writes through.
@@ -26,6 +27,12 @@ enum class TraceFailure {
 struct PortStackFailure {
     QString name; // the port as the stack names it ("COM1", "sim", a path)
 };
+
+// What a port name leads to, for telling whether two names mean the same
+// port: "sim:N" for a simulated meter ("sim", "SIM:1" and "sim:1:absent" are
+// "sim:1"), the device a COM name or a path resolves to (links followed), or
+// the name itself when it leads nowhere yet.
+QString portIdentity(const QString& port);
 
 // The port a unit's job talks through, built in one place from the port's
 // name: the simulated meter ("sim", "sim:N", COM1/COM2 mapped to it), a real
@@ -50,9 +57,10 @@ public:
     // Holds a real device for the job; the holder's failure when another
     // instance has it. Nothing to hold for the simulated meter.
     std::optional<PortFailure> hold();
-    // Keeps the simulated meter's words and lets the device go (with the
-    // port's next close).
-    void release();
+    // Keeps the simulated meter's words (when the run changed them) and lets
+    // the device go (with the port's next close). Empty, or why the meter's
+    // words could not be kept (its file path first, then the reason).
+    QStringList release();
 
     SerialPort& port() const { return *port_; }
     // The port as the lines name it: "sim", "sim:2", "COM1", a path.
@@ -76,7 +84,8 @@ private:
     PortKind kind_ = PortKind::None;
     SimulatedInterface* simulated_ = nullptr;
     std::unique_ptr<SimulatedInterface> ownSimulated_;
-    int simulatedNumber_ = 0; // of ownSimulated_: its words are kept at release()
+    int simulatedNumber_ = 0;                 // of ownSimulated_: its words are kept at release()
+    SimulatedInterface::Words loadedWords_{}; // what ownSimulated_ started with
     std::unique_ptr<RealSerialPort> realPort_;
     std::unique_ptr<QIODevice> traceFile_;
     std::unique_ptr<TracingSerialPort> tracer_;

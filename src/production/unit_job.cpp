@@ -623,8 +623,15 @@ void UnitJob::finish()
     if (finished_)
         return;
     finished_ = true;
-    if (stack_)
-        stack_->release();
+    if (stack_) {
+        // A simulated meter that cannot keep the words it was given has not
+        // been programmed, whatever the run said.
+        const QStringList notKept = stack_->release();
+        if (!notKept.isEmpty() && verdict_.outcome == JobOutcome::Ok) {
+            verdict_.outcome = JobOutcome::FileError;
+            verdict_.cause = fact(JobFacts::SimulatedWordsNotKept, {notKept.at(0), notKept.at(1)});
+        }
+    }
     completeRecord();
     if (stack_)
         verdict_.traceWriteError = stack_->traceWriteError();

@@ -81,6 +81,8 @@ struct JobOptions {
 //         interrupted_at_once [signal, holds, wrote]  holds: unchanged, write_cut,
 //                                                    undo_cut, written
 //         calibration_interrupted [signal]
+//         simulated_words_not_kept [file, error] (a run that went well, whose
+//                                                 simulated meter cannot keep its words)
 //         and what the client gives (abandonCalibration, reportUnit).
 namespace JobFacts {
 inline constexpr const char* RecordOpened = "record_opened";
@@ -116,6 +118,7 @@ inline constexpr const char* WordsBackupFailed = "words_backup_failed";
 inline constexpr const char* SettingsNotWritten = "settings_not_written";
 inline constexpr const char* InterruptedAtOnce = "interrupted_at_once";
 inline constexpr const char* CalibrationInterrupted = "calibration_interrupted";
+inline constexpr const char* SimulatedWordsNotKept = "simulated_words_not_kept";
 } // namespace JobFacts
 
 // An end the client decides (a calibration without its reading, the

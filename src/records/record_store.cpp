@@ -1,5 +1,7 @@
 #include "records/record_store.h"
 
+#include "platform/files.h"
+
 #include "platform/process.h"
 #include "records/logging.h"
 
@@ -320,6 +322,24 @@ bool RecordStore::open(const DatabaseTarget& target, QString* error, int upToVer
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, connection_);
         if (sqlite) {
+            // Only a regular file, or a new one: SQLite would open a device,
+            // a FIFO or a link's target and put its journal beside it. Only
+            // the default file gets its folder made; another one's folder
+            // must be there.
+            const QFileInfo file(target.path);
+            if (file.isSymLink() || (file.exists() && !file.isFile()))
+                return fail(QCoreApplication::translate("RecordStore",
+                                                        "Die Verlaufsdatenbank kann nicht geöffnet werden"),
+                            QCoreApplication::translate("RecordStore", "%1 ist keine gewöhnliche Datei")
+                                .arg(displayFileName(target.path)),
+                            error);
+            if (!file.exists() && file.absoluteFilePath() != QFileInfo(defaultDatabasePath()).absoluteFilePath()
+                && !QFileInfo(file.absolutePath()).isDir())
+                return fail(QCoreApplication::translate("RecordStore",
+                                                        "Die Verlaufsdatenbank kann nicht angelegt werden"),
+                            QCoreApplication::translate("RecordStore", "der Ordner %1 besteht nicht")
+                                .arg(displayFileName(file.absolutePath())),
+                            error);
             if (!QDir().mkpath(QFileInfo(target.path).absolutePath()))
                 return fail(QCoreApplication::translate("RecordStore",
                                                         "Die Verlaufsdatenbank kann nicht angelegt werden"),

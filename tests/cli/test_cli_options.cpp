@@ -197,6 +197,13 @@ private slots:
                                << QStringLiteral("mehrfach");
         QTest::newRow("port twice") << QStringList{"read", "--port", "sim:2", "--port", "sim:2=SN"}
                                     << QString::fromUtf8("„sim:2“ ist mehrfach");
+        QTest::newRow("sim is sim:1") << QStringList{"write", "a.dig", "--port", "sim", "--port", "sim:1"}
+                                      << QString::fromUtf8("„sim:1“ ist mehrfach");
+        QTest::newRow("sim in capitals") << QStringList{"write", "a.dig", "--port", "SIM:6", "--port", "sim:6"}
+                                         << QString::fromUtf8("„sim:6“ ist mehrfach");
+        QTest::newRow("sim with a condition")
+            << QStringList{"write", "a.dig", "--port", "sim:3", "--port", "sim:3:absent"}
+            << QString::fromUtf8("„sim:3:absent“ ist mehrfach");
         QTest::newRow("unit missing") << QStringList{"read", "--port", "sim="} << QStringLiteral("keine Schnittstelle");
         QTest::newRow("calibrate on two ports")
             << QStringList{"calibrate", "--port", "sim", "--port", "sim:2"} << QStringLiteral("nur ein --port");

@@ -3,6 +3,8 @@
 #include "cli_fixture.h"
 #include "link/simulated_meters.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +98,65 @@ private slots:
         QCOMPARE(r.outcome, outcome);
         QCOMPARE(r.writeBroken, writeBroken);
         QCOMPARE(r.words.has_value(), outcome == CliOutcome::Ok || writeBroken);
+    }
+
+    // The meter's file is the program's own: a link, a FIFO or a device under
+    // its name is never followed, opened or replaced. A read (which changes
+    // nothing) leaves the name alone; a write whose words cannot be kept is
+    // no success.
+    void stateFileIsKeptSafely_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to another file") << "link";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("state folder is a file") << "folder";
+    }
+    void stateFileIsKeptSafely()
+    {
+        QFETCH(QString, kind);
+        const QString meterFile = simulatedMeterFile(45);
+        const QString folder = QFileInfo(meterFile).path();
+        const QString decoy = state_.filePath(QStringLiteral("decoy.txt"));
+        QFile d(decoy);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("not the meter's\n");
+        d.close();
+        if (kind == QLatin1String("folder")) {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (kind == QLatin1String("link"))
+                QVERIFY(QFile::link(decoy, meterFile));
+            else if (kind == QLatin1String("dangling"))
+                QVERIFY(QFile::link(state_.filePath(QStringLiteral("gone.txt")), meterFile));
+            else
+                QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {meterFile}), 0);
+        }
+        const auto unchanged = [&] {
+            QFile again(decoy);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), QByteArray("not the meter's\n"));
+            QVERIFY(!QFileInfo::exists(state_.filePath(QStringLiteral("gone.txt"))));
+            if (kind == QLatin1String("link") || kind == QLatin1String("dangling"))
+                QVERIFY(QFileInfo(meterFile).isSymLink());
+            if (kind == QLatin1String("fifo"))
+                QVERIFY(!QFileInfo(meterFile).isFile() && QFileInfo::exists(meterFile));
+        };
+
+        CliFixture f;
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const CliResult read = f.run({"read", "--port", "sim:45", "--no-record"});
+        QCOMPARE(read.outcome, CliOutcome::Ok);
+        QCOMPARE(read.words, std::optional<ParameterWords>(SimulatedInterface::factoryWords()));
+        unchanged();
+
+        const CliResult write = f.run({"write", file, "--port", "sim:45", "--no-record"});
+        QCOMPARE(write.outcome, CliOutcome::FileError);
+        QVERIFY2(write.message.contains(QStringLiteral("sim-45.json")), qPrintable(write.message));
+        unchanged();
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "platform/files.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QTextStream>
@@ -14,6 +15,9 @@ private slots:
     void decodesArgumentsAfterTheProgramName();
     void programAnswersWithoutDisplay_data();
     void programAnswersWithoutDisplay();
+    void hidesDatabasePasswords_data();
+    void hidesDatabasePasswords();
+    void passwordIsGoneFromTheProcessArguments();
 };
 
 // exitCode -1: the main window starts.
@@ -135,6 +139,80 @@ void TestCommandLine::programAnswersWithoutDisplay()
         QVERIFY(out.contains(QLatin1String("--version")));
         QVERIFY(out.contains(QString::fromUtf8("Ohne Argumente öffnet sich das Programmfenster.")));
     }
+}
+
+void TestCommandLine::hidesDatabasePasswords_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("shown");
+    // clang-format off
+    QTest::newRow("--db=URL") << QStringList{"history", "--db=postgresql://linie:geheim@db/qmz"}
+                              << QStringList{"history", "--db=postgresql://linie:xxxxxx@db/qmz"};
+    QTest::newRow("--db URL with port and options")
+        << QStringList{"write", "a.dig", "--db", "postgres://l:pw@127.0.0.1:5432/q?sslmode=require", "--port", "sim"}
+        << QStringList{"write", "a.dig", "--db", "postgres://l:xx@127.0.0.1:5432/q?sslmode=require", "--port", "sim"};
+    QTest::newRow("@ in the password") << QStringList{"history", "--db", "postgresql://l:a@b@db/q"}
+                                       << QStringList{"history", "--db", "postgresql://l:xxx@db/q"};
+    QTest::newRow("no password") << QStringList{"history", "--db", "postgresql://linie@db/qmz"}
+                                 << QStringList{"history", "--db", "postgresql://linie@db/qmz"};
+    QTest::newRow("a file") << QStringList{"history", "--db", "/srv/qmz/verlauf:1@x.sqlite"}
+                            << QStringList{"history", "--db", "/srv/qmz/verlauf:1@x.sqlite"};
+    QTest::newRow("not --db") << QStringList{"write", "a.dig", "--unit", "postgresql://a:b@c/d", "--port", "sim"}
+                              << QStringList{"write", "a.dig", "--unit", "postgresql://a:b@c/d", "--port", "sim"};
+    QTest::newRow("--db without value") << QStringList{"history", "--db"} << QStringList{"history", "--db"};
+    // clang-format on
+}
+
+void TestCommandLine::hidesDatabasePasswords()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, shown);
+    std::vector<QByteArray> bytes{QByteArray("qmz4824")};
+    for (const QString& a : args)
+        bytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    hideDatabasePasswords(int(argv.size()), argv.data());
+    QStringList after;
+    for (size_t i = 1; i < argv.size(); ++i)
+        after << QString::fromUtf8(argv[i]);
+    QCOMPARE(after, shown);
+}
+
+// What ps shows of a running program: its arguments without the password,
+// while the run (waiting on a server that never answers) still has it.
+void TestCommandLine::passwordIsGoneFromTheProcessArguments()
+{
+    // A server on 127.0.0.1 that takes the connection and never answers.
+    QProcess silent;
+    silent.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import socket, time\n"
+                                                       "s = socket.socket()\n"
+                                                       "s.bind(('127.0.0.1', 0))\n"
+                                                       "s.listen()\n"
+                                                       "print(s.getsockname()[1], flush=True)\n"
+                                                       "c = s.accept()\n"
+                                                       "print('connected', flush=True)\n"
+                                                       "time.sleep(20)\n")});
+    QVERIFY(silent.waitForReadyRead(5000));
+    const int port = silent.readLine().trimmed().toInt();
+    QVERIFY(port > 0);
+    QProcess p;
+    p.start(QStringLiteral(QMZ4824_PROGRAM),
+            {QStringLiteral("history"),
+             QStringLiteral("--db=postgresql://linie:geheim@127.0.0.1:%1/qmz?connect_timeout=3").arg(port)});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(silent.waitForReadyRead(5000));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray shown = cmdline.readAll();
+    QVERIFY2(!shown.contains("geheim"), shown.constData());
+    QVERIFY2(shown.contains("postgresql://linie:xxxxxx@127.0.0.1:"), shown.constData());
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 6);
+    silent.kill();
+    silent.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

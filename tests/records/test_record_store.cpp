@@ -63,6 +63,8 @@ private slots:
     void settlesRecordsWhoseProcessIsGone_data() { backends(); }
     void settlesRecordsWhoseProcessIsGone();
     void namesAnUnreachableServer();
+    void takesOnlyARegularFile_data();
+    void takesOnlyARegularFile();
 
 private:
     static void backends()
@@ -381,6 +383,55 @@ void TestRecordStore::namesAnUnreachableServer()
     QVERIFY2(error.contains(QLatin1String("nicht erreichbar")), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("postgresql://linie@127.0.0.1:1/verlauf")), qPrintable(error));
     QVERIFY(!store.isOpen());
+}
+
+void TestRecordStore::takesOnlyARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("link to a file") << "link"
+                                    << "keine gewöhnliche Datei";
+    QTest::newRow("fifo") << "fifo"
+                          << "keine gewöhnliche Datei";
+    QTest::newRow("folder") << "folder"
+                            << "keine gewöhnliche Datei";
+    QTest::newRow("missing folder") << "missing"
+                                    << "besteht nicht";
+}
+
+// A history file is the program's own: a link, a FIFO, a device or a folder
+// under its name is refused before SQLite opens it (nothing is written beside
+// it), and a new file goes only into a folder that is there.
+void TestRecordStore::takesOnlyARegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString decoy = dir.filePath(QStringLiteral("decoy.txt"));
+    QFile d(decoy);
+    QVERIFY(d.open(QIODevice::WriteOnly));
+    d.write("not a database\n");
+    d.close();
+    QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(decoy, path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        path = dir.filePath(QStringLiteral("not-there/history.sqlite"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QString error;
+    RecordStore store;
+    QVERIFY(!store.open(targetOf(path), &error));
+    QVERIFY2(error.contains(cause), qPrintable(error));
+    QVERIFY(!store.isOpen());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QVERIFY(d.open(QIODevice::ReadOnly));
+    QCOMPARE(d.readAll(), QByteArray("not a database\n"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
