@@ -204,9 +204,17 @@ void TestCommandLine::passwordIsGoneFromTheProcessArguments()
              QStringLiteral("--db=postgresql://linie:geheim@127.0.0.1:%1/qmz?connect_timeout=3").arg(port)});
     QVERIFY(p.waitForStarted());
     QVERIFY(silent.waitForReadyRead(5000));
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
-    QVERIFY(cmdline.open(QIODevice::ReadOnly));
-    const QByteArray shown = cmdline.readAll();
+    // As ps reads them (looked at again for a moment, should the program
+    // still be starting).
+    QByteArray shown;
+    for (int tries = 0; tries < 100; ++tries) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(p.processId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        shown = cmdline.readAll().replace('\0', ' ');
+        if (!shown.contains("geheim"))
+            break;
+        QTest::qWait(20);
+    }
     QVERIFY2(!shown.contains("geheim"), shown.constData());
     QVERIFY2(shown.contains("postgresql://linie:xxxxxx@127.0.0.1:"), shown.constData());
     QVERIFY(p.waitForFinished(10000));
