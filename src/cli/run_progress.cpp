@@ -103,7 +103,9 @@ void RunProgress::finish()
         const qint64 now = clock_.now();
         QString line = QCoreApplication::translate("RunProgress", "qmz4824: %1  Ende")
                            .arg(seconds(now - start_).rightJustified(7));
-        if (now > phaseStart_)
+        // The last step is named even when it ended within the same tick
+        // (the restart after a read on a fast simulated meter).
+        if (!phaseText(phase_).isEmpty())
             line += QCoreApplication::translate("RunProgress", " (%1 dauerte %2)")
                         .arg(phaseText(phase_), seconds(now - phaseStart_));
         err_ << line << '\n';

@@ -35,6 +35,17 @@ void TestRunProgress::verboseNamesEveryPhaseWithItsTimes()
                                "qmz4824:   3.4 s  Messgerät ausschalten vor dem Schreiben (Gerät auslesen "
                                "dauerte 3.4 s)\n"
                                "qmz4824:   4.9 s  Ende (Messgerät ausschalten vor dem Schreiben dauerte 1.5 s)\n"));
+
+    // A last step that ends within the tick it began is still named.
+    text.clear();
+    RunProgress quick(clock, err, {.verbose = true, .progressLine = false});
+    quick.progressed(RunPhase::Reading, 0);
+    clock.advance(3000);
+    quick.progressed(RunPhase::Done, 0);
+    quick.finish();
+    err.flush();
+    QVERIFY2(text.endsWith(QString::fromUtf8("qmz4824:   3.0 s  Ende (Messgerät neu starten dauerte 0.0 s)\n")),
+             qPrintable(text));
 }
 
 void TestRunProgress::progressLineForStepsLongerThanASecond()
