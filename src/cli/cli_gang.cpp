@@ -2,6 +2,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/logging.h"
+#include "cli/serial_source.h"
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "link/clock.h"
@@ -169,7 +170,15 @@ QString stateText(const PortState& s, const QString& message, bool station)
         text = QStringLiteral("ok");
         break;
     case PortState::Stage::Failed:
+    case PortState::Stage::StationProblem:
+    case PortState::Stage::Refused:
         text = QStringLiteral("%1: %2").arg(outcomeName(s.outcome), message);
+        break;
+    case PortState::Stage::Interrupted:
+        text = QCoreApplication::translate("CliGang", "unterbrochen");
+        break;
+    case PortState::Stage::NeedsSerial:
+        text = QCoreApplication::translate("CliGang", "Seriennummer scannen");
         break;
     case PortState::Stage::Removing:
         text = QCoreApplication::translate("CliGang", "fertig, bitte Gerät abnehmen");
@@ -181,6 +190,8 @@ QString stateText(const PortState& s, const QString& message, bool station)
         text = QCoreApplication::translate("CliGang", "angehalten");
         break;
     }
+    if (station && s.unitOn && s.stage != PortState::Stage::Working)
+        text += QCoreApplication::translate("CliGang", " – Gerät abnehmen");
     if (station)
         text += QCoreApplication::translate("CliGang", "  (%1: %2 ok, %3 Fehler)")
                     .arg(unitsText(s.units))
@@ -223,7 +234,8 @@ public:
         }
         case Mode::Lines: {
             // One line per change of stage or phase (not per percent).
-            const QString key = stageName(s.stage) + phaseEventName(s.phase) + QString::number(s.units);
+            const QString key = stageName(s.stage) + phaseEventName(s.phase) + QString::number(s.units)
+                                + QString::number(int(s.unitOn)) + s.unit;
             if (last_.value(index) == key)
                 return;
             last_[index] = key;
@@ -237,7 +249,8 @@ public:
         case Mode::Events: {
             // Progress in steps of 10 %, every other change as it comes.
             const QString key = stageName(s.stage) + phaseEventName(s.phase) + QString::number(s.percent / 10)
-                                + QString::number(s.units);
+                                + QString::number(s.units) + QString::number(int(s.unitOn)) + s.unit
+                                + QString::number(s.stationProblems);
             if (last_.value(index) == key)
                 return;
             last_[index] = key;
@@ -249,14 +262,21 @@ public:
             if (!s.unit.isEmpty())
                 o.insert(QStringLiteral("unit"), s.unit);
             if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
-                || s.stage == PortState::Stage::PortProblem) {
+                || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::StationProblem
+                || s.stage == PortState::Stage::Interrupted || s.stage == PortState::Stage::Refused) {
                 o.insert(QStringLiteral("result"), outcomeName(s.outcome));
                 o.insert(QStringLiteral("message"), message(index, s));
             }
+            if (s.stage == PortState::Stage::NeedsSerial)
+                o.insert(QStringLiteral("message"), QCoreApplication::translate("CliGang", "Seriennummer scannen"));
             if (station_) {
+                o.insert(QStringLiteral("attempt"), s.attempt);
+                o.insert(QStringLiteral("unitOn"), s.unitOn);
                 o.insert(QStringLiteral("units"), s.units);
                 o.insert(QStringLiteral("passed"), s.passed);
                 o.insert(QStringLiteral("failed"), s.failed);
+                o.insert(QStringLiteral("interrupted"), s.interrupted);
+                o.insert(QStringLiteral("stationProblems"), s.stationProblems);
             }
             event(o);
             return;
@@ -436,6 +456,26 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
 
     if (station) {
         StationRun run(gangJobOptions(options), {&clock, {}});
+        run.setRequireSerial(options.requireSerial);
+        std::unique_ptr<SerialSource> serials;
+        if (!options.serials.isEmpty()) {
+            serials = std::make_unique<SerialSource>();
+            QString reason;
+            if (!serials->open(options.serials, &reason)) {
+                CliResult r;
+                r.command = commandName(options.command);
+                r.port = options.port;
+                r.file = options.serials;
+                r.outcome = CliOutcome::FileError;
+                r.message = QCoreApplication::translate("CliGang", "Die Seriennummern aus %1 können nicht gelesen "
+                                                                   "werden: %2")
+                                .arg(options.serials, reason);
+                err << errorText(r);
+                err.flush();
+                return exitCode(r);
+            }
+            QObject::connect(serials.get(), &SerialSource::serialRead, &run, &StationRun::queueSerial);
+        }
         GangResults collected(options, run);
         display.setResults(&collected);
         QObject::connect(&run, &StationRun::changed, &run, [&](int i) { display.show(run.states(), i); });
@@ -457,6 +497,8 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
             out.flush();
         }
         run.start();
+        if (serials)
+            serials->start();
         if (!run.isFinished())
             loop.exec();
         results = collected.results();
@@ -488,7 +530,9 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                 ports.append(QJsonObject{{QStringLiteral("port"), s.port},
                                          {QStringLiteral("units"), s.units},
                                          {QStringLiteral("passed"), s.passed},
-                                         {QStringLiteral("failed"), s.failed}});
+                                         {QStringLiteral("failed"), s.failed},
+                                         {QStringLiteral("interrupted"), s.interrupted},
+                                         {QStringLiteral("stationProblems"), s.stationProblems}});
             o.insert(QStringLiteral("ports"), ports);
         }
         out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));

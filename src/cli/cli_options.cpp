@@ -55,7 +55,12 @@ enum class Opt {
     Verbose,
     Quiet,
     NoProgress,
-    Pdf
+    Pdf,
+    Serials,
+    SerialFrom,
+    RequireSerial,
+    NoRework,
+    Order
 };
 
 struct OptionEntry {
@@ -64,7 +69,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 30> Options{{
+constexpr std::array<OptionEntry, 35> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -95,6 +100,11 @@ constexpr std::array<OptionEntry, 30> Options{{
     {Opt::Quiet, "--quiet", false},
     {Opt::NoProgress, "--no-progress", false},
     {Opt::Pdf, "--pdf", true},
+    {Opt::Serials, "--serials", true},
+    {Opt::SerialFrom, "--serial-from", true},
+    {Opt::RequireSerial, "--require-serial", false},
+    {Opt::NoRework, "--no-rework", false},
+    {Opt::Order, "--order", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -127,8 +137,16 @@ bool commandTakes(CliCommand command, Opt opt)
         return command != CliCommand::Ports;
     case Opt::Unit:
         return command != CliCommand::Ports;
-    case Opt::Since:
     case Opt::Station:
+        return command == CliCommand::History || touches;
+    case Opt::Order:
+        return touches;
+    case Opt::Serials:
+    case Opt::SerialFrom:
+    case Opt::RequireSerial:
+    case Opt::NoRework:
+        return command == CliCommand::Station;
+    case Opt::Since:
     case Opt::Result:
     case Opt::Csv:
     case Opt::Limit:
@@ -253,9 +271,9 @@ CliParse parseCommand(const QStringList& args)
         switch (entry->opt) {
         case Opt::Port: {
             // "P=UNIT": the unit on that port. A device path has no "=".
-            const qsizetype at = value.indexOf(QLatin1Char('='));
-            PortTarget target{at < 0 ? value : value.left(at), at < 0 ? QString() : value.mid(at + 1)};
-            if (target.port.isEmpty() || (at >= 0 && target.unit.isEmpty()))
+            const PortAndUnit split = splitPortAndUnit(value);
+            PortTarget target{split.port, split.unit};
+            if (target.port.isEmpty() || (split.port != value && target.unit.isEmpty()))
                 return failure(QCoreApplication::translate("CliOptions",
                                                            "%1 ist keine Schnittstelle (--port P oder --port P=GERÄT)")
                                    .arg(quoted(value)));
@@ -270,6 +288,25 @@ CliParse parseCommand(const QStringList& args)
         }
         case Opt::Events:
             o.events = true;
+            break;
+        case Opt::Serials:
+            o.serials = value;
+            break;
+        case Opt::SerialFrom:
+            if (!value.back().isDigit())
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 endet nicht auf Ziffern (--serial-from SN-2026-00001)")
+                                   .arg(quoted(value)));
+            o.serialFrom = value;
+            break;
+        case Opt::RequireSerial:
+            o.requireSerial = true;
+            break;
+        case Opt::NoRework:
+            o.noRework = true;
+            break;
+        case Opt::Order:
+            o.workOrder = value;
             break;
         case Opt::Verbose:
             o.verbose = true;
@@ -389,6 +426,13 @@ CliParse parseCommand(const QStringList& args)
     }
     if (o.events && o.json)
         return failure(QCoreApplication::translate("CliOptions", "--events und --json schließen sich aus"));
+    if (!o.serials.isEmpty() && !o.serialFrom.isEmpty())
+        return failure(QCoreApplication::translate("CliOptions", "--serials und --serial-from schließen sich aus"));
+    if (o.requireSerial && o.serials.isEmpty())
+        return failure(QCoreApplication::translate("CliOptions", "--require-serial gibt es nur mit --serials"));
+    if ((!o.serials.isEmpty() || !o.serialFrom.isEmpty()) && o.noRecord)
+        return failure(QCoreApplication::translate("CliOptions",
+                                                   "Seriennummern werden im Verlauf geführt: nicht mit --no-record"));
     if (o.verbose && o.quiet)
         return failure(QCoreApplication::translate("CliOptions", "--verbose und --quiet schließen sich aus"));
     // "-": the file goes to standard output, which then carries nothing else.
@@ -521,6 +565,11 @@ QString usageText()
                              "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
                              "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
                              "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
+                             "      --serials DATEI|-  je Zeile eine Seriennummer (Scanner, FIFO, Datei) für\n"
+                             "      das nächste gefundene Gerät; --require-serial: ein Gerät wartet auf seine\n"
+                             "      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste\n"
+                             "      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird\n"
+                             "      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)\n"
                              "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
                              "          [--limit N] [--json | --csv]\n"
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
@@ -565,7 +614,9 @@ QString usageText()
                              "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
                              "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
                              "                    für den Eintrag; bei history: nur dieses Gerät\n"
-                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n")
+                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
+                             "  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station\n"
+                             "                    (sonst QMZ4824_STATION, sonst der Rechnername)\n")
            + QCoreApplication::translate(
                "CliOptions", "  --port auto       der eine USB-Seriell-Adapter, den der Benutzer öffnen darf\n"
                              "                    (wird auf der Standardfehlerausgabe genannt); sonst werden\n"

@@ -57,6 +57,15 @@ struct CliOptions {
 
     bool events = false; // --events: one JSON line per event on standard output (several ports, station)
 
+    // The units' identities at the station, and what every record carries.
+    QString serials;            // station --serials FILE|-: one serial per line, each for the next unit found
+    QString serialFrom;         // station --serial-from SN: number the units from SN on (the history keeps the next)
+    bool requireSerial = false; // station --require-serial: a unit waits until its serial is there
+    bool noRework = false;      // station --no-rework: a serial that passed before is not programmed again
+    QString workOrder;          // --order TEXT: the work order, recorded with the run
+    // --station NAME: history: only this station; a run: the station's name
+    // for its record (else QMZ4824_STATION, else the host name); see station above.
+
     // The terminal: -v/--verbose (phases and timings on standard error),
     // -q/--quiet (only errors), --no-progress (no progress line).
     bool verbose = false;

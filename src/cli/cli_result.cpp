@@ -20,7 +20,7 @@ struct OutcomeEntry {
     int exitCode;
 };
 
-constexpr std::array<OutcomeEntry, 11> Outcomes{{
+constexpr std::array<OutcomeEntry, 12> Outcomes{{
     {CliOutcome::Ok, "ok", 0},
     {CliOutcome::UsageError, "usage_error", 1},
     {CliOutcome::ReadingMissing, "reading_missing", 1},
@@ -32,6 +32,7 @@ constexpr std::array<OutcomeEntry, 11> Outcomes{{
     {CliOutcome::FileError, "file_error", 5},
     {CliOutcome::RecordFailed, "record_failed", 6},
     {CliOutcome::Interrupted, "interrupted", 128},
+    {CliOutcome::Refused, "refused", 1},
 }};
 
 struct WordEntry {

@@ -67,6 +67,10 @@ JobOptions jobOptions(const CliOptions& o)
     j.database = o.db;
     j.operatorName = o.operatorName;
     j.unit = o.unit;
+    j.workOrder = o.workOrder;
+    j.station = o.station.isEmpty() ? qEnvironmentVariable("QMZ4824_STATION").trimmed() : o.station;
+    j.serialFrom = o.serialFrom;
+    j.noRework = o.noRework;
     j.toolVersion = QStringLiteral(QMZ4824_VERSION);
     return j;
 }

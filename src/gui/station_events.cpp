@@ -2,6 +2,7 @@
 
 #include "gui/logging.h"
 #include "presentation/phase_texts.h"
+#include "production/port_stack.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -14,10 +15,17 @@ std::optional<StationTile::State> stateNamed(const QString& stage)
 {
     using State = StationTile::State;
     static const QList<std::pair<QString, State>> stages{
-        {QStringLiteral("waiting"), State::Waiting},   {QStringLiteral("working"), State::Working},
-        {QStringLiteral("passed"), State::Passed},     {QStringLiteral("failed"), State::Failed},
-        {QStringLiteral("removing"), State::Removing}, {QStringLiteral("port_problem"), State::PortProblem},
+        {QStringLiteral("waiting"), State::Waiting},
+        {QStringLiteral("working"), State::Working},
+        {QStringLiteral("passed"), State::Passed},
+        {QStringLiteral("failed"), State::Failed},
+        {QStringLiteral("removing"), State::Removing},
+        {QStringLiteral("port_problem"), State::PortProblem},
         {QStringLiteral("stopped"), State::Stopped},
+        {QStringLiteral("needs_serial"), State::NeedsSerial},
+        {QStringLiteral("station_problem"), State::StationProblem},
+        {QStringLiteral("interrupted"), State::Interrupted},
+        {QStringLiteral("refused"), State::Refused},
     };
     for (const auto& [name, state] : stages)
         if (name == stage)
@@ -37,8 +45,30 @@ QString resultLabel(const QString& result)
     if (result == QLatin1String("ok"))
         return QCoreApplication::translate("StationEvents", "in Ordnung");
     if (result == QLatin1String("interrupted"))
-        return QCoreApplication::translate("StationEvents", "abgebrochen");
+        return QCoreApplication::translate("StationEvents", "unterbrochen");
+    if (result == QLatin1String("refused"))
+        return QCoreApplication::translate("StationEvents", "bereits bestanden");
     return QCoreApplication::translate("StationEvents", "Fehler");
+}
+
+// The last unit's verdict in a few words.
+QString verdictText(const StationTile& tile)
+{
+    switch (tile.state) {
+    case StationTile::State::Passed:
+        return QCoreApplication::translate("StationEvents", "In Ordnung");
+    case StationTile::State::Failed:
+        // Stopped in the middle of a unit (a stream of an older station).
+        return tile.result == QLatin1String("interrupted")
+                   ? QCoreApplication::translate("StationEvents", "Unterbrochen")
+                   : QCoreApplication::translate("StationEvents", "Fehler");
+    case StationTile::State::Interrupted:
+        return QCoreApplication::translate("StationEvents", "Unterbrochen");
+    case StationTile::State::Refused:
+        return QCoreApplication::translate("StationEvents", "Bereits bestanden");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -49,9 +79,14 @@ TileColour tileColour(const StationTile& tile)
     case StationTile::State::Idle:
     case StationTile::State::Waiting:
     case StationTile::State::Stopped:
+    case StationTile::State::Interrupted:
+    case StationTile::State::Refused:
         return TileColour::Grey;
     case StationTile::State::Working:
+    case StationTile::State::NeedsSerial:
         return TileColour::Yellow;
+    case StationTile::State::StationProblem:
+        return TileColour::Blue;
     case StationTile::State::Passed:
         return TileColour::Green;
     case StationTile::State::Failed:
@@ -72,13 +107,18 @@ QString tileStateText(const StationTile& tile)
     case StationTile::State::Waiting:
         return QCoreApplication::translate("StationEvents", "Wartet auf Gerät");
     case StationTile::State::Working:
-        return QCoreApplication::translate("StationEvents", "Programmiert");
+        return QCoreApplication::translate("StationEvents", "Programmiere …");
     case StationTile::State::Passed:
-        return QCoreApplication::translate("StationEvents", "In Ordnung");
     case StationTile::State::Failed:
-        // Stopped in the middle of a unit: not programmed, but not faulty.
-        return tile.result == QLatin1String("interrupted") ? QCoreApplication::translate("StationEvents", "Abgebrochen")
-                                                           : QCoreApplication::translate("StationEvents", "Fehler");
+    case StationTile::State::Interrupted:
+    case StationTile::State::Refused:
+        if (tile.unitOn)
+            return QCoreApplication::translate("StationEvents", "Gerät abnehmen");
+        return verdictText(tile);
+    case StationTile::State::NeedsSerial:
+        return QCoreApplication::translate("StationEvents", "Seriennummer scannen");
+    case StationTile::State::StationProblem:
+        return QCoreApplication::translate("StationEvents", "Station gestört");
     case StationTile::State::Removing:
         return QCoreApplication::translate("StationEvents", "Gerät abnehmen");
     case StationTile::State::PortProblem:
@@ -91,6 +131,9 @@ QString tileStateText(const StationTile& tile)
 
 QString tilePhaseText(const StationTile& tile)
 {
+    // The verdict stays in view while the unit is still on.
+    if (tile.unitOn && tile.state != StationTile::State::Working)
+        return verdictText(tile);
     if (tile.state != StationTile::State::Working)
         return QString();
     if (const std::optional<RunPhase> phase = phaseOfEventName(tile.phase))
@@ -119,10 +162,15 @@ int tileProgress(const StationTile& tile)
 
 QString tileCountText(const StationTile& tile)
 {
-    return QCoreApplication::translate("StationEvents", "Geräte: %1 · in Ordnung: %2 · Fehler: %3")
-        .arg(tile.units)
-        .arg(tile.passed)
-        .arg(tile.failed);
+    QString text = QCoreApplication::translate("StationEvents", "Geräte: %1 · in Ordnung: %2 · Fehler: %3")
+                       .arg(tile.units)
+                       .arg(tile.passed)
+                       .arg(tile.failed);
+    if (tile.interrupted)
+        text += QCoreApplication::translate("StationEvents", " · unterbrochen: %1").arg(tile.interrupted);
+    if (tile.stationProblems)
+        text += QCoreApplication::translate("StationEvents", " · Station gestört: %1").arg(tile.stationProblems);
+    return text;
 }
 
 QString tileLastUnitText(const StationTile& tile)
@@ -145,7 +193,10 @@ QString tileAccessibleText(const StationTile& tile)
     QStringList parts{tile.port, tileStateText(tile)};
     if (tile.state == StationTile::State::Working)
         parts << QStringLiteral("%1 %2 %").arg(tilePhaseText(tile)).arg(tileProgress(tile));
-    const bool cause = tile.state == StationTile::State::Failed || tile.state == StationTile::State::PortProblem;
+    const bool cause = tile.state == StationTile::State::Failed || tile.state == StationTile::State::PortProblem
+                       || tile.state == StationTile::State::StationProblem || tile.state == StationTile::State::Refused;
+    if (tile.unitOn && tile.state != StationTile::State::Working)
+        parts << verdictText(tile);
     if (cause && !tile.message.isEmpty())
         parts << tile.message;
     parts << tileCountText(tile) << tileLastUnitText(tile);
@@ -178,9 +229,9 @@ void StationEvents::reset(const QStringList& ports, StationTile::State state)
     for (const QString& p : ports) {
         StationTile tile;
         tile.state = state;
-        const qsizetype at = p.indexOf(QLatin1Char('='));
-        tile.port = at < 0 ? p : p.left(at);
-        tile.unit = at < 0 ? QString() : p.mid(at + 1);
+        const PortAndUnit given = splitPortAndUnit(p);
+        tile.port = given.port;
+        tile.unit = given.unit;
         tiles_ << tile;
     }
     pending_.clear();
@@ -253,7 +304,8 @@ void StationEvents::endOfStream()
     for (int i = 0; i < tiles_.size(); ++i) {
         StationTile& t = tiles_[i];
         if (t.state == StationTile::State::Waiting || t.state == StationTile::State::Working
-            || t.state == StationTile::State::Removing || t.state == StationTile::State::PortProblem) {
+            || t.state == StationTile::State::Removing || t.state == StationTile::State::PortProblem
+            || t.state == StationTile::State::NeedsSerial || t.state == StationTile::State::StationProblem) {
             t.state = StationTile::State::Stopped;
             emit portChanged(i);
         }
@@ -325,6 +377,10 @@ bool StationEvents::portEvent(const QJsonObject& o)
     t.units = counter(o, "units", t.units);
     t.passed = counter(o, "passed", t.passed);
     t.failed = counter(o, "failed", t.failed);
+    t.interrupted = counter(o, "interrupted", t.interrupted);
+    t.stationProblems = counter(o, "stationProblems", t.stationProblems);
+    t.attempt = counter(o, "attempt", t.attempt);
+    t.unitOn = o.value(QLatin1String("unitOn")).toBool(false);
     emit portChanged(index);
     return true;
 }

@@ -15,17 +15,23 @@ class QJsonObject;
 // and how the last one ended.
 struct StationTile {
     enum class State {
-        Idle,        // the station does not run on this port (not started yet)
-        Waiting,     // waiting for a unit
-        Working,     // a unit is being programmed
-        Passed,      // the last unit was programmed and verified
-        Failed,      // the last unit's run failed (message says why)
-        Removing,    // done; waiting until the unit is taken off
-        PortProblem, // the port or its interface does not answer (message says why)
-        Stopped,     // the station has stopped on this port
+        Idle,           // the station does not run on this port (not started yet)
+        Waiting,        // waiting for a unit
+        Working,        // a unit is being programmed
+        Passed,         // the last unit was programmed and verified
+        Failed,         // the last unit's run failed (message says why)
+        Removing,       // done; waiting until the unit is taken off
+        PortProblem,    // the port or its interface does not answer (message says why)
+        Stopped,        // the station has stopped on this port
+        NeedsSerial,    // a unit is on and waits for its serial
+        StationProblem, // a unit found cannot be taken on: the history, its serial (message says why)
+        Interrupted,    // the unit's run was stopped (not failed)
+        Refused,        // the unit passed before and is not programmed again
     };
     QString port;
-    QString unit; // the unit named with the port ("P=UNIT"), if any
+    QString unit; // the unit on the port (its serial), or the one named with the port ("P=UNIT")
+    int attempt = 1;
+    bool unitOn = false; // the unit of the last verdict is still on the port
     State state = State::Idle;
     QString phase; // the phase's event name while working ("reading", "writing", ...)
     int percent = 0;
@@ -34,18 +40,22 @@ struct StationTile {
     int units = 0;
     int passed = 0;
     int failed = 0;
+    int interrupted = 0;
+    int stationProblems = 0;
     QString lastResult;    // the last unit's result name; empty before the first unit
     qint64 lastRecord = 0; // the last unit's record number in the history, 0 for none
 };
 
-// The colour a tile shows: grey waiting or stopped, yellow working, green
-// passed, red failed, orange when the port itself is in trouble. A tile
+// The colour a tile shows: grey waiting, stopped or interrupted, yellow
+// working or waiting for a serial, green passed, red failed, orange when the
+// port itself is in trouble, blue when the station is (the history). A tile
 // waiting for its unit to be taken off keeps the colour of that unit's result.
-enum class TileColour { Grey, Yellow, Green, Red, Orange };
+enum class TileColour { Grey, Yellow, Green, Red, Orange, Blue };
 TileColour tileColour(const StationTile& tile);
 
 // The tile's texts, in German: the state in a few words ("Wartet auf Gerät",
-// "In Ordnung"), the phase of a unit under way ("Schreibt"), the counts
+// "Programmiere …", "Gerät abnehmen"), the phase of a unit under way
+// ("Schreibt") or the verdict of the unit still on ("In Ordnung"), the counts
 // ("Geräte: 3 · in Ordnung: 2 · Fehler: 1") and the last unit
 // ("Letztes Gerät: SN-4711, Eintrag Nr. 17 – in Ordnung").
 QString tileStateText(const StationTile& tile);

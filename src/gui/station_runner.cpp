@@ -35,6 +35,14 @@ StationTile::State tileState(PortState::Stage stage)
         return StationTile::State::PortProblem;
     case PortState::Stage::Stopped:
         return StationTile::State::Stopped;
+    case PortState::Stage::NeedsSerial:
+        return StationTile::State::NeedsSerial;
+    case PortState::Stage::StationProblem:
+        return StationTile::State::StationProblem;
+    case PortState::Stage::Interrupted:
+        return StationTile::State::Interrupted;
+    case PortState::Stage::Refused:
+        return StationTile::State::Refused;
     }
     return StationTile::State::Idle;
 }
@@ -55,13 +63,18 @@ StationTile stationTile(StationTile tile, const PortState& s)
     tile.phase = phaseEventName(s.phase);
     tile.percent = std::clamp(s.percent, 0, 100);
     if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
-        || s.stage == PortState::Stage::PortProblem) {
+        || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::StationProblem
+        || s.stage == PortState::Stage::Interrupted || s.stage == PortState::Stage::Refused) {
         tile.result = jobOutcomeName(s.outcome);
         tile.message = jobCauseText(s.cause);
     }
+    tile.attempt = s.attempt;
+    tile.unitOn = s.unitOn;
     tile.units = s.units;
     tile.passed = s.passed;
     tile.failed = s.failed;
+    tile.interrupted = s.interrupted;
+    tile.stationProblems = s.stationProblems;
     return tile;
 }
 
@@ -114,9 +127,9 @@ std::vector<JobOptions> StationRunner::jobs(const QString& file, const QStringLi
         JobOptions o;
         o.task = JobTask::Write;
         o.command = QStringLiteral("write");
-        const qsizetype at = p.indexOf(QLatin1Char('='));
-        o.port = at < 0 ? p : p.left(at);
-        o.unit = at < 0 ? QString() : p.mid(at + 1);
+        const PortAndUnit given = splitPortAndUnit(p);
+        o.port = given.port;
+        o.unit = given.unit;
         o.settingsFile = file;
         o.database = database;
         o.toolVersion = QStringLiteral(QMZ4824_VERSION);

@@ -31,13 +31,16 @@ QColor TStationTile::background(TileColour colour)
         return QColor(0xb0, 0x00, 0x10);
     case TileColour::Orange:
         return QColor(0xf0, 0x8a, 0x00);
+    case TileColour::Blue:
+        return QColor(0x1f, 0x4e, 0xa8);
     }
     return QColor(Qt::lightGray);
 }
 
 QColor TStationTile::foreground(TileColour colour)
 {
-    return colour == TileColour::Green || colour == TileColour::Red ? QColor(Qt::white) : QColor(Qt::black);
+    return colour == TileColour::Green || colour == TileColour::Red || colour == TileColour::Blue ? QColor(Qt::white)
+                                                                                                  : QColor(Qt::black);
 }
 
 void TStationTile::showTile(const StationTile& tile)

@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+
+#include <map>
 
 namespace {
 
@@ -23,7 +26,96 @@ QString stateFolder()
     return base + QStringLiteral("/QMZ4824");
 }
 
+// "line=PUT/TAKE": seconds, each 0..3600, a decimal point allowed.
+bool parseLineTimes(const QString& times, SimulatedMeterName& meter)
+{
+    const QStringList t = times.split(QLatin1Char('/'));
+    if (t.size() != 2)
+        return false;
+    bool okPut = false;
+    bool okTake = false;
+    const double put = QLocale::c().toDouble(t.at(0), &okPut);
+    const double take = QLocale::c().toDouble(t.at(1), &okTake);
+    if (!okPut || !okTake || !(put >= 0 && put <= 3600) || !(take >= 0 && take <= 3600))
+        return false;
+    meter.putSeconds = put;
+    meter.takeSeconds = take;
+    return true;
+}
+
+bool parseCondition(const QString& text, SimulatedMeterName& meter)
+{
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    meter.condition = simulatedConditionNamed(eq < 0 ? text : text.left(eq));
+    if (!meter.condition || (eq >= 0 && *meter.condition != SimulatedCondition::Line)
+        || (eq >= 0 && !parseLineTimes(text.mid(eq + 1), meter))) {
+        meter.condition.reset();
+        return false;
+    }
+    return true;
+}
+
+struct LineState {
+    SimulatedLineUnit unit;
+    std::optional<qint64> takenAt; // when the unit on is taken off
+    qint64 putAt = 0;              // when the next unit is put on (port empty)
+    double putSeconds = 6;
+    double takeSeconds = 2;
+};
+
+std::map<int, LineState>& lines()
+{
+    static std::map<int, LineState> all;
+    return all;
+}
+
+void moveLine(LineState& line, qint64 nowMs)
+{
+    if (line.unit.on && line.takenAt && nowMs >= *line.takenAt) {
+        line.unit.on = false;
+        line.putAt = *line.takenAt + qint64(line.putSeconds * 1000);
+        line.takenAt.reset();
+    }
+    if (!line.unit.on && nowMs >= line.putAt) {
+        line.unit.on = true;
+        ++line.unit.serialIndex;
+        line.unit.words = SimulatedInterface::factoryWords();
+    }
+}
+
 } // namespace
+
+SimulatedLineUnit simulatedLineUnit(const SimulatedMeterName& meter, qint64 nowMs)
+{
+    LineState& line = lines()[meter.number];
+    line.putSeconds = meter.putSeconds;
+    line.takeSeconds = meter.takeSeconds;
+    moveLine(line, nowMs);
+    return line.unit;
+}
+
+void keepSimulatedLineWords(int number, const SimulatedInterface::Words& words)
+{
+    const auto it = lines().find(number);
+    if (it != lines().end() && it->second.unit.on)
+        it->second.unit.words = words;
+}
+
+void noteSimulatedLineVerdict(const QString& port, qint64 nowMs)
+{
+    const std::optional<SimulatedMeterName> meter = parseSimulatedMeterName(port);
+    if (!meter || meter->condition != SimulatedCondition::Line)
+        return;
+    LineState& line = lines()[meter->number];
+    moveLine(line, nowMs);
+    if (line.unit.on && !line.takenAt)
+        line.takenAt = nowMs + qint64(meter->takeSeconds * 1000);
+}
+
+void resetSimulatedLines()
+{
+    lines().clear();
+}
 
 QString simulatedConditionName(SimulatedCondition condition)
 {
@@ -36,6 +128,8 @@ QString simulatedConditionName(SimulatedCondition condition)
         return QStringLiteral("silent");
     case SimulatedCondition::Failing:
         return QStringLiteral("failing");
+    case SimulatedCondition::Line:
+        return QStringLiteral("line");
     }
     return QString();
 }
@@ -43,7 +137,7 @@ QString simulatedConditionName(SimulatedCondition condition)
 std::optional<SimulatedCondition> simulatedConditionNamed(const QString& name)
 {
     for (SimulatedCondition c : {SimulatedCondition::Present, SimulatedCondition::Absent, SimulatedCondition::Silent,
-                                 SimulatedCondition::Failing})
+                                 SimulatedCondition::Failing, SimulatedCondition::Line})
         if (name.compare(simulatedConditionName(c), Qt::CaseInsensitive) == 0)
             return c;
     return std::nullopt;
@@ -62,13 +156,12 @@ std::optional<SimulatedMeterName> parseSimulatedMeterName(const QString& name)
             return std::nullopt;
     }
     if (parts.size() == 3) {
-        meter.condition = simulatedConditionNamed(parts.at(2));
-        if (!meter.condition)
+        if (!parseCondition(parts.at(2), meter))
             return std::nullopt;
     } else {
         const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("QMZ4824_SIM%1").arg(meter.number)));
         if (!env.isEmpty())
-            meter.condition = simulatedConditionNamed(env.trimmed());
+            parseCondition(env.trimmed(), meter);
     }
     return meter;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The process's standard streams and the terminal behind them.
@@ -16,3 +17,11 @@ bool standardStreamIsTerminal(StandardStream stream);
 // was interrupted (a later try may bring more); 0 at the end of input or on
 // an error.
 qint64 readFromDescriptor(int fd, char* buffer, qint64 size);
+
+// Opens a source of lines that come as they come (a scanner's serials): a
+// regular file, or a FIFO, which is kept open for writing too so that its
+// input does not end when one writer goes. Without blocking, close-on-exec.
+// The descriptor, or -1 with the reason in `reason` (the system's message,
+// or what stands under the name).
+int openLineSource(const QString& path, QString* reason);
+void closeDescriptor(int fd);

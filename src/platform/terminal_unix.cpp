@@ -1,7 +1,15 @@
 // The Unix side of platform/terminal.h.
 #include "platform/terminal.h"
 
+#include "platform/files.h"
+
+#include <QCoreApplication>
+
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -26,4 +34,34 @@ qint64 readFromDescriptor(int fd, char* buffer, qint64 size)
     if (n < 0 && (errno == EAGAIN || errno == EINTR))
         return -1;
     return 0;
+}
+
+int openLineSource(const QString& path, QString* reason)
+{
+    const QByteArray name = nativeFileName(path);
+    struct stat st {};
+    // A FIFO is opened for reading and writing: it never ends while we hold it.
+    const bool fifo = ::stat(name.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    int fd;
+    do
+        fd = ::open(name.constData(), (fifo ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(fd);
+        if (reason)
+            *reason = QCoreApplication::translate("FileNames", "weder eine gewöhnliche Datei noch ein FIFO");
+        return -1;
+    }
+    return fd;
+}
+
+void closeDescriptor(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
 }

@@ -83,6 +83,14 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
             .arg(displayFileName(text(0)), text(1));
     if (is(JobFacts::SettingsNotProgrammable))
         return Texts::tr("%1 ist nicht programmierbar: %2").arg(text(0), text(1));
+    if (is(JobFacts::UnitHeld))
+        return Texts::tr("Das Gerät wartet auf seine Seriennummer");
+    if (is(JobFacts::UnitPassedBefore))
+        return Texts::tr("%1 hat bereits bestanden (%2 Versuche); es wird nicht erneut programmiert")
+            .arg(text(0))
+            .arg(c.args.at(1).toInt());
+    if (is(JobFacts::SerialNotGiven))
+        return Texts::tr("Keine Seriennummer für das Gerät: %1").arg(text(0));
     if (is(JobFacts::PortLeadsNowhere))
         return Texts::tr("%1 führt zu keinem Gerät").arg(text(0));
     if (is(RecordFacts::PortUnavailable))

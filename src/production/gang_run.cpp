@@ -23,6 +23,14 @@ QString stageName(PortState::Stage stage)
         return QStringLiteral("port_problem");
     case PortState::Stage::Stopped:
         return QStringLiteral("stopped");
+    case PortState::Stage::NeedsSerial:
+        return QStringLiteral("needs_serial");
+    case PortState::Stage::StationProblem:
+        return QStringLiteral("station_problem");
+    case PortState::Stage::Interrupted:
+        return QStringLiteral("interrupted");
+    case PortState::Stage::Refused:
+        return QStringLiteral("refused");
     }
     return QString();
 }

@@ -15,16 +15,23 @@ class SimulatedInterface;
 // facts only; each client words them.
 struct PortState {
     enum class Stage {
-        Waiting,     // station: waiting for a unit (probing)
-        Working,     // a unit's run is under way
-        Passed,      // the last unit's run ended ok
-        Failed,      // the last unit's run failed
-        Removing,    // station: the unit is done, waiting until it is taken off
-        PortProblem, // station: the port or its interface does not answer
-        Stopped,     // station: stopped
+        Waiting,        // station: waiting for a unit (probing)
+        Working,        // a unit's run is under way
+        Passed,         // the last unit's run ended ok
+        Failed,         // the last unit's run failed
+        Removing,       // station: the unit is done, waiting until it is taken off
+        PortProblem,    // station: the port or its interface does not answer
+        Stopped,        // station: stopped
+        NeedsSerial,    // station: a unit is on and waits for its serial (scan it)
+        StationProblem, // station: a unit found cannot be taken on (the history, its serial)
+        Interrupted,    // station: the unit's run was stopped (Stop, a signal)
+        Refused,        // station: the unit passed before and is not programmed again
     };
     QString port;
-    QString unit;
+    QString unit; // the unit on the port (its serial), or the port's fixed label
+    int attempt = 1;
+    // Station: the unit of the last verdict is still on the port (take it off).
+    bool unitOn = false;
     Stage stage = Stage::Waiting;
     RunPhase phase = RunPhase::Ready;
     int percent = 0;
@@ -37,6 +44,8 @@ struct PortState {
     int units = 0;
     int passed = 0;
     int failed = 0;
+    int interrupted = 0;     // units whose run was stopped: neither passed nor failed
+    int stationProblems = 0; // units found that the station could not take on
 };
 
 // The stage's name in the events (--events): "waiting", "working", ...

@@ -25,6 +25,8 @@ QString jobOutcomeName(JobOutcome outcome)
         return QStringLiteral("record_failed");
     case JobOutcome::Interrupted:
         return QStringLiteral("interrupted");
+    case JobOutcome::Refused:
+        return QStringLiteral("refused");
     }
     return QString();
 }

@@ -19,6 +19,7 @@ enum class JobOutcome {
     FileError,       // "file_error": a settings, words or trace file cannot be read or written
     RecordFailed,    // "record_failed": the history database cannot take the run's record
     Interrupted,     // "interrupted": stopped by a signal
+    Refused,         // "refused": the station does not program the unit again (--no-rework)
 };
 
 QString jobOutcomeName(JobOutcome outcome);

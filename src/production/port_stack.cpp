@@ -63,7 +63,16 @@ std::optional<PortStackFailure> PortStack::build(const QString& port, SimulatedI
         if (!meter)
             meter = SimulatedMeterName{}; // COM1 or COM2 leading to "sim"
         simulated_ = simulated;
-        if (!simulated_) {
+        if (!simulated_ && meter->condition == SimulatedCondition::Line) {
+            // A unit of the line, if one is on the port now.
+            ownSimulated_ = std::make_unique<SimulatedInterface>(clock_);
+            const SimulatedLineUnit unit = simulatedLineUnit(*meter, clock_.now());
+            ownSimulated_->setWords(unit.words);
+            ownSimulated_->noMeter = !unit.on;
+            lineNumber_ = meter->number;
+            simulated_ = ownSimulated_.get();
+            meter->condition.reset();
+        } else if (!simulated_) {
             // The meter's words as the last run left them.
             ownSimulated_ = std::make_unique<SimulatedInterface>(clock_);
             loadedWords_ = loadSimulatedWords(meter->number);
@@ -116,6 +125,8 @@ std::optional<PortFailure> PortStack::hold()
 QStringList PortStack::release()
 {
     QStringList notKept;
+    if (ownSimulated_ && lineNumber_ > 0 && !ownSimulated_->noMeter)
+        keepSimulatedLineWords(lineNumber_, ownSimulated_->words());
     // A run that wrote nothing leaves the meter's file as it is.
     if (ownSimulated_ && simulatedNumber_ > 0 && ownSimulated_->words() != loadedWords_) {
         const QString error = saveSimulatedWords(simulatedNumber_, ownSimulated_->words());
@@ -152,4 +163,17 @@ QString portIdentity(const QString& port)
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
+}
+
+PortAndUnit splitPortAndUnit(const QString& given)
+{
+    if (parseSimulatedMeterName(given))
+        return {given, QString()};
+    // "sim:2:line=6/2=SN-1": the simulated meter's own "=" stays with it.
+    qsizetype at = given.lastIndexOf(QLatin1Char('='));
+    if (at >= 0 && !parseSimulatedMeterName(given.left(at)))
+        at = given.indexOf(QLatin1Char('=')); // a unit may hold a "=" of its own
+    if (at < 0)
+        return {given, QString()};
+    return {given.left(at), given.mid(at + 1)};
 }

@@ -34,6 +34,15 @@ struct PortStackFailure {
 // the name itself when it leads nowhere yet.
 QString portIdentity(const QString& port);
 
+// A port as given with its unit, "P=UNIT": the port and the unit (empty
+// without one). A simulated meter's name with its own "=" ("sim:2:line=6/2")
+// is a port on its own; with a unit the last "=" separates them.
+struct PortAndUnit {
+    QString port;
+    QString unit;
+};
+PortAndUnit splitPortAndUnit(const QString& given);
+
 // The port a unit's job talks through, built in one place from the port's
 // name: the simulated meter ("sim", "sim:N", COM1/COM2 mapped to it), a real
 // device (COM1/COM2 as resolvePortDevice decides, or a path), with a tracer
@@ -85,6 +94,7 @@ private:
     SimulatedInterface* simulated_ = nullptr;
     std::unique_ptr<SimulatedInterface> ownSimulated_;
     int simulatedNumber_ = 0;                 // of ownSimulated_: its words are kept at release()
+    int lineNumber_ = 0;                      // of ownSimulated_, a unit of a simulated line
     SimulatedInterface::Words loadedWords_{}; // what ownSimulated_ started with
     std::unique_ptr<RealSerialPort> realPort_;
     std::unique_ptr<QIODevice> traceFile_;

@@ -1,6 +1,7 @@
 #include "production/station_run.h"
 
 #include "link/clock.h"
+#include "link/simulated_meters.h"
 
 #include <QLoggingCategory>
 
@@ -8,15 +9,18 @@ Q_LOGGING_CATEGORY(lcStation, "qmz.production.station", QtWarningMsg)
 
 struct StationRun::Port {
     std::unique_ptr<UnitJob> job;
-    bool unitOn = false; // a unit has been programmed and not yet taken off
+    bool probing = false; // the job is a plain read: is the unit still on?
+    bool found = false;   // the job has found its unit (its record is open)
     bool stopped = false;
+    qint64 heldSince = 0; // waiting for a serial since (order), 0: not waiting
     OneShotTimer* timer = nullptr;
 };
 
 StationRun::StationRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent)
     : QObject(parent), options_(std::move(jobs)), env_(std::move(environment))
 {
-    for (const JobOptions& o : options_) {
+    for (JobOptions& o : options_) {
+        o.findUnit = o.task == JobTask::Write;
         PortState s;
         s.port = o.port;
         s.unit = o.unit;
@@ -24,7 +28,7 @@ StationRun::StationRun(std::vector<JobOptions> jobs, GangEnvironment environment
         auto port = std::make_unique<Port>();
         port->timer = env_.clock->createTimer(ProbePause, this);
         const size_t i = ports_.size();
-        connect(port->timer, &OneShotTimer::timeout, this, [this, i] { probe(i); });
+        connect(port->timer, &OneShotTimer::timeout, this, [this, i] { states_[i].unitOn ? probe(i) : find(i); });
         ports_.push_back(std::move(port));
     }
 }
@@ -42,6 +46,7 @@ JobOptions StationRun::probeOptions(const JobOptions& unitJob)
     o.trace.clear();
     o.record = false;
     o.database.clear();
+    o.findUnit = false;
     return o;
 }
 
@@ -50,7 +55,7 @@ void StationRun::start()
     qCDebug(lcStation) << "station on" << ports_.size() << "ports";
     for (size_t i = 0; i < ports_.size(); ++i) {
         emit changed(int(i));
-        probe(i);
+        find(i);
     }
 }
 
@@ -70,6 +75,49 @@ void StationRun::stop(int signalNumber)
     }
 }
 
+void StationRun::queueSerial(const QString& serial)
+{
+    // What a scanner types, without its control characters (a group
+    // separator, a tab), at most as long as a record's identity may be.
+    QString s;
+    for (const QChar c : serial)
+        if (!c.isNull() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            s.append(c);
+    s = s.trimmed().left(MaxSerialLength);
+    if (s.isEmpty())
+        return;
+    serials_.append(s);
+    emit serialsChanged();
+    // The port that has waited longest takes it at once.
+    size_t oldest = ports_.size();
+    for (size_t i = 0; i < ports_.size(); ++i) {
+        const Port& p = *ports_[i];
+        if (p.heldSince && !p.job && !p.stopped && (oldest == ports_.size() || p.heldSince < ports_[oldest]->heldSince))
+            oldest = i;
+    }
+    if (oldest < ports_.size()) {
+        ports_[oldest]->timer->stop();
+        find(oldest);
+    }
+}
+
+UnitClaim StationRun::claim(size_t index)
+{
+    Port& p = *ports_[index];
+    UnitClaim c;
+    if (!serials_.isEmpty()) {
+        c.serial = serials_.takeFirst();
+        emit serialsChanged();
+    } else if (requireSerial_) {
+        c.hold = true;
+        if (!p.heldSince)
+            p.heldSince = ++heldCount_;
+        return c;
+    }
+    p.heldSince = 0;
+    return c;
+}
+
 void StationRun::pause(size_t index, std::chrono::milliseconds pause)
 {
     Port& p = *ports_[index];
@@ -82,20 +130,29 @@ void StationRun::startJob(size_t index, const JobOptions& options, bool probe)
     Port& p = *ports_[index];
     SimulatedInterface* sim = index < env_.simulated.size() ? env_.simulated[index] : nullptr;
     p.job = std::make_unique<UnitJob>(options, *env_.clock, sim);
+    p.probing = probe;
+    p.found = false;
     if (binder_)
         binder_(int(index), *p.job, probe);
-    if (!probe)
+    if (!probe) {
+        UnitJob::Client client = p.job->client();
+        client.claimUnit = [this, index] { return claim(index); };
+        p.job->setClient(client);
+        connect(p.job.get(), &UnitJob::unitFound, this,
+                [this, index](const QString& serial, int attempt) { unitFound(index, serial, attempt); });
         connect(p.job.get(), &UnitJob::progressed, this, [this, index](RunPhase phase, int percent) {
+            if (!ports_[index]->found)
+                return; // still looking for a unit
             PortState& s = states_[index];
-            s.stage = PortState::Stage::Working;
             s.phase = phase;
             s.percent = percent;
             emit changed(int(index));
         });
+    }
     // Queued: the job is dropped in the handler, after it has returned.
     connect(
-        p.job.get(), &UnitJob::finished, this,
-        [this, index, probe] { probe ? probeEnded(index) : programEnded(index); }, Qt::QueuedConnection);
+        p.job.get(), &UnitJob::finished, this, [this, index, probe] { probe ? probeEnded(index) : findEnded(index); },
+        Qt::QueuedConnection);
     p.job->start();
 }
 
@@ -107,6 +164,7 @@ void StationRun::probe(size_t index)
     startJob(index, probeOptions(options_[index]), true);
 }
 
+// Is the unit of the last verdict still on?
 void StationRun::probeEnded(size_t index)
 {
     Port& p = *ports_[index];
@@ -117,67 +175,114 @@ void StationRun::probeEnded(size_t index)
         return;
     }
     PortState& s = states_[index];
-    if (p.unitOn) {
-        if (v.outcome == JobOutcome::Ok) {
-            pause(index, ProbePause); // still on the interface
-            return;
-        }
-        p.unitOn = false;
-        s.stage = PortState::Stage::Waiting;
-        emit changed(int(index));
-        pause(index, ProbePause);
+    if (v.outcome == JobOutcome::Ok) {
+        pause(index, ProbePause); // still on the interface
         return;
     }
-    switch (v.outcome) {
-    case JobOutcome::Ok:
-        program(index);
-        return;
-    case JobOutcome::MeterSilent:
-        if (s.stage != PortState::Stage::Waiting) {
-            s.stage = PortState::Stage::Waiting;
-            emit changed(int(index));
-        }
-        pause(index, ProbePause);
-        return;
-    default:
-        s.stage = PortState::Stage::PortProblem;
-        s.outcome = v.outcome;
-        s.cause = v.cause;
-        s.record = 0;
-        emit changed(int(index));
-        pause(index, ProblemPause);
-        return;
-    }
+    s.unitOn = false;
+    s.stage = PortState::Stage::Waiting;
+    s.unit = options_[index].unit;
+    s.attempt = 1;
+    emit changed(int(index));
+    pause(index, ProbePause);
 }
 
-void StationRun::program(size_t index)
+void StationRun::find(size_t index)
 {
-    PortState& s = states_[index];
-    s.stage = PortState::Stage::Working;
-    s.percent = 0;
-    emit changed(int(index));
+    Port& p = *ports_[index];
+    if (p.stopped || signal_ || p.job)
+        return;
     startJob(index, options_[index], false);
 }
 
-void StationRun::programEnded(size_t index)
+void StationRun::unitFound(size_t index, const QString& serial, int attempt)
+{
+    ports_[index]->found = true;
+    PortState& s = states_[index];
+    s.stage = PortState::Stage::Working;
+    s.unit = serial;
+    s.attempt = attempt;
+    s.phase = RunPhase::Reading;
+    s.percent = 100;
+    s.record = 0;
+    emit changed(int(index));
+}
+
+void StationRun::findEnded(size_t index)
 {
     Port& p = *ports_[index];
     const JobVerdict v = p.job->verdict();
+    const bool found = p.found;
     p.job.reset();
     PortState& s = states_[index];
+    if (!found) {
+        // No unit taken on: none there, one waiting for its serial, or a
+        // problem of the port or of the station.
+        if (signal_) {
+            portStopped(index);
+            return;
+        }
+        const bool held = v.cause.code == QLatin1String(JobFacts::UnitHeld);
+        std::chrono::milliseconds next = ProbePause;
+        PortState::Stage stage = s.stage;
+        if (held) {
+            stage = PortState::Stage::NeedsSerial;
+        } else if (v.outcome == JobOutcome::MeterSilent) {
+            stage = PortState::Stage::Waiting;
+            p.heldSince = 0;
+        } else if (v.outcome == JobOutcome::Refused) {
+            stage = PortState::Stage::Refused;
+            s.unitOn = true;
+            s.unit = v.cause.args.at(0).toString();
+        } else {
+            // A unit found and refused because the history cannot take it
+            // is the station's problem, not the unit's.
+            const bool station = v.outcome == JobOutcome::RecordFailed || v.outcome == JobOutcome::FileError;
+            stage = station ? PortState::Stage::StationProblem : PortState::Stage::PortProblem;
+            if (station)
+                ++s.stationProblems;
+            next = ProblemPause;
+        }
+        const bool again = stage == s.stage && stage != PortState::Stage::StationProblem
+                           && stage != PortState::Stage::PortProblem;
+        s.stage = stage;
+        if (stage != PortState::Stage::Waiting && stage != PortState::Stage::NeedsSerial) {
+            s.outcome = v.outcome;
+            s.cause = v.cause;
+            s.record = 0;
+        }
+        if (!again)
+            emit changed(int(index));
+        pause(index, next);
+        return;
+    }
     ++s.units;
-    if (v.outcome == JobOutcome::Ok)
-        ++s.passed;
-    else
-        ++s.failed;
     s.outcome = v.outcome;
     s.cause = v.cause;
     s.record = v.record;
     s.percent = 100;
-    s.stage = v.outcome == JobOutcome::Ok ? PortState::Stage::Passed : PortState::Stage::Failed;
+    switch (v.outcome) {
+    case JobOutcome::Ok:
+        ++s.passed;
+        s.stage = PortState::Stage::Passed;
+        break;
+    case JobOutcome::Interrupted:
+        ++s.interrupted;
+        s.stage = PortState::Stage::Interrupted;
+        break;
+    case JobOutcome::RecordFailed:
+        ++s.stationProblems;
+        s.stage = PortState::Stage::StationProblem;
+        break;
+    default:
+        ++s.failed;
+        s.stage = PortState::Stage::Failed;
+        break;
+    }
+    s.unitOn = true;
+    noteSimulatedLineVerdict(options_[index].port, env_.clock->now());
     emit changed(int(index));
     emit unitDone(int(index));
-    p.unitOn = true;
     if (signal_) {
         portStopped(index);
         return;
@@ -195,7 +300,8 @@ void StationRun::portStopped(size_t index)
     // The last result stays on show; a port that was waiting says it stopped.
     PortState& s = states_[index];
     if (s.stage == PortState::Stage::Waiting || s.stage == PortState::Stage::Removing
-        || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::Working)
+        || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::Working
+        || s.stage == PortState::Stage::NeedsSerial || s.stage == PortState::Stage::StationProblem)
         s.stage = PortState::Stage::Stopped;
     emit changed(int(index));
     if (finished_)

@@ -10,23 +10,37 @@
 
 class OneShotTimer;
 
-// The station: on every port, wait until a unit answers (a read at a calm
-// pace), program and verify it, show how it went, wait until it is taken off
-// (the meter falls silent), then wait for the next; until stopped. Each
-// unit's run is recorded; the probes are not. Nothing blocks: a port that
-// hangs holds up its own job only.
+// The station: on every port, wait until a unit answers (the first read of
+// its write, at a calm pace), program and verify it, show how it went, wait
+// until it is taken off (the meter falls silent; plain reads), then wait for
+// the next; until stopped. Each unit's run is recorded; the reads that find
+// no unit are not. Nothing blocks: a port that hangs holds up its own job
+// only.
+//
+// Serials: scanned serials wait in a queue (queueSerial); the next unit any
+// port finds takes the oldest. Without one, a unit takes the port's fixed
+// label or the next number of JobOptions::serialFrom; with requireSerial it
+// waits (NeedsSerial) until a serial is queued.
 class StationRun : public QObject {
     Q_OBJECT
 public:
     // Between two probes of a port without a unit, and after a port problem.
     static constexpr std::chrono::milliseconds ProbePause{1500};
     static constexpr std::chrono::milliseconds ProblemPause{5000};
+    static constexpr int MaxSerialLength = 200;
 
     // A unit's job per port (a write), in the order of the ports.
     StationRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent = nullptr);
     ~StationRun() override;
 
     void setJobBinder(JobBinder binder) { binder_ = std::move(binder); }
+    // A unit found waits for a queued serial.
+    void setRequireSerial(bool require) { requireSerial_ = require; }
+
+    // A serial to hand to the next unit found (blanks around it dropped;
+    // an empty one is ignored).
+    void queueSerial(const QString& serial);
+    const QStringList& serialQueue() const { return serials_; }
 
     // The probe's options for a port: a read on its own of the unit's port,
     // nothing written, nothing recorded.
@@ -42,6 +56,7 @@ public:
 
 signals:
     void changed(int port);
+    void serialsChanged();
     // A unit's run has ended on a port (its facts are the port's state).
     void unitDone(int port);
     void finished();
@@ -50,8 +65,10 @@ private:
     struct Port;
     void probe(size_t index);
     void probeEnded(size_t index);
-    void program(size_t index);
-    void programEnded(size_t index);
+    void find(size_t index);
+    void findEnded(size_t index);
+    void unitFound(size_t index, const QString& serial, int attempt);
+    UnitClaim claim(size_t index);
     void startJob(size_t index, const JobOptions& options, bool probe);
     void pause(size_t index, std::chrono::milliseconds pause);
     void portStopped(size_t index);
@@ -61,6 +78,9 @@ private:
     JobBinder binder_;
     std::vector<std::unique_ptr<Port>> ports_;
     std::vector<PortState> states_;
+    QStringList serials_;
+    bool requireSerial_ = false;
     int signal_ = 0;
     bool finished_ = false;
+    qint64 heldCount_ = 0; // orders the ports waiting for a serial
 };

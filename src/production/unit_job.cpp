@@ -61,7 +61,7 @@ void UnitJob::start()
                  fact(RecordFacts::PortUnavailable, {stack_->name(), portFailureJson(*held)}));
         return;
     }
-    if (!openRecord())
+    if (!options_.findUnit && !openRecord())
         return;
     switch (options_.task) {
     case JobTask::Read:
@@ -85,7 +85,14 @@ void UnitJob::start()
 
 bool UnitJob::openHistory()
 {
-    if (!options_.record && options_.fromRecord == 0)
+    if ((!options_.record && options_.fromRecord == 0) || options_.findUnit)
+        return true; // a unit found opens it once it answered
+    return openStore();
+}
+
+bool UnitJob::openStore()
+{
+    if (store_)
         return true;
     const QString url = options_.database.isEmpty() ? configuredDatabaseUrl() : options_.database;
     QString error;
@@ -107,6 +114,10 @@ bool UnitJob::openRecord()
     if (!options_.operatorName.isEmpty())
         who.operatorName = options_.operatorName;
     who.unit = options_.unit;
+    who.attempt = attempt_;
+    who.workOrder = options_.workOrder;
+    if (!options_.station.isEmpty())
+        who.station = options_.station;
     who.toolVersion = options_.toolVersion;
     who.port = options_.port;
     who.devicePath = stack_->device();
@@ -224,8 +235,11 @@ bool UnitJob::buildPort()
                 for (const QString& line : verdict.lines)
                     lines.append(line);
                 note(JobFacts::Reply, lines);
-                if (kind == TransferKind::Read && verdict.ok && !undoing_)
+                if (kind == TransferKind::Read && verdict.ok && !undoing_) {
+                    if (options_.findUnit && !record_.isOpen() && !stopBeforeWrite_)
+                        takeFoundUnit();
                     noteWordsBefore();
+                }
             });
     connect(run_.get(), &ProgrammingSequence::readingAccepted, this, [this](qint64 reading) {
         (run_->phase() == RunPhase::OffsetReading ? offsetReading_ : gainReading_) = reading;
@@ -613,6 +627,10 @@ void UnitJob::conclude(JobOutcome outcome, const RecordFact& cause)
 {
     if (finished_)
         return;
+    if (inReadHandler_) {
+        stopBeforeWrite(outcome, cause);
+        return;
+    }
     verdict_.outcome = outcome;
     verdict_.cause = cause;
     finish();

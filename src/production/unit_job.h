@@ -53,6 +53,24 @@ struct JobOptions {
     QString operatorName;
     QString unit;
     QString toolVersion;
+    QString workOrder; // recorded with the unit
+    QString station;   // the station's name for the record; empty: the host name
+    // Write: the first read looks for a unit. When none answers the job ends
+    // without a record; when one does, the client claims it
+    // (Client::claimUnit) and its record is opened with the words just read
+    // as the words before, before the first byte of the write.
+    bool findUnit = false;
+    // findUnit: the unit's serial is the next of this series
+    // (RecordStore::nextSerial) unless the claim brings one.
+    QString serialFrom;
+    // findUnit: a serial that passed a write before is not programmed again.
+    bool noRework = false;
+};
+
+// What the client says of a unit the job has found (JobOptions::findUnit).
+struct UnitClaim {
+    bool hold = false; // not now: the job ends before writing (unit_held)
+    QString serial;    // the unit's serial; empty: JobOptions::unit, or the next of serialFrom
 };
 
 // The facts a job tells: its notes as it goes (noted()) and the cause of its
@@ -83,6 +101,9 @@ struct JobOptions {
 //         calibration_interrupted [signal]
 //         simulated_words_not_kept [file, error] (a run that went well, whose
 //                                                 simulated meter cannot keep its words)
+//         unit_held []                   (findUnit: the client holds the unit back)
+//         unit_passed_before [serial, attempts] (findUnit with noRework)
+//         serial_not_given [error]       (findUnit: the next serial of the series)
 //         and what the client gives (abandonCalibration, reportUnit).
 namespace JobFacts {
 inline constexpr const char* RecordOpened = "record_opened";
@@ -119,6 +140,9 @@ inline constexpr const char* SettingsNotWritten = "settings_not_written";
 inline constexpr const char* InterruptedAtOnce = "interrupted_at_once";
 inline constexpr const char* CalibrationInterrupted = "calibration_interrupted";
 inline constexpr const char* SimulatedWordsNotKept = "simulated_words_not_kept";
+inline constexpr const char* UnitHeld = "unit_held";
+inline constexpr const char* UnitPassedBefore = "unit_passed_before";
+inline constexpr const char* SerialNotGiven = "serial_not_given";
 } // namespace JobFacts
 
 // An end the client decides (a calibration without its reading, the
@@ -182,12 +206,15 @@ public:
         std::function<QString(const JobVerdict&)> causeText;
         // Report: the unit's words and configuration, once read; the end.
         std::function<JobEnd(const ParameterWords&, const MeterConfiguration&)> reportUnit;
+        // findUnit: a unit has answered; called once, before its record.
+        std::function<UnitClaim()> claimUnit;
     };
 
     UnitJob(JobOptions options, Clock& clock, SimulatedInterface* simulated = nullptr, QObject* parent = nullptr);
     ~UnitJob() override;
 
     void setClient(Client client) { client_ = std::move(client); }
+    const Client& client() const { return client_; }
 
     // Opens the history and the files, builds the port and starts the run.
     void start();
@@ -218,12 +245,17 @@ signals:
     void readingPrompted(RunPhase step);
     void readingNeeded(RunPhase step);
     void recordOpened(qint64 id);
+    // findUnit: a unit answered and was claimed; its serial and attempt.
+    void unitFound(const QString& serial, int attempt);
     void finished();
 
 private:
     bool openHistory();
+    bool openStore();
     bool openRecord();
     void noteWordsBefore();
+    void takeFoundUnit();
+    void stopBeforeWrite(JobOutcome outcome, const RecordFact& cause);
     void completeRecord();
     bool prepareFiles();
     bool buildPort();
@@ -255,6 +287,10 @@ private:
     HeldConfiguration config_;
     bool haveFileSettings_ = false;
     bool finished_ = false;
+    // An end decided while the read's handler runs, taken after it.
+    std::optional<JobEnd> stopBeforeWrite_;
+    bool inReadHandler_ = false;
+    int attempt_ = 1;
 
     std::unique_ptr<PortStack> stack_;
     std::unique_ptr<LineControl> lines_;

@@ -126,6 +126,13 @@ const std::vector<std::vector<Statement>>& migrations()
             {"ALTER TABLE runs ADD COLUMN message_code TEXT"},
             {"ALTER TABLE runs ADD COLUMN message_args TEXT"},
         },
+        // 4: a unit's attempt and its work order; the numbered serials'
+        // next numbers, shared by every station of the history.
+        {
+            {"ALTER TABLE runs ADD COLUMN attempt INTEGER NOT NULL DEFAULT 1"},
+            {"ALTER TABLE runs ADD COLUMN work_order TEXT"},
+            {"CREATE TABLE serial_series (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)"},
+        },
     };
     return steps;
 }
@@ -135,7 +142,7 @@ QAtomicInteger<quint64> connectionCounter;
 const char* RunColumns = "id, started, ended, state, station, process_id, operator, unit, tool_version, port, device, "
                          "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration, "
                          "words_before, words_written, words_read_back, write_broken, result, message, "
-                         "offset_reading, gain_reading, message_code, message_args";
+                         "offset_reading, gain_reading, message_code, message_args, attempt, work_order";
 
 RunRecord recordOf(const QSqlQuery& q)
 {
@@ -176,6 +183,8 @@ RunRecord recordOf(const QSqlQuery& q)
     const QVariant args = q.value(c++);
     if (!args.isNull())
         r.messageArgs = QJsonDocument::fromJson(args.toString().toUtf8()).array();
+    i.attempt = std::max(1, q.value(c++).toInt());
+    i.workOrder = q.value(c++).toString();
     return r;
 }
 
@@ -458,10 +467,15 @@ bool RecordStore::migrate(int upToVersion, QString* error)
 std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateTime& started, QString* error)
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
+    // A store opened at an older version (tests build those) has no
+    // attempt and no work order yet.
+    const bool units = version_ >= 4;
     q.prepare(QStringLiteral(
-        "INSERT INTO runs (started, state, station, process_id, operator, unit, tool_version, port, device, "
-        "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
+                  "INSERT INTO runs (started, state, station, process_id, operator, unit, tool_version, port, device, "
+                  "device_by_id, adapter_serial, command, settings_file, settings_sha256, configuration%1) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2) RETURNING id")
+                  .arg(units ? QStringLiteral(", attempt, work_order") : QString(),
+                       units ? QStringLiteral(", ?, ?") : QString()));
     q.addBindValue(timeText(started));
     q.addBindValue(recordStateName(RecordState::Incomplete));
     q.addBindValue(notNull(i.station));
@@ -477,6 +491,10 @@ std::optional<qint64> RecordStore::openRecord(const RunIdentity& i, const QDateT
     q.addBindValue(nullable(i.settingsFile));
     q.addBindValue(nullable(i.settingsSha256));
     q.addBindValue(configurationValue(i.configuration));
+    if (units) {
+        q.addBindValue(std::max(1, i.attempt));
+        q.addBindValue(nullable(i.workOrder));
+    }
     if (!q.exec() || !q.next()) {
         fail(QCoreApplication::translate("RecordStore", "Der Lauf kann nicht eingetragen werden"), q.lastError().text(),
              error);

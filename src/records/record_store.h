@@ -56,7 +56,7 @@ QString databaseSettingKey();
 class RecordStore {
 public:
     // The schema version this program writes.
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     RecordStore();
     ~RecordStore();
@@ -97,6 +97,23 @@ public:
     // The records matching, newest first; nullopt with `error`.
     std::optional<QList<RunRecord>> records(const Filter& filter, QString* error);
     std::optional<RunRecord> record(qint64 id, QString* error);
+
+    // What the history knows of a unit before it is programmed again: the
+    // records of its serial in which a write began, and whether one of them
+    // passed. nullopt with `error`.
+    struct UnitPast {
+        int writes = 0;
+        bool passed = false;
+    };
+    std::optional<UnitPast> unitPast(const QString& unit, QString* error);
+
+    // The next serial of the series `first` belongs to: a serial ending in
+    // digits ("SN-2026-00001") names its series (the text before the
+    // digits and their count) and where it starts. Every call hands out
+    // another number, on every station sharing the history, and never one
+    // below `first`. nullopt with `error` (also for a serial without
+    // trailing digits, or a series that has run out of numbers).
+    std::optional<QString> nextSerial(const QString& first, QString* error);
 
     // Marks the incomplete records of this station whose process no longer
     // runs as interrupted; how many, -1 on an error.

@@ -136,6 +136,8 @@ QJsonObject recordJson(const RunRecord& r)
         {QStringLiteral("processId"), double(i.processId)},
         {QStringLiteral("operator"), i.operatorName},
         {QStringLiteral("unit"), text(i.unit)},
+        {QStringLiteral("attempt"), i.attempt},
+        {QStringLiteral("workOrder"), text(i.workOrder)},
         {QStringLiteral("toolVersion"), i.toolVersion},
         {QStringLiteral("port"), i.port},
         {QStringLiteral("device"), text(i.devicePath)},

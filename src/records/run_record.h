@@ -27,10 +27,14 @@ struct RunIdentity {
     qint64 processId = 0; // of the run's process on the station
     QString operatorName; // --operator, else the login name
     QString unit;         // --unit: the unit's serial number or label, may be empty
-    QString toolVersion;  // "0.4"
-    QString port;         // as given: "COM1", "sim", "/dev/ttyUSB0"
-    QString devicePath;   // what the port leads to ("sim" for the simulated meter)
-    QString deviceById;   // its /dev/serial/by-id name, when there is one
+    // The unit's programming attempt: 1, or 1 + the earlier records of the
+    // same serial in which a write began (a retest).
+    int attempt = 1;
+    QString workOrder;   // --order: the work order the unit is made for, may be empty
+    QString toolVersion; // "0.4"
+    QString port;        // as given: "COM1", "sim", "/dev/ttyUSB0"
+    QString devicePath;  // what the port leads to ("sim" for the simulated meter)
+    QString deviceById;  // its /dev/serial/by-id name, when there is one
     QString adapterSerial;
     QString command; // "write", "read", ... ; the wizard's task ("Parametrieren", ...)
     QString settingsFile;

@@ -94,6 +94,15 @@ private slots:
         p = parseCommand({"station", "u.dig", "--port", "sim"});
         QVERIFY2(p.options, qPrintable(p.error));
         QVERIFY(p.options->isGang());
+        // A line of simulated units keeps its own "="; a unit follows the last one.
+        p = parseCommand({"station", "u.dig", "--port", "sim:1:line=6/2", "--port", "sim:2:line=0.5/1=SN-2",
+                          "--serials", "-", "--require-serial", "--no-rework", "--order", "FA-1", "--station",
+                          "Linie 2"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->targets, QList<PortTarget>({{"sim:1:line=6/2", ""}, {"sim:2:line=0.5/1", "SN-2"}}));
+        QVERIFY(p.options->requireSerial && p.options->noRework);
+        QCOMPARE(p.options->workOrder, QStringLiteral("FA-1"));
+        QCOMPARE(p.options->station, QStringLiteral("Linie 2"));
 
         p = parseCommand({"restore", "--port", "sim", "--record", "17", "--no-record"});
         QVERIFY2(p.options, qPrintable(p.error));
@@ -205,6 +214,15 @@ private slots:
             << QStringList{"write", "a.dig", "--port", "sim:3", "--port", "sim:3:absent"}
             << QString::fromUtf8("„sim:3:absent“ ist mehrfach");
         QTest::newRow("unit missing") << QStringList{"read", "--port", "sim="} << QStringLiteral("keine Schnittstelle");
+        QTest::newRow("serial without digits")
+            << QStringList{"station", "a.dig", "--port", "sim", "--serial-from", "SN-A"} << QStringLiteral("Ziffern");
+        QTest::newRow("serials and numbering")
+            << QStringList{"station", "a.dig", "--port", "sim", "--serials", "-", "--serial-from", "SN-1"}
+            << QString::fromUtf8("schließen sich aus");
+        QTest::newRow("serial required from nowhere")
+            << QStringList{"station", "a.dig", "--port", "sim", "--require-serial"} << QStringLiteral("--serials");
+        QTest::newRow("serials of a write")
+            << QStringList{"write", "a.dig", "--port", "sim", "--serials", "-"} << QStringLiteral("gibt es bei");
         QTest::newRow("calibrate on two ports")
             << QStringList{"calibrate", "--port", "sim", "--port", "sim:2"} << QStringLiteral("nur ein --port");
         QTest::newRow("unit for two ports")
@@ -235,7 +253,7 @@ private slots:
             << QStringList{"history", "--since", "gestern"} << QString::fromUtf8("„gestern“ ist kein Datum");
         QTest::newRow("history without a port") << QStringList{"history", "--port", "sim"} << QStringLiteral("nicht");
         QTest::newRow("history limit") << QStringList{"history", "--limit", "0"} << QStringLiteral("keine Anzahl");
-        QTest::newRow("filter of a run") << QStringList{"read", "--port", "sim", "--station", "x"}
+        QTest::newRow("filter of a run") << QStringList{"read", "--port", "sim", "--since", "2026-12-01"}
                                          << QString::fromUtf8("gibt es bei „read“ nicht");
         QTest::newRow("entry without log")
             << QStringList{"restore", "--port", "sim", "--words", "a.json", "--entry", "2"}

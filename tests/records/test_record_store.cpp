@@ -63,6 +63,10 @@ private slots:
     void settlesRecordsWhoseProcessIsGone_data() { backends(); }
     void settlesRecordsWhoseProcessIsGone();
     void namesAnUnreachableServer();
+    void handsOutEverySerialOnce_data() { backends(); }
+    void handsOutEverySerialOnce();
+    void knowsAUnitsEarlierAttempts_data() { backends(); }
+    void knowsAUnitsEarlierAttempts();
     void takesOnlyARegularFile_data();
     void takesOnlyARegularFile();
 
@@ -436,3 +440,77 @@ void TestRecordStore::takesOnlyARegularFile()
 
 QTEST_GUILESS_MAIN(TestRecordStore)
 #include "test_record_store.moc"
+
+void TestRecordStore::handsOutEverySerialOnce()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    QString error;
+    RecordStore a;
+    RecordStore b; // a second station on the same history
+    QVERIFY2(a.open(targetOf(db.url()), &error), qPrintable(error));
+    QVERIFY2(b.open(targetOf(db.url()), &error), qPrintable(error));
+    QCOMPARE(a.nextSerial(QStringLiteral("SN-2026-00009"), &error), QStringLiteral("SN-2026-00009"));
+    QCOMPARE(b.nextSerial(QStringLiteral("SN-2026-00009"), &error), QStringLiteral("SN-2026-00010"));
+    QCOMPARE(a.nextSerial(QStringLiteral("SN-2026-00001"), &error), QStringLiteral("SN-2026-00011"));
+    // A start beyond the numbers handed out moves the series on.
+    QCOMPARE(b.nextSerial(QStringLiteral("SN-2026-00100"), &error), QStringLiteral("SN-2026-00100"));
+    QCOMPARE(a.nextSerial(QStringLiteral("SN-2026-00001"), &error), QStringLiteral("SN-2026-00101"));
+    // Another width or prefix is another series.
+    QCOMPARE(a.nextSerial(QStringLiteral("SN-2026-1"), &error), QStringLiteral("SN-2026-1"));
+    QCOMPARE(a.nextSerial(QStringLiteral("7"), &error), QStringLiteral("7"));
+    QCOMPARE(a.nextSerial(QStringLiteral("9"), &error), QStringLiteral("9"));
+    // Restarted: the series goes on.
+    a.close();
+    RecordStore again;
+    QVERIFY2(again.open(targetOf(db.url()), &error), qPrintable(error));
+    QCOMPARE(again.nextSerial(QStringLiteral("SN-2026-00001"), &error), QStringLiteral("SN-2026-00102"));
+    // No digits to count with, or none left.
+    QVERIFY(!again.nextSerial(QStringLiteral("SN-A"), &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!again.nextSerial(QStringLiteral("8"), &error)); // 9 was the last of one digit
+    QVERIFY(!error.isEmpty());
+}
+
+void TestRecordStore::knowsAUnitsEarlierAttempts()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    QString error;
+    RecordStore store;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    auto run = [&](const QString& unit, const QString& command, bool written, const QString& result) {
+        RunIdentity who = identity(unit, command);
+        who.attempt = 2;
+        who.workOrder = QStringLiteral("FA-7");
+        const std::optional<qint64> id = store.openRecord(who, QDateTime::currentDateTimeUtc(), &error);
+        QVERIFY2(id, qPrintable(error));
+        RunEnding end;
+        end.result = result;
+        if (written)
+            end.wordsWritten = someWords(1);
+        QVERIFY2(store.completeRecord(*id, end, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+        const std::optional<RunRecord> r = store.record(*id, &error);
+        QVERIFY(r);
+        QCOMPARE(r->identity.attempt, 2);
+        QCOMPARE(r->identity.workOrder, QStringLiteral("FA-7"));
+    };
+    QCOMPARE(store.unitPast(QStringLiteral("SN-1"), &error)->writes, 0);
+    run(QStringLiteral("SN-1"), QStringLiteral("read"), false, QStringLiteral("ok"));
+    run(QStringLiteral("SN-1"), QStringLiteral("station"), false, QStringLiteral("meter_silent"));
+    run(QStringLiteral("SN-1"), QStringLiteral("calibrate"), true, QStringLiteral("ok"));
+    std::optional<RecordStore::UnitPast> past = store.unitPast(QStringLiteral("SN-1"), &error);
+    QCOMPARE(past->writes, 0); // nothing that programmed the unit
+    run(QStringLiteral("SN-1"), QStringLiteral("station"), true, QStringLiteral("differences"));
+    past = store.unitPast(QStringLiteral("SN-1"), &error);
+    QCOMPARE(past->writes, 1);
+    QVERIFY(!past->passed);
+    run(QStringLiteral("SN-1"), QStringLiteral("write"), true, QStringLiteral("ok"));
+    past = store.unitPast(QStringLiteral("SN-1"), &error);
+    QCOMPARE(past->writes, 2);
+    QVERIFY(past->passed);
+    QCOMPARE(store.unitPast(QStringLiteral("SN-10"), &error)->writes, 0);
+}
