@@ -353,16 +353,20 @@ QJsonObject gangJson(const CliOptions& options, const QList<CliResult>& results)
 {
     QJsonArray reports;
     int ok = 0;
+    int interrupted = 0;
     for (const CliResult& r : results) {
         reports.append(resultJson(r));
         ok += r.outcome == CliOutcome::Ok ? 1 : 0;
+        interrupted += r.outcome == CliOutcome::Interrupted ? 1 : 0;
     }
-    return QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-gang/1")},
+    // A unit stopped in the middle is neither passed nor failed.
+    return QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-gang/2")},
                        {QStringLiteral("command"), commandName(options.command)},
                        {QStringLiteral("result"), outcomeName(combinedOutcome(results))},
                        {QStringLiteral("units"), results.size()},
                        {QStringLiteral("passed"), ok},
-                       {QStringLiteral("failed"), results.size() - ok},
+                       {QStringLiteral("failed"), results.size() - ok - interrupted},
+                       {QStringLiteral("interrupted"), interrupted},
                        {QStringLiteral("reports"), reports}};
 }
 

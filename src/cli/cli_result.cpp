@@ -190,6 +190,10 @@ QJsonObject resultJson(const CliResult& r)
         o.insert(QStringLiteral("signal"), r.signal);
     if (r.record)
         o.insert(QStringLiteral("record"), double(r.record));
+    if (!r.unit.isEmpty())
+        o.insert(QStringLiteral("unit"), r.unit);
+    if (r.attempt > 1)
+        o.insert(QStringLiteral("attempt"), r.attempt);
     return o;
 }
 

@@ -61,6 +61,10 @@ struct CliResult {
     std::optional<ParameterWords> after;
     // The run's record in the history (0: none).
     qint64 record = 0;
+    // The unit's identity (--unit, P=UNIT, or at the station its serial) and
+    // its programming attempt (2 and more: a retest).
+    QString unit;
+    int attempt = 1;
 };
 
 // The exit code of a result: its outcome's, 128 + the signal for an
@@ -70,7 +74,7 @@ int exitCode(const CliResult& result);
 // The "schema" of the object of --json: its shape and version, described in
 // docs/result.schema.json and docs/results.md. The number goes up with every
 // change of the shape.
-inline constexpr char ResultSchema[] = "qmz4824-result/2";
+inline constexpr char ResultSchema[] = "qmz4824-result/3";
 
 // The one JSON object of --json.
 QJsonObject resultJson(const CliResult& result);

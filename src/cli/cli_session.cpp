@@ -80,6 +80,7 @@ CliSession::CliSession(CliOptions options, Environment environment, QObject* par
 {
     result_.command = commandName(options_.command);
     result_.port = options_.port;
+    result_.unit = options_.unit;
     result_.file = options_.file;
 }
 
@@ -121,6 +122,10 @@ void CliSession::bind(UnitJob& job)
     connect(job_, &UnitJob::noted, this, [this](const RecordFact& note) { result_.details << jobNoteLines(note); });
     connect(job_, &UnitJob::progressed, this, &CliSession::progressed);
     connect(job_, &UnitJob::recordOpened, this, [this](qint64 id) { result_.record = id; });
+    connect(job_, &UnitJob::unitFound, this, [this](const QString& serial, int attempt) {
+        result_.unit = serial;
+        result_.attempt = attempt;
+    });
     connect(job_, &UnitJob::readingPrompted, this, &CliSession::readingPrompted);
     connect(job_, &UnitJob::readingNeeded, this, [this] { askForReading(); });
     connect(job_, &UnitJob::finished, this, &CliSession::jobFinished);

@@ -13,6 +13,7 @@ struct StationRun::Port {
     bool found = false;   // the job has found its unit (its record is open)
     bool stopped = false;
     qint64 heldSince = 0; // waiting for a serial since (order), 0: not waiting
+    QString claimed;      // the queued serial the job's unit took
     OneShotTimer* timer = nullptr;
 };
 
@@ -107,6 +108,7 @@ UnitClaim StationRun::claim(size_t index)
     UnitClaim c;
     if (!serials_.isEmpty()) {
         c.serial = serials_.takeFirst();
+        p.claimed = c.serial;
         emit serialsChanged();
     } else if (requireSerial_) {
         c.hold = true;
@@ -132,6 +134,7 @@ void StationRun::startJob(size_t index, const JobOptions& options, bool probe)
     p.job = std::make_unique<UnitJob>(options, *env_.clock, sim);
     p.probing = probe;
     p.found = false;
+    p.claimed.clear();
     if (binder_)
         binder_(int(index), *p.job, probe);
     if (!probe) {
@@ -217,7 +220,13 @@ void StationRun::findEnded(size_t index)
     PortState& s = states_[index];
     if (!found) {
         // No unit taken on: none there, one waiting for its serial, or a
-        // problem of the port or of the station.
+        // problem of the port or of the station. A serial it took goes back
+        // to the front of the queue, unless the unit was refused under it.
+        if (!p.claimed.isEmpty() && v.outcome != JobOutcome::Refused) {
+            serials_.prepend(p.claimed);
+            emit serialsChanged();
+        }
+        p.claimed.clear();
         if (signal_) {
             portStopped(index);
             return;

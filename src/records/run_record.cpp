@@ -127,7 +127,7 @@ QJsonObject recordJson(const RunRecord& r)
 {
     const RunIdentity& i = r.identity;
     return QJsonObject{
-        {QStringLiteral("schema"), QStringLiteral("qmz4824-record/1")},
+        {QStringLiteral("schema"), QStringLiteral("qmz4824-record/2")},
         {QStringLiteral("id"), double(r.id)},
         {QStringLiteral("started"), time(r.started)},
         {QStringLiteral("ended"), time(r.ended)},

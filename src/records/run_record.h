@@ -98,5 +98,5 @@ QJsonArray parameterWordsJson(const ParameterWords& words);
 std::optional<ParameterWords> parameterWordsFromJson(const QJsonValue& value);
 
 // The record as one JSON object of the history's export (schema
-// "qmz4824-record/1"; docs/result.schema.json).
+// "qmz4824-record/2"; docs/result.schema.json).
 QJsonObject recordJson(const RunRecord& record);

@@ -2,11 +2,16 @@
 // it: live lines redrawn in place on a terminal, JSON lines with --events.
 #include "pty_pair.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -100,6 +105,57 @@ private slots:
         QCOMPARE(summary.value("event").toString(), QStringLiteral("summary"));
         QCOMPARE(summary.value("passed").toInt(), 2);
         QCOMPARE(summary.value("result").toString(), QStringLiteral("ok"));
+    }
+
+    // A station on a line of simulated units, fed serials on standard input
+    // as a scanner would type them: each unit's events and record carry its
+    // own serial, in the order they were scanned; Ctrl+C ends it.
+    void stationTakesSerialsFromStandardInput()
+    {
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("unit.dig"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\n"
+                    "device on\r\nsignal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
+        }
+        const QString db = home.filePath(QStringLiteral("h.sqlite"));
+        QProcess p;
+        p.setProcessEnvironment(programEnvironment(home.path()));
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"station", file, "--port", "sim:1:line=0.3/0.1", "--port",
+                                                  "sim:2:line=0.3/0.1", "--serials", "-", "--db", db, "--events"});
+        QVERIFY(p.waitForStarted());
+        p.write("SN-A\nSN-B\n\nSN-C\nSN-D\n");
+        QStringList units;
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (units.size() < 4 && t.elapsed() < 60000) {
+            p.waitForReadyRead(500);
+            out += p.readAllStandardOutput();
+            qsizetype end;
+            while ((end = out.indexOf('\n')) >= 0) {
+                const QJsonObject o = QJsonDocument::fromJson(out.left(end)).object();
+                out.remove(0, end + 1);
+                if (o.value("event").toString() == QLatin1String("unit"))
+                    units << o.value("unit").toString();
+            }
+        }
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(30000));
+        units.sort();
+        QCOMPARE(units, QStringList({"SN-A", "SN-B", "SN-C", "SN-D"}));
+
+        QProcess history;
+        history.setProcessEnvironment(programEnvironment(home.path()));
+        history.start(QStringLiteral(QMZ4824_PROGRAM), {"history", "--db", db, "--json"});
+        QVERIFY(history.waitForFinished(30000));
+        QStringList recorded;
+        for (const QJsonValue v : QJsonDocument::fromJson(history.readAllStandardOutput()).array())
+            if (v.toObject().value("result").toString() == QLatin1String("ok"))
+                recorded.prepend(v.toObject().value("unit").toString());
+        QCOMPARE(recorded.mid(0, 4), QStringList({"SN-A", "SN-B", "SN-C", "SN-D"}));
     }
 };
 

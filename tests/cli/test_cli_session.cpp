@@ -133,7 +133,7 @@ private slots:
         const QJsonObject json = resultJson(r);
         for (const char* key : {"schema", "command", "port", "result", "message", "words", "written", "configuration"})
             QVERIFY2(json.contains(QLatin1String(key)), key);
-        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/2"));
+        QCOMPARE(json.value("schema").toString(), QStringLiteral("qmz4824-result/3"));
         QCOMPARE(json.value("result").toString(), QStringLiteral("ok"));
         QCOMPARE(json.value("written").toArray().size(), 16);
         const QJsonObject config = json.value("configuration").toObject();

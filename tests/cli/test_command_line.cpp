@@ -52,7 +52,7 @@ void TestCommandLine::answers_data()
         << QStringList{"write", "--port", "sim", "--json"} << 1
         << QString::fromUtf8("{\n    \"command\": \"write\",\n    \"message\": \"„write“ braucht eine "
                              "Einstellungsdatei (F.dig)\",\n    \"port\": \"\",\n    \"result\": \"usage_error\",\n"
-                             "    \"schema\": \"qmz4824-result/2\"\n}\n")
+                             "    \"schema\": \"qmz4824-result/3\"\n}\n")
         << QString::fromUtf8("qmz4824 write: „write“ braucht eine Einstellungsdatei (F.dig)\n") + hint;
     QTest::newRow("argument after --version")
         << QStringList{"--version", "x"} << 1 << QString()

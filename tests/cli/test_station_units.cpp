@@ -178,6 +178,7 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
         {
             Station s(f, {"station", file, "--port", "sim:1:line=6/1", "--db", f.path("folder")});
+            s.run->queueSerial(QStringLiteral("SN-9"));
             s.run->start();
             runUntil(f.clock, [&] { return s.run->states()[0].stationProblems == 2; });
             const PortState st = s.run->states()[0];
@@ -185,6 +186,8 @@ private slots:
             QCOMPARE(st.outcome, JobOutcome::RecordFailed);
             QCOMPARE(st.units, 0);
             QCOMPARE(st.failed, 0);
+            // The serial the unit took waits for it again.
+            QCOMPARE(s.run->serialQueue(), QStringList{QStringLiteral("SN-9")});
             s.stop(f);
         }
         resetSimulatedLines();

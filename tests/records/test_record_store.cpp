@@ -178,7 +178,7 @@ void TestRecordStore::keepsEveryFactOfARun()
     QCOMPARE(r->message, end.message);
 
     const QJsonObject json = recordJson(*r);
-    QCOMPARE(json.value(QStringLiteral("schema")).toString(), QStringLiteral("qmz4824-record/1"));
+    QCOMPARE(json.value(QStringLiteral("schema")).toString(), QStringLiteral("qmz4824-record/2"));
     QCOMPARE(json.value(QStringLiteral("state")).toString(), QStringLiteral("complete"));
     QCOMPARE(parameterWordsFromJson(json.value(QStringLiteral("before"))), someWords(1));
     QCOMPARE(json.value(QStringLiteral("started")).toString(), QStringLiteral("2026-12-13T09:00:00.250Z"));
