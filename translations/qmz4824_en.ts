@@ -506,7 +506,9 @@ Commands:
       Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne
       Anzeigewert (Ende der Eingabe, Abbruch), nachdem die
       Initialisierungswerte geschrieben wurden, werden die Wörter von vorher
-      zurückgeschrieben und geprüft.
+      zurückgeschrieben und geprüft. Anzeigewerte: Offset -32768 bis
+      32767, Verstärkung ab 251; ein anderer wird im Terminal noch einmal
+      abgefragt, sonst endet calibrate wie ohne Anzeigewert (Rückgabewert 1).
   restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |
           --record NR) [--json]
       genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),
@@ -537,7 +539,9 @@ Commands:
       are asked for on the terminal. If the calibration ends without a
       displayed value (end of input, interruption) after the initial
       values were written, the words from before are written back and
-      checked.
+      checked. Displayed values: offset -32768 to 32767, gain 251 or
+      more; another one is asked for again on the terminal, otherwise
+      calibrate ends as without a displayed value (exit code 1).
   restore --port P (--words FILE | --from-log LOG [--entry N] |
           --record NO) [--json]
       write exactly the 16 saved words (calibration included), read back
@@ -660,7 +664,7 @@ Options:
 Rückgabewerte:
   0  Erfolg
   1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
-     kein Anzeigewert beim Kalibrieren)
+     kein oder ein unmöglicher Anzeigewert beim Kalibrieren)
   2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
      geöffnet werden
   3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
@@ -676,8 +680,8 @@ Rückgabewerte:
         <translation>
 Exit codes:
   0  success
-  1  usage error (unknown command, missing or wrong option, no displayed
-     value while calibrating)
+  1  usage error (unknown command, missing or wrong option, no or an
+     impossible displayed value while calibrating)
   2  no interface on the port, or the port cannot be opened
   3  the meter does not answer, or the transfer is disturbed
   4  verify (or the read-back after write) found differences
@@ -1227,6 +1231,10 @@ Display: </translation>
         <source>Das simulierte Messgerät kann seine Wörter nicht behalten (%1: %2); es gilt als nicht programmiert</source>
         <translation>The simulated meter cannot keep its words (%1: %2); it counts as not programmed</translation>
     </message>
+    <message>
+        <source>Bitte calibrate wiederholen und den Anzeigewert so angeben, wie das Messgerät ihn zeigt.</source>
+        <translation>Please repeat calibrate and give the displayed value as the meter shows it.</translation>
+    </message>
 </context>
 <context>
     <name>ComPreSelect</name>
@@ -1683,6 +1691,10 @@ This window will not appear again!</translation>
     <message>
         <source>Nachher</source>
         <translation>After</translation>
+    </message>
+    <message>
+        <source>Anzeigewert abgelehnt</source>
+        <translation>Displayed value refused</translation>
     </message>
 </context>
 <context>
@@ -3807,6 +3819,22 @@ Web: www.example.com</translation>
     <message>
         <source>Rundungsfehler möglich!</source>
         <translation>Rounding errors possible!</translation>
+    </message>
+    <message>
+        <source>von %1 bis %2</source>
+        <translation>from %1 to %2</translation>
+    </message>
+    <message>
+        <source>ab %1</source>
+        <translation>of %1 or more</translation>
+    </message>
+    <message>
+        <source>Anzeigewert %1 nicht möglich: beim Offset-Abgleich wird ein Wert %2 erwartet (die Anzeige bei Eingang null)</source>
+        <translation>Displayed value %1 not possible: the offset adjustment expects a value %2 (the display at zero input)</translation>
+    </message>
+    <message>
+        <source>Anzeigewert %1 nicht möglich: beim Verstärkungs-Abgleich wird ein Wert %2 erwartet (die Anzeige des Kalibriersignals, ideal 2000)</source>
+        <translation>Displayed value %1 not possible: the gain adjustment expects a value %2 (the display of the calibration signal, ideally 2000)</translation>
     </message>
 </context>
 <context>

@@ -82,7 +82,7 @@ _qmz4824()
             return
             ;;
         --result)
-            COMPREPLY=($(compgen -W "ok usage_error reading_missing port_unavailable no_interface meter_silent
+            COMPREPLY=($(compgen -W "ok usage_error reading_missing reading_refused port_unavailable no_interface meter_silent
                 transfer_failed differences file_error record_failed interrupted" -- "$cur"))
             return
             ;;

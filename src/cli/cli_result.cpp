@@ -24,6 +24,7 @@ constexpr std::array<OutcomeEntry, 12> Outcomes{{
     {CliOutcome::Ok, "ok", 0},
     {CliOutcome::UsageError, "usage_error", 1},
     {CliOutcome::ReadingMissing, "reading_missing", 1},
+    {CliOutcome::ReadingRefused, "reading_refused", 1},
     {CliOutcome::PortUnavailable, "port_unavailable", 2},
     {CliOutcome::NoInterface, "no_interface", 2},
     {CliOutcome::MeterSilent, "meter_silent", 3},

@@ -17,9 +17,10 @@
 // How a command ended: the job's outcome (production/job_outcome.h). Each
 // outcome has a name (the "result" of the JSON output and of the log) and an
 // exit code:
-//   ok 0, usage_error 1, reading_missing 1, port_unavailable 2,
-//   no_interface 2, meter_silent 3, transfer_failed 3, differences 4,
-//   file_error 5, record_failed 6, interrupted 128 + the signal's number.
+//   ok 0, usage_error 1, reading_missing 1, reading_refused 1,
+//   port_unavailable 2, no_interface 2, meter_silent 3, transfer_failed 3,
+//   differences 4, file_error 5, record_failed 6, interrupted 128 + the
+//   signal's number.
 using CliOutcome = JobOutcome;
 
 QString outcomeName(CliOutcome outcome);

@@ -128,6 +128,7 @@ void CliSession::bind(UnitJob& job)
     });
     connect(job_, &UnitJob::readingPrompted, this, &CliSession::readingPrompted);
     connect(job_, &UnitJob::readingNeeded, this, [this] { askForReading(); });
+    connect(job_, &UnitJob::readingRefused, this, &CliSession::readingRefused);
     connect(job_, &UnitJob::finished, this, &CliSession::jobFinished);
     if (env_.input) {
         connect(env_.input, &ReadingInput::lineEntered, this, &CliSession::readingLine);
@@ -163,6 +164,7 @@ void CliSession::readingPrompted(RunPhase step)
     const QString& title = instructions.first();
     if (!given.isEmpty()) {
         result_.details << QCoreApplication::translate("CliSession", "%1: Anzeigewert %2").arg(title, given);
+        readingTyped_ = false;
         job_->supplyReading(given);
         return;
     }
@@ -219,7 +221,41 @@ void CliSession::readingLine(const QString& line)
         return;
     }
     result_.details << QCoreApplication::translate("CliSession", "Anzeigewert %1").arg(reading);
+    readingTyped_ = true;
     job_->supplyReading(reading);
+}
+
+void CliSession::readingRefused(const ReadingRefusal& refusal)
+{
+    if (finished_)
+        return;
+    const QString line = WizardPresenter::refusedReadingLine(refusal);
+    // Both go on from the event loop, not from inside the step that refused.
+    if (readingTyped_ && env_.input && env_.inputIsTerminal) {
+        // The same step asks again, saying what it expects.
+        result_.details << line;
+        if (env_.prompt) {
+            *env_.prompt << line << '\n' << QCoreApplication::translate("CliSession", "Anzeige: ");
+            env_.prompt->flush();
+        }
+        waitingForLine_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (waitingForLine_ && !finished_)
+                    env_.input->requestLine();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // Nobody to ask: the words before are written back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, refusal] {
+            if (!finished_ && job_)
+                job_->abandonCalibration({CliOutcome::ReadingRefused, readingRefusedFact(refusal)});
+        },
+        Qt::QueuedConnection);
 }
 
 void CliSession::inputEnded()

@@ -49,6 +49,10 @@ public:
         ReadingInput* input = nullptr;
         // Prompts and the calibration's instructions go here (the terminal).
         QTextStream* prompt = nullptr;
+        // `input` is a terminal: a refused reading is asked again there;
+        // otherwise it ends the run (reading_refused), as one given as an
+        // option does.
+        bool inputIsTerminal = false;
     };
 
     CliSession(CliOptions options, Environment environment, QObject* parent = nullptr);
@@ -83,6 +87,7 @@ private:
     void readingPrompted(RunPhase step);
     void askForReading();
     void readingLine(const QString& line);
+    void readingRefused(const ReadingRefusal& refusal);
     void inputEnded();
     JobEnd reportUnit(const ParameterWords& words, const MeterConfiguration& configuration);
     void reportWithoutUnit();
@@ -99,6 +104,7 @@ private:
     UnitJob* job_ = nullptr; // ownJob_, or the job followed until it finished
     bool finished_ = false;
     bool waitingForLine_ = false;
+    bool readingTyped_ = false; // the last reading came from `input`
 };
 
 // The options of the job a command runs.

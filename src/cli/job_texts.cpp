@@ -118,6 +118,8 @@ QString causeHint(const JobVerdict& v, const CliOptions& o)
         return c.args.at(2).toBool() ? restoreHint(o) : Texts::tr("Den Befehl wiederholen.");
     if (is(JobFacts::CalibrationInterrupted))
         return Texts::tr("Bitte calibrate wiederholen.");
+    if (is(JobFacts::ReadingRefused))
+        return Texts::tr("Bitte calibrate wiederholen und den Anzeigewert so angeben, wie das Messgerät ihn zeigt.");
     // The command line's own causes (calibration readings, the report)
     // carry their sentences.
     if (is(RecordFacts::Text) && c.args.size() > 1)

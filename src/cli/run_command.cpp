@@ -92,7 +92,7 @@ int runCliCommand(const CliOptions& given, QTextStream& out, QTextStream& err)
     } else {
         RealClock clock;
         DescriptorReadingInput input(0);
-        CliSession session(options, {&clock, nullptr, &input, &err});
+        CliSession session(options, {&clock, nullptr, &input, &err, standardStreamIsTerminal(StandardStream::Input)});
         RunProgress progress(clock, err,
                              {options.verbose, !options.noProgress && !options.quiet && standardErrorIsTerminal()});
         QObject::connect(&session, &CliSession::progressed, &progress, &RunProgress::progressed);

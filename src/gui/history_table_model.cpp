@@ -14,6 +14,7 @@ QString resultLabel(const QString& result)
         {"differences", QT_TRANSLATE_NOOP("HistoryTableModel", "Abweichungen")},
         {"usage_error", QT_TRANSLATE_NOOP("HistoryTableModel", "Aufruffehler")},
         {"reading_missing", QT_TRANSLATE_NOOP("HistoryTableModel", "Anzeigewert fehlt")},
+        {"reading_refused", QT_TRANSLATE_NOOP("HistoryTableModel", "Anzeigewert abgelehnt")},
         {"port_unavailable", QT_TRANSLATE_NOOP("HistoryTableModel", "Port nicht verfügbar")},
         {"no_interface", QT_TRANSLATE_NOOP("HistoryTableModel", "kein Interface")},
         {"meter_silent", QT_TRANSLATE_NOOP("HistoryTableModel", "Gerät antwortet nicht")},

@@ -1,7 +1,7 @@
 #include "presentation/job_texts.h"
 
 #include "platform/files.h"
-
+#include "presentation/wizard_presenter.h"
 #include "production/unit_job.h"
 #include "production/words_backup.h"
 
@@ -109,5 +109,7 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
             .arg(signalName(c.args.at(0).toInt()), holdsText(text(1)));
     if (is(JobFacts::CalibrationInterrupted))
         return Texts::tr("Kalibrierung durch %1 abgebrochen").arg(signalName(c.args.at(0).toInt()));
+    if (const std::optional<ReadingRefusal> refusal = readingRefusalOf(c))
+        return WizardPresenter::refusedReadingLine(*refusal);
     return QString();
 }

@@ -81,11 +81,35 @@ QString WizardPresenter::successLine(ProgrammingTask task)
     return QCoreApplication::translate("WizardPresenter", "Daten... O.K.");
 }
 
+QString WizardPresenter::refusedReadingLine(const ReadingRefusal& r)
+{
+    const QString range =
+        r.fits.maximum
+            ? QCoreApplication::translate("WizardPresenter", "von %1 bis %2").arg(r.fits.minimum).arg(*r.fits.maximum)
+            : QCoreApplication::translate("WizardPresenter", "ab %1").arg(r.fits.minimum);
+    switch (r.step) {
+    case CalibrationStep::Offset:
+        return QCoreApplication::translate("WizardPresenter",
+                                           "Anzeigewert %1 nicht möglich: beim Offset-Abgleich wird ein Wert %2 "
+                                           "erwartet (die Anzeige bei Eingang null)")
+            .arg(r.reading)
+            .arg(range);
+    case CalibrationStep::Gain:
+        break;
+    }
+    return QCoreApplication::translate("WizardPresenter",
+                                       "Anzeigewert %1 nicht möglich: beim Verstärkungs-Abgleich wird ein Wert %2 "
+                                       "erwartet (die Anzeige des Kalibriersignals, ideal 2000)")
+        .arg(r.reading)
+        .arg(range);
+}
+
 WizardPresenter::WizardPresenter(ProgrammingSequence& sequence, QObject* parent) : QObject(parent), sequence_(sequence)
 {
     connect(&sequence_, &ProgrammingSequence::phaseChanged, this, &WizardPresenter::onPhase);
     connect(&sequence_, &ProgrammingSequence::transferJudged, this, &WizardPresenter::onJudged);
     connect(&sequence_, &ProgrammingSequence::readingAccepted, this, &WizardPresenter::onReadingAccepted);
+    connect(&sequence_, &ProgrammingSequence::readingRefused, this, &WizardPresenter::onReadingRefused);
     connect(&sequence_, &ProgrammingSequence::conversionFailed, this, &WizardPresenter::errorRaised);
     connect(&sequence_, &ProgrammingSequence::settled, this, &WizardPresenter::settled);
     connect(&sequence_, &ProgrammingSequence::finished, this, [this](const RunReport& report) {
@@ -341,6 +365,18 @@ void WizardPresenter::onReadingAccepted(qint64 reading)
     c.fertig = false;
     c.ok = true;
     c.focus = Focus::Ok;
+    setControls(c);
+}
+
+void WizardPresenter::onReadingRefused(const ReadingRefusal& refusal)
+{
+    // The same step asks again; nothing is written.
+    appendInfo(refusedReadingLine(refusal));
+    emit beep();
+    RunControls c = controls_;
+    c.ok = false;
+    c.kalPan = c.anzeige = true;
+    c.focus = Focus::Anzeige;
     setControls(c);
 }
 

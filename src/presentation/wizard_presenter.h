@@ -48,7 +48,8 @@ public:
     void setStartGate(std::function<bool()> gate) { startGate_ = std::move(gate); }
     // A reading typed by the user (AnzeigeExit): a text that is no number
     // appends "Eingabefehler" and counts as 0. Only while a reading is asked
-    // for.
+    // for. A reading the step refuses appends what the step expects, beeps
+    // and asks again (no "OK" until a reading is taken).
     void takeReading(const QString& text);
     // "OK": confirms the last reading and writes.
     void confirmReading();
@@ -75,6 +76,9 @@ public:
     static QString writeLine(const QString& port);
     // The line that tells a successful end of `task`.
     static QString successLine(ProgrammingTask task);
+    // The line that refuses a calibration reading and says what the step
+    // expects.
+    static QString refusedReadingLine(const ReadingRefusal& refusal);
 
 signals:
     void infoCleared();
@@ -105,6 +109,7 @@ private:
     void onPhase(RunPhase from, RunPhase phase);
     void onJudged(TransferKind kind, const ReplyVerdict& verdict);
     void onReadingAccepted(qint64 reading);
+    void onReadingRefused(const ReadingRefusal& refusal);
     void showEnd(RunPhase from);
     void showFailure(RunPhase from);
     void showStopped();

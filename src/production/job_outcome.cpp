@@ -9,6 +9,8 @@ QString jobOutcomeName(JobOutcome outcome)
         return QStringLiteral("usage_error");
     case JobOutcome::ReadingMissing:
         return QStringLiteral("reading_missing");
+    case JobOutcome::ReadingRefused:
+        return QStringLiteral("reading_refused");
     case JobOutcome::PortUnavailable:
         return QStringLiteral("port_unavailable");
     case JobOutcome::NoInterface:

@@ -11,6 +11,7 @@ enum class JobOutcome {
     Ok,              // "ok"
     UsageError,      // "usage_error": the command line is wrong
     ReadingMissing,  // "reading_missing": a calibration reading never came
+    ReadingRefused,  // "reading_refused": a calibration reading's word would not fit
     PortUnavailable, // "port_unavailable": the port cannot be opened
     NoInterface,     // "no_interface": nothing echoes the start byte
     MeterSilent,     // "meter_silent": the interface answers, the meter does not

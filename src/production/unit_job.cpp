@@ -33,6 +33,27 @@ bool readsOnly(JobTask task)
 
 } // namespace
 
+RecordFact readingRefusedFact(const ReadingRefusal& r)
+{
+    return fact(JobFacts::ReadingRefused, {QLatin1String(calibrationStepName(r.step)), r.reading, r.fits.minimum,
+                                           r.fits.maximum ? QJsonValue(*r.fits.maximum) : QJsonValue()});
+}
+
+std::optional<ReadingRefusal> readingRefusalOf(const RecordFact& f)
+{
+    if (f.code != QLatin1String(JobFacts::ReadingRefused) || f.args.size() < 4)
+        return std::nullopt;
+    ReadingRefusal r;
+    r.step = f.args.at(0).toString() == QLatin1String(calibrationStepName(CalibrationStep::Gain))
+                 ? CalibrationStep::Gain
+                 : CalibrationStep::Offset;
+    r.reading = f.args.at(1).toInteger();
+    r.fits.minimum = f.args.at(2).toInteger();
+    if (!f.args.at(3).isNull())
+        r.fits.maximum = f.args.at(3).toInteger();
+    return r;
+}
+
 UnitJob::UnitJob(JobOptions options, Clock& clock, SimulatedInterface* simulated, QObject* parent)
     : QObject(parent), options_(std::move(options)), clock_(clock), givenSimulated_(simulated)
 {
@@ -244,6 +265,7 @@ bool UnitJob::buildPort()
     connect(run_.get(), &ProgrammingSequence::readingAccepted, this, [this](qint64 reading) {
         (run_->phase() == RunPhase::OffsetReading ? offsetReading_ : gainReading_) = reading;
     });
+    connect(run_.get(), &ProgrammingSequence::readingRefused, this, &UnitJob::readingRefused);
     connect(run_.get(), &ProgrammingSequence::conversionFailed, this, [this](const QString& message) {
         conclude(JobOutcome::FileError, fact(RecordFacts::ConversionFailed, {message}));
     });
@@ -487,7 +509,8 @@ void UnitJob::supplyReading(const QString& text)
         if (finished_)
             return;
         run_->supplyReading(ProgrammingSequence::parseReading(text).value_or(0));
-        run_->confirmReading();
+        if (run_->readingSupplied()) // not refused
+            run_->confirmReading();
     });
 }
 

@@ -99,6 +99,7 @@ struct UnitClaim {
 //         interrupted_at_once [signal, holds, wrote]  holds: unchanged, write_cut,
 //                                                    undo_cut, written
 //         calibration_interrupted [signal]
+//         reading_refused [step, reading, minimum, maximum] (readingRefusedFact)
 //         simulated_words_not_kept [file, error] (a run that went well, whose
 //                                                 simulated meter cannot keep its words)
 //         unit_held []                   (findUnit: the client holds the unit back)
@@ -139,11 +140,18 @@ inline constexpr const char* WordsBackupFailed = "words_backup_failed";
 inline constexpr const char* SettingsNotWritten = "settings_not_written";
 inline constexpr const char* InterruptedAtOnce = "interrupted_at_once";
 inline constexpr const char* CalibrationInterrupted = "calibration_interrupted";
+inline constexpr const char* ReadingRefused = "reading_refused";
 inline constexpr const char* SimulatedWordsNotKept = "simulated_words_not_kept";
 inline constexpr const char* UnitHeld = "unit_held";
 inline constexpr const char* UnitPassedBefore = "unit_passed_before";
 inline constexpr const char* SerialNotGiven = "serial_not_given";
 } // namespace JobFacts
+
+// A refused calibration reading as a cause: [step (calibrationStepName),
+// reading, minimum, maximum (null: none)], and back (nothing for another
+// fact).
+RecordFact readingRefusedFact(const ReadingRefusal& refusal);
+std::optional<ReadingRefusal> readingRefusalOf(const RecordFact& fact);
 
 // An end the client decides (a calibration without its reading, the
 // report of a unit read).
@@ -220,7 +228,9 @@ public:
     void start();
     // A calibration's reading as the meter shows it (the sequence's syntax;
     // text that is no number counts as 0, as in the window). Given after the
-    // run's timers have switched the meter.
+    // run's timers have switched the meter. A reading whose word would not
+    // fit is refused (readingRefused): the step waits for another reading or
+    // for abandonCalibration.
     void supplyReading(const QString& text);
     // The client has no reading: the calibration is undone, the job ends with `end`.
     void abandonCalibration(const JobEnd& end);
@@ -244,6 +254,7 @@ signals:
     // (unless a reading was supplied before).
     void readingPrompted(RunPhase step);
     void readingNeeded(RunPhase step);
+    void readingRefused(const ReadingRefusal& refusal);
     void recordOpened(qint64 id);
     // findUnit: a unit answered and was claimed; its serial and attempt.
     void unitFound(const QString& serial, int attempt);

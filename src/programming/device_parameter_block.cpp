@@ -66,6 +66,19 @@ qint32 GainFromReading(qint64 reading)
     return static_cast<qint32>(saturatingTrunc(gain));
 }
 
+ReadingRange fittingReadings(CalibrationStep step)
+{
+    switch (step) {
+    case CalibrationStep::Offset:
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case CalibrationStep::Gain:
+        // The least reading whose gain value, 16384000 / reading + 0.5 cut,
+        // stays below 65536.
+        return {251, std::nullopt};
+    }
+    return {};
+}
+
 void DeviceParameterBlock::InitializeParameterBlock()
 {
     words = ParameterWords{0, 0, 8192, 2048, 128, 0, 8192, 0, 0, 0, 0, 0, 0, 0, 0, 0};

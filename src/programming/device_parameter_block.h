@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 // Numbers of the sixteen parameter words of the meter.
 enum ParameterWord : int {
     OffsetWord = 0,          // zero offset reading of the calibration (signed)
@@ -41,6 +43,29 @@ quint16 truncToWord(double value);
 // Gain value of a gain reading: 1 for a reading of 0, otherwise
 // 2000 / reading * 8192 rounded as roundToWord does (but kept in full).
 qint32 GainFromReading(qint64 reading);
+
+// The two readings of a calibration.
+enum class CalibrationStep {
+    Offset, // the display at zero input: OffsetWord
+    Gain,   // the display with the calibration signal: GainWord
+};
+
+// The readings whose word fits its 16 bits, both ends included; no maximum:
+// every reading from the minimum up.
+struct ReadingRange {
+    qint64 minimum = 0;
+    std::optional<qint64> maximum;
+
+    bool contains(qint64 reading) const { return reading >= minimum && (!maximum || reading <= *maximum); }
+    friend bool operator==(const ReadingRange&, const ReadingRange&) = default;
+};
+
+// Offset: -32768..32767, the signed OffsetWord (a reading beyond it would
+// come back with another sign). Gain: 251 and up; 250 and below give a gain
+// value beyond 65535 (2000 / 250 * 8192 = 65536), 0 divides by zero, and a
+// negative reading gives a negative gain. Every reading in the range keeps
+// the arithmetic of ApplyOffsetReading and ApplyGainReading.
+ReadingRange fittingReadings(CalibrationStep step);
 
 // The meter's sixteen parameter words together with the calibration values of
 // the current program run. One block exists; the programming wizard holds it.

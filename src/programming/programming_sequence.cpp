@@ -113,7 +113,16 @@ void ProgrammingSequence::supplyReading(qint64 reading)
 {
     if (!readingRequested())
         return;
-    if (phase_ == RunPhase::OffsetReading) {
+    const CalibrationStep step = phase_ == RunPhase::OffsetReading ? CalibrationStep::Offset : CalibrationStep::Gain;
+    const ReadingRange fits = fittingReadings(step);
+    if (!fits.contains(reading)) {
+        // Its word would wrap: the step asks again, and OK has nothing to confirm.
+        qCDebug(lcProgramming) << "reading" << reading << "refused in" << runPhaseName(phase_);
+        readingTaken_ = false;
+        emit readingRefused({step, reading, fits});
+        return;
+    }
+    if (step == CalibrationStep::Offset) {
         block_.ApplyOffsetReading(reading);
         report_.offsetReading = reading;
     } else {
@@ -468,6 +477,17 @@ const char* runOutcomeName(RunOutcome outcome)
         return "cancelled";
     case RunOutcome::Interrupted:
         return "interrupted";
+    }
+    return "?";
+}
+
+const char* calibrationStepName(CalibrationStep step)
+{
+    switch (step) {
+    case CalibrationStep::Offset:
+        return "offset";
+    case CalibrationStep::Gain:
+        return "gain";
     }
     return "?";
 }

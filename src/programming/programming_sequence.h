@@ -63,6 +63,16 @@ enum class RunOutcome {
     Interrupted,    // interrupted at a safe point (see ProgrammingSequence::interrupt)
 };
 
+// A calibration reading the step did not take: its word would not fit (see
+// fittingReadings). The step waits for another reading.
+struct ReadingRefusal {
+    CalibrationStep step = CalibrationStep::Offset;
+    qint64 reading = 0;
+    ReadingRange fits;
+
+    friend bool operator==(const ReadingRefusal&, const ReadingRefusal&) = default;
+};
+
 // Everything a run did, as a value: what the clients show, log and record.
 struct RunReport {
     ProgrammingTask task = ProgrammingTask::Read;
@@ -137,9 +147,11 @@ public:
     // The first read. Only in phase Ready.
     void proceed();
     // A calibration reading (already rounded). Only in OffsetReading or
-    // GainReading; may be supplied again until it is confirmed. In the gain
-    // step the configuration is encoded: a conversion error is reported and
-    // the reading is not taken.
+    // GainReading; may be supplied again until it is confirmed. A reading
+    // whose word would not fit is refused (readingRefused), and an earlier
+    // reading of the step no longer counts. In the gain step the
+    // configuration is encoded: a conversion error is reported and the
+    // reading is not taken.
     void supplyReading(qint64 reading);
     // Confirms the last reading and writes. Only after a reading.
     void confirmReading();
@@ -185,6 +197,8 @@ signals:
     void transferJudged(TransferKind kind, const ReplyVerdict& verdict);
     // A calibration reading was taken (the value as the block uses it).
     void readingAccepted(qint64 reading);
+    // A calibration reading was refused: nothing of it reached the block.
+    void readingRefused(const ReadingRefusal& refusal);
     // A conversion error (a threshold that is not an integer) stopped a step:
     // its message.
     void conversionFailed(const QString& message);
@@ -229,3 +243,5 @@ private:
 const char* runPhaseName(RunPhase phase);
 const char* programmingTaskName(ProgrammingTask task);
 const char* runOutcomeName(RunOutcome outcome);
+// "offset", "gain".
+const char* calibrationStepName(CalibrationStep step);

@@ -19,7 +19,9 @@ struct Run {
     QString err;
 };
 
-Run runProgram(const QStringList& args, const QString& workDir, const QString& language = QStringLiteral("de"))
+// `input`: standard input, a pipe (no terminal), closed after it.
+Run runProgram(const QStringList& args, const QString& workDir, const QString& language = QStringLiteral("de"),
+               const QByteArray& input = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,6 +32,7 @@ Run runProgram(const QStringList& args, const QString& workDir, const QString& l
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(QMZ4824_PROGRAM), args);
+    p.write(input);
     p.closeWriteChannel(); // no terminal: a missing reading ends the run
     Run r;
     if (!p.waitForFinished(60000))
@@ -110,6 +113,53 @@ private slots:
         QVERIFY2(r.err.contains(errFragment), qPrintable(r.err));
         QVERIFY2(!r.err.contains(QStringLiteral("terminate")) && !r.err.contains(QStringLiteral("qt.qpa")),
                  qPrintable(r.err));
+    }
+
+    // Readings on standard input (no terminal) whose word would not fit:
+    // exit 1, the simulated meter holds its words before, nothing says the
+    // calibration succeeded, and the history records reading_refused.
+    void refusedReadingEndsWithTheUnitUnchanged_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("gain 198") << "de" << QByteArray("0\n198\n") << "ab 251"
+                                  << "erfolgreich";
+        QTest::newRow("gain 198, English") << "en" << QByteArray("0\n198\n") << "251 or more"
+                                           << "successfully";
+        QTest::newRow("gain negative") << "de" << QByteArray("3\n-2000\n") << "ab 251"
+                                       << "erfolgreich";
+        QTest::newRow("offset beyond") << "de" << QByteArray("32768\n1984\n") << "von -32768 bis 32767"
+                                       << "erfolgreich";
+    }
+    void refusedReadingEndsWithTheUnitUnchanged()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, success);
+        QTemporaryDir dir;
+        const QString port = QStringLiteral("sim:41"); // keeps its words between runs
+        const auto wordsOf = [&] {
+            const Run read = runProgram({"read", "--port", port, "--no-record", "--json"}, dir.path());
+            return QJsonDocument::fromJson(read.out).object().value("words").toArray();
+        };
+        const QJsonArray before = wordsOf();
+        QCOMPARE(before.size(), 16);
+        const QString db = dir.filePath("history.sqlite");
+
+        const Run r = runProgram({"calibrate", "--port", port, "--db", db}, dir.path(), language, typed);
+        QCOMPARE(r.exitCode, 1);
+        const QString all = QString::fromUtf8(r.out) + r.err;
+        QVERIFY2(all.contains(expected), qPrintable(all));
+        QVERIFY2(!all.contains(success), qPrintable(all));
+        QCOMPARE(wordsOf(), before);
+        const Run history = runProgram({"history", "--db", db, "--json"}, dir.path());
+        const QJsonObject record = QJsonDocument::fromJson(history.out).array().at(0).toObject();
+        QCOMPARE(record.value("command").toString(), QStringLiteral("calibrate"));
+        QCOMPARE(record.value("result").toString(), QStringLiteral("reading_refused"));
+        QCOMPARE(record.value("after"), QJsonValue(before));
     }
 
     // A file with equal scaling inputs cannot be verified or written, in

@@ -270,6 +270,78 @@ private slots:
         QCOMPARE(record.value("after"), record.value("before"));
     }
 
+    // A reading whose word would not fit, given as an option or typed where
+    // no terminal is: the run ends with reading_refused (exit 1), saying what
+    // was expected, and the unit gets its words before back; nothing tells a
+    // success.
+    void refusedReadingIsUndone_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("gain 198 typed") << QStringList{"0", "198"} << QStringList{} << QStringLiteral("ab 251");
+        QTest::newRow("gain 0 typed") << QStringList{"3", "0"} << QStringList{} << QStringLiteral("ab 251");
+        QTest::newRow("negative gain typed") << QStringList{"3", "-1984"} << QStringList{} << QStringLiteral("ab 251");
+        QTest::newRow("offset beyond typed")
+            << QStringList{"40000"} << QStringList{} << QStringLiteral("von -32768 bis 32767");
+        QTest::newRow("gain option") << QStringList{} << QStringList{"--offset-reading", "3", "--gain-reading", "198"}
+                                     << QStringLiteral("ab 251");
+        QTest::newRow("offset option") << QStringList{}
+                                       << QStringList{"--offset-reading", "-40000", "--gain-reading", "1984"}
+                                       << QStringLiteral("von -32768 bis 32767");
+    }
+    void refusedReadingIsUndone()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, options);
+        QFETCH(QString, expected);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        sim.setWords(MeterWords);
+        f.input.lines = typed;
+        const CliResult r = f.run(QStringList{"calibrate", "--port", "sim"} + options, &sim);
+        QCOMPARE(r.outcome, CliOutcome::ReadingRefused);
+        QCOMPARE(exitCode(r), 1);
+        QVERIFY2(r.message.startsWith(QStringLiteral("Anzeigewert ")) && r.message.contains(expected),
+                 qPrintable(r.message));
+        QVERIFY2(r.hint.contains(QStringLiteral("Wörter von vorher")), qPrintable(r.hint));
+        const QString all = r.message + r.hint + r.details.join(QLatin1Char('\n'));
+        QVERIFY2(!all.contains(QStringLiteral("erfolgreich")), qPrintable(all));
+        QCOMPARE(sim.words(), MeterWords);
+        QCOMPARE(*r.after, ParameterWords(MeterWords));
+        QVERIFY(!r.writeBroken);
+        const QJsonObject record = logRecord(r, QDateTime::currentDateTimeUtc());
+        QCOMPARE(record.value("result").toString(), QStringLiteral("reading_refused"));
+        QCOMPARE(record.value("after"), record.value("before"));
+    }
+
+    // On a terminal a refused reading is asked again with what the step
+    // expects; the reading that fits then goes on as usual.
+    void refusedReadingIsAskedAgainOnATerminal()
+    {
+        CliFixture f;
+        f.inputIsTerminal = true;
+        SimulatedInterface sim(f.clock);
+        f.input.lines = {"40000", "3", "198", "0", "1984"};
+        const CliResult r = f.run({"calibrate", "--port", "sim"}, &sim);
+        QCOMPARE(r.outcome, CliOutcome::Ok);
+        QCOMPARE(f.input.requests, 5);
+        QCOMPARE(countLinesWith(f.promptText, QStringLiteral("von -32768 bis 32767")), 1);
+        QCOMPARE(countLinesWith(f.promptText, QStringLiteral("ab 251")), 2);
+        QCOMPARE(sim.words()[OffsetWord], quint16(3));
+        QCOMPARE(sim.words()[GainWord], quint16(GainFromReading(1984)));
+        // A reading given as an option is not asked again, terminal or not.
+        CliFixture g;
+        g.inputIsTerminal = true;
+        SimulatedInterface other(g.clock);
+        other.setWords(MeterWords);
+        const CliResult given = g.run({"calibrate", "--port", "sim", "--offset-reading", "3", "--gain-reading", "0"},
+                                      &other);
+        QCOMPARE(given.outcome, CliOutcome::ReadingRefused);
+        QCOMPARE(g.input.requests, 0);
+        QCOMPARE(other.words(), MeterWords);
+    }
+
     // A termination signal at every stage of a write: the run stops at the
     // next safe point, the transfer under way is finished, nothing starts
     // after it, and the result tells what the unit holds, with the words

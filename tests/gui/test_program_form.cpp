@@ -212,7 +212,8 @@ private slots:
         QVERIFY(rig.visible("nochmalbutton") && !rig.visible("Fertigbutton"));
     }
 
-    // A reading taken by Enter or by leaving the field.
+    // A reading taken by Enter or by leaving the field; one whose word would
+    // not fit is refused with what the step expects, and the step asks again.
     void readingInput_data()
     {
         QTest::addColumn<bool>("byEnter");
@@ -244,12 +245,19 @@ private slots:
         QVERIFY(!rig.visible("Anzeige") && rig.visible("KalPan"));
         QVERIFY(rig.runTransfer());
         QCOMPARE(rig.control<QLabel>("Label1")->text(), QStringLiteral("Skalier-Abgleich"));
-        take(QStringLiteral("     "));
-        QCOMPARE(rig.infoLines().last(), QStringLiteral("Eingabefehler"));
-        QCOMPARE(rig.control<MaskedField>("Anzeige")->text(), QStringLiteral("    0"));
+        take(QStringLiteral("     ")); // no number: 0, no gain
+        const QStringList refused = rig.infoLines().mid(rig.infoLines().size() - 2);
+        QCOMPARE(refused.first(), QStringLiteral("Eingabefehler"));
+        QVERIFY2(refused.last().contains(QStringLiteral("Wert ab 251")), qPrintable(refused.last()));
+        QCOMPARE(beeps, 1);
+        QVERIFY(rig.visible("Anzeige") && !rig.visible("OKButton"));
+        take(QStringLiteral("  198"));
+        QVERIFY(rig.infoLines().last().startsWith(QStringLiteral("Anzeigewert 198 ")));
+        QVERIFY(!rig.visible("OKButton") && !rig.transfer->isVisible());
+        take(QStringLiteral(" 1984"));
         QVERIFY(rig.click("OKButton") && rig.runTransfer());
         QCOMPARE(rig.port.words()[OffsetWord], quint16(0xFFFC));
-        QCOMPARE(rig.port.words()[GainWord], quint16(1));
+        QCOMPARE(rig.port.words()[GainWord], quint16(8258));
         QVERIFY(!rig.visible("KalPan") && rig.visible("Fertigbutton"));
     }
 

@@ -284,8 +284,7 @@ private slots:
         QCOMPARE(rig.beeps, 0);
     }
 
-    // Readings as typed: blanks are no number and count as 0; a gain of 0
-    // gives GainWord 1.
+    // Readings as typed: blanks are no number and count as 0.
     void readings_data()
     {
         QTest::addColumn<QString>("offsetText");
@@ -296,9 +295,9 @@ private slots:
         QTest::newRow("negative offset") << "   -4"
                                          << " 2000" << quint16(0xFFFC) << quint16(8192) << 0;
         QTest::newRow("blanks") << "     "
-                                << "     " << quint16(0) << quint16(1) << 2;
-        QTest::newRow("gain 0") << "    0"
-                                << "    0" << quint16(0) << quint16(1) << 0;
+                                << " 2000" << quint16(0) << quint16(8192) << 1;
+        QTest::newRow("least gain") << "    0"
+                                    << "  251" << quint16(0) << quint16(65275) << 0;
         QTest::newRow("rounded half to even") << "  2,5"
                                               << "1984,5" << quint16(2) << quint16(8258) << 0;
     }
@@ -318,6 +317,54 @@ private slots:
         QTEST(rig.port.words()[OffsetWord], "offsetWord");
         QTEST(rig.port.words()[GainWord], "gainWord");
         QCOMPARE(errorsSeen, inputErrors);
+    }
+
+    // A reading whose word would not fit is refused with what the step
+    // expects and a beep; the same step asks again, "OK" writes nothing until
+    // a reading fits, and the next one that fits goes on as usual.
+    void refusedReadingIsAskedAgain_data()
+    {
+        QTest::addColumn<bool>("offsetStep");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("offset above") << true << "40000" << QStringLiteral("Wert von -32768 bis 32767");
+        QTest::newRow("offset below") << true << "-32769" << QStringLiteral("Wert von -32768 bis 32767");
+        QTest::newRow("gain 198") << false << "  198" << QStringLiteral("Wert ab 251");
+        QTest::newRow("gain 0") << false << "    0" << QStringLiteral("Wert ab 251");
+        QTest::newRow("gain negative") << false << "-1984" << QStringLiteral("Wert ab 251");
+        QTest::newRow("gain no number") << false << "     " << QStringLiteral("Wert ab 251");
+    }
+    void refusedReadingIsAskedAgain()
+    {
+        QFETCH(bool, offsetStep);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        Rig rig;
+        rig.open(ProgrammingTask::Calibrate);
+        QVERIFY(rig.readAndWrite());
+        if (!offsetStep)
+            QVERIFY(rig.confirm(QStringLiteral("    3")));
+        const RunControls asked = rig.controls();
+        const int transfers = rig.transfers;
+        // A reading taken before no longer counts either.
+        rig.run.takeReading(offsetStep ? QStringLiteral("    5") : QStringLiteral(" 2000"));
+        QVERIFY(rig.controls().ok);
+        rig.run.takeReading(typed);
+        QVERIFY2(rig.info().last().contains(expected), qPrintable(rig.info().last()));
+        QVERIFY(rig.info().last().startsWith(QStringLiteral("Anzeigewert ")));
+        QCOMPARE(rig.beeps, 1);
+        QCOMPARE(rig.controls(), asked);
+        QCOMPARE(rig.controls().focus, RunControls::Focus::Anzeige);
+        rig.run.confirmReading();
+        QVERIFY(!rig.transferRunning());
+        QCOMPARE(rig.transfers, transfers);
+        QCOMPARE(rig.run.phase(), offsetStep ? RunPhase::OffsetReading : RunPhase::GainReading);
+        if (offsetStep)
+            QVERIFY(rig.confirm(QStringLiteral("   -2")));
+        QVERIFY(rig.confirm(QStringLiteral(" 1990")));
+        QCOMPARE(rig.outcomes, QList<RunOutcome>{RunOutcome::Succeeded});
+        QCOMPARE(rig.port.words()[OffsetWord], quint16(offsetStep ? 0xFFFE : 3));
+        QCOMPARE(rig.port.words()[GainWord], quint16(GainFromReading(1990)));
     }
 
     void unparsedReadingCountsAsZeroAndCanBeTakenAgain()

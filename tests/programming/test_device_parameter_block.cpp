@@ -24,6 +24,8 @@ DeviceParameterBlock filledBlock(quint16 value)
 
 } // namespace
 
+Q_DECLARE_METATYPE(CalibrationStep)
+
 class TestDeviceParameterBlock : public QObject {
     Q_OBJECT
 private slots:
@@ -218,6 +220,61 @@ private slots:
         QCOMPARE(b[OffsetWord], quint16(0xFFFD));
         QCOMPARE(b[ConfiguredWord], quint16(1)); // the configuration was encoded
         QCOMPARE(b[ReservedWord], quint16(0x7777));
+    }
+
+    // The readings whose word fits its 16 bits, at their limits and around
+    // them: a reading that fits gives the words it always gave; the others
+    // are outside fittingReadings.
+    void readingLimits_data()
+    {
+        QTest::addColumn<CalibrationStep>("step");
+        QTest::addColumn<qint64>("reading");
+        QTest::addColumn<int>("word"); // OffsetWord or GainWord; -1: refused
+        const auto offset = CalibrationStep::Offset;
+        const auto gain = CalibrationStep::Gain;
+        QTest::newRow("offset least") << offset << qint64(-32768) << 0x8000;
+        QTest::newRow("offset -1") << offset << qint64(-1) << 0xFFFF;
+        QTest::newRow("offset 0") << offset << qint64(0) << 0;
+        QTest::newRow("offset greatest") << offset << qint64(32767) << 0x7FFF;
+        QTest::newRow("offset below") << offset << qint64(-32769) << -1;
+        QTest::newRow("offset above") << offset << qint64(32768) << -1;
+        QTest::newRow("offset 70000") << offset << qint64(70000) << -1;
+        QTest::newRow("offset least 64-bit") << offset << std::numeric_limits<qint64>::min() << -1;
+        QTest::newRow("gain least") << gain << qint64(251) << 65275;
+        QTest::newRow("gain 252") << gain << qint64(252) << 65016;
+        QTest::newRow("gain 1984") << gain << qint64(1984) << 8258;
+        QTest::newRow("gain 2000") << gain << qint64(2000) << 8192;
+        QTest::newRow("gain 9999") << gain << qint64(9999) << 1639;
+        QTest::newRow("gain last of 1") << gain << qint64(32768000) << 1;
+        QTest::newRow("gain beyond it") << gain << qint64(32768001) << 0;
+        QTest::newRow("gain greatest 64-bit") << gain << std::numeric_limits<qint64>::max() << 0;
+        QTest::newRow("gain 250 would wrap") << gain << qint64(250) << -1;
+        QTest::newRow("gain 198") << gain << qint64(198) << -1;
+        QTest::newRow("gain 1") << gain << qint64(1) << -1;
+        QTest::newRow("gain 0") << gain << qint64(0) << -1;
+        QTest::newRow("gain -1") << gain << qint64(-1) << -1;
+        QTest::newRow("gain -1984") << gain << qint64(-1984) << -1;
+        QTest::newRow("gain least 64-bit") << gain << std::numeric_limits<qint64>::min() << -1;
+    }
+    void readingLimits()
+    {
+        QFETCH(CalibrationStep, step);
+        QFETCH(qint64, reading);
+        QFETCH(int, word);
+        QCOMPARE(fittingReadings(step).contains(reading), word >= 0);
+        if (word < 0)
+            return;
+        DeviceParameterBlock b = filledBlock(0x7777);
+        if (step == CalibrationStep::Offset) {
+            b.ApplyOffsetReading(reading);
+            QCOMPARE(int(b[OffsetWord]), word);
+            QCOMPARE(int(b.LastOffsetReading), word);
+        } else {
+            b.ApplyOffsetReading(-3);
+            b.ApplyGainReading(reading, configWith(-500, 2000, QStringLiteral(" 1000"), QStringLiteral(" 1000")));
+            QCOMPARE(int(b[GainWord]), word);
+            QCOMPARE(b.LastGain, word); // the full value fits the word
+        }
     }
 
     void offsetReadingKeepsLow16Bits()

@@ -60,15 +60,16 @@ struct Rig {
     }
 
     // Steps the clock a millisecond at a time until `done`, supplying and
-    // confirming a reading whenever one is asked for and the meter shows it.
+    // confirming a reading (offset 3, gain 1984) whenever one is asked for
+    // and the meter shows it.
     template <typename Done>
-    bool stepUntil(Done done, qint64 reading = 3)
+    bool stepUntil(Done done)
     {
         for (int i = 0; i < 100000; ++i) {
             if (done())
                 return true;
             if (seq.readingRequested() && !seq.timersPending()) {
-                seq.supplyReading(reading);
+                seq.supplyReading(seq.phase() == RunPhase::OffsetReading ? 3 : 1984);
                 seq.confirmReading();
             } else {
                 clock.advance(1);
@@ -413,6 +414,58 @@ private slots:
         bad.seq.confirmReading();
         QCOMPARE(bad.seq.phase(), RunPhase::GainReading);
         QVERIFY(bad.reports.isEmpty());
+    }
+
+    // A reading whose word would not fit is refused as a fact (the step, the
+    // reading, the readings that fit): the block keeps what it had, an
+    // earlier reading of the step no longer counts, and the step waits for
+    // another reading.
+    void refusedReadings()
+    {
+        Rig rig;
+        QList<ReadingRefusal> refused;
+        QObject::connect(&rig.seq, &ProgrammingSequence::readingRefused, &rig.seq,
+                         [&](const ReadingRefusal& r) { refused << r; });
+        rig.seq.start(ProgrammingTask::Calibrate);
+        rig.seq.proceed();
+        QVERIFY(rig.stepUntil([&] { return rig.seq.readingRequested() && !rig.seq.timersPending(); }));
+        QCOMPARE(rig.seq.phase(), RunPhase::OffsetReading);
+        rig.seq.supplyReading(5);
+        rig.seq.supplyReading(32768);
+        QCOMPARE(refused, (QList<ReadingRefusal>{{CalibrationStep::Offset, 32768, {-32768, 32767}}}));
+        QVERIFY(!rig.seq.readingSupplied());
+        QCOMPARE(rig.seq.block()[OffsetWord], quint16(5));
+        rig.seq.confirmReading(); // the 5 no longer counts
+        QCOMPARE(rig.seq.phase(), RunPhase::OffsetReading);
+        rig.seq.supplyReading(-32768);
+        rig.seq.confirmReading();
+        QCOMPARE(rig.seq.phase(), RunPhase::OffsetWriting);
+
+        QVERIFY(rig.stepUntil([&] { return rig.seq.readingRequested() && !rig.seq.timersPending(); }));
+        QCOMPARE(rig.seq.phase(), RunPhase::GainReading);
+        const quint16 gainBefore = rig.seq.block()[GainWord];
+        refused.clear();
+        for (const qint64 reading : {198, 0, -1984, 250}) {
+            rig.seq.supplyReading(reading);
+            rig.seq.confirmReading();
+        }
+        QCOMPARE(refused.size(), 4);
+        for (const ReadingRefusal& r : refused) {
+            QCOMPARE(r.step, CalibrationStep::Gain);
+            QCOMPARE(r.fits, (ReadingRange{251, std::nullopt}));
+        }
+        QCOMPARE(refused.first().reading, qint64(198));
+        QCOMPARE(rig.seq.phase(), RunPhase::GainReading);
+        QCOMPARE(rig.seq.block()[GainWord], gainBefore);
+        QVERIFY(!rig.seq.report().gainReading);
+        rig.seq.supplyReading(251);
+        rig.seq.confirmReading();
+        rig.runToEnd();
+        QCOMPARE(rig.reports.size(), 1);
+        QCOMPARE(rig.reports.first().outcome, RunOutcome::Succeeded);
+        QCOMPARE(rig.port.words()[OffsetWord], quint16(0x8000));
+        QCOMPARE(rig.port.words()[GainWord], quint16(65275));
+        QCOMPARE(*rig.reports.first().gainReading, qint64(251));
     }
 
     // A threshold that is no integer abandons the parametrize task before

@@ -42,6 +42,7 @@ public:
 struct CliFixture {
     ManualClock clock;
     ScriptedInput input;
+    bool inputIsTerminal = false; // the scripted lines stand for a terminal
     QString promptText;
     QTextStream prompt{&promptText};
     QTemporaryDir dir;
@@ -77,7 +78,8 @@ struct CliFixture {
             r.message = p.error;
             return r;
         }
-        session = std::make_unique<CliSession>(*p.options, CliSession::Environment{&clock, simulated, &input, &prompt});
+        session = std::make_unique<CliSession>(*p.options, CliSession::Environment{&clock, simulated, &input, &prompt,
+                                                                                   inputIsTerminal});
         session->start();
         for (int i = 0; i < 100000 && !session->isFinished(); ++i) {
             if (clock.nextDue() < 0)
