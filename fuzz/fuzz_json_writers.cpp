@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     result.command = QStringLiteral("read");
     result.port = in.text(3);
     result.file = in.text(2);
-    result.outcome = CliOutcome(in.byteAt(12, 9) % 12);
+    result.outcome = CliOutcome(in.byteAt(12, 9) % 13);
     result.message = in.text(4);
     result.hint = in.text(1);
     result.details = in.text(5).split(QLatin1Char('\t'));

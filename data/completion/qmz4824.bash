@@ -20,7 +20,7 @@ _qmz4824_ports()
 _qmz4824_options()
 {
     local common="-v --verbose -q --quiet --json"
-    local unit="--port --trace --log --db --no-record --unit --operator --no-progress"
+    local unit="--port --trace --log --db --no-record --unit --operator --order --station --no-progress"
     case $1 in
         ports) echo "$common" ;;
         read) echo "$common $unit --events --base --out --words-out" ;;
@@ -28,7 +28,7 @@ _qmz4824_options()
         verify) echo "$common $unit --events" ;;
         calibrate) echo "$common $unit --offset-reading --gain-reading" ;;
         restore) echo "$common $unit --events --words --from-log --entry --record" ;;
-        station) echo "$common --port --log --db --no-record --unit --operator --no-progress --events --no-verify" ;;
+        station) echo "$common --port --log --db --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
         history) echo "$common --db --unit --since --station --result --csv --limit" ;;
         report) echo "$common $unit --record --pdf" ;;
     esac
@@ -75,18 +75,18 @@ _qmz4824()
             compopt -o filenames 2>/dev/null
             return
             ;;
-        --words-out | --words | --from-log | --log | --trace | --db)
-            [[ $prev == --words-out ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
+        --words-out | --words | --from-log | --log | --trace | --db | --serials)
+            [[ $prev == --words-out || $prev == --serials ]] && COMPREPLY=($(compgen -W "-" -- "$cur"))
             COMPREPLY+=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return
             ;;
         --result)
             COMPREPLY=($(compgen -W "ok usage_error reading_missing reading_refused port_unavailable no_interface meter_silent
-                transfer_failed differences file_error record_failed interrupted" -- "$cur"))
+                transfer_failed differences file_error record_failed interrupted refused" -- "$cur"))
             return
             ;;
-        --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --station | --limit)
+        --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --station | --limit | --order | --serial-from)
             return
             ;;
     esac

@@ -20,7 +20,7 @@ struct OutcomeEntry {
     int exitCode;
 };
 
-constexpr std::array<OutcomeEntry, 12> Outcomes{{
+constexpr std::array<OutcomeEntry, 13> Outcomes{{
     {CliOutcome::Ok, "ok", 0},
     {CliOutcome::UsageError, "usage_error", 1},
     {CliOutcome::ReadingMissing, "reading_missing", 1},
