@@ -99,6 +99,34 @@ Please check the connection to the database or choose another database under “
         <source>PDF-Dateien (*.pdf)</source>
         <translation>PDF files (*.pdf)</translation>
     </message>
+    <message>
+        <source>&amp;Etikett des Laufs drucken...</source>
+        <translation>Print &amp;label of the run...</translation>
+    </message>
+    <message>
+        <source>Etikett des Laufs als PDF &amp;speichern...</source>
+        <translation>&amp;Save label of the run as PDF...</translation>
+    </message>
+    <message>
+        <source>Etikettengröße</source>
+        <translation>Label size</translation>
+    </message>
+    <message>
+        <source>Breite x Höhe in mm (zum Beispiel 50x25):</source>
+        <translation>Width x height in mm (for example 50x25):</translation>
+    </message>
+    <message>
+        <source>„%1“ ist keine Etikettengröße: Breite x Höhe in mm, je Seite %2 bis %3.</source>
+        <translation>“%1” is no label size: width x height in mm, %2 to %3 a side.</translation>
+    </message>
+    <message>
+        <source>Der Eintrag %1 des Laufs kann nicht gelesen werden: %2</source>
+        <translation>The run’s entry %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>Etiketten&amp;größe...</source>
+        <translation>Label si&amp;ze...</translation>
+    </message>
 </context>
 <context>
     <name>CharacteristicCurve</name>
@@ -750,13 +778,28 @@ Environment:
         <translation>--trace, --log and --no-record exist for “report” only with --port</translation>
     </message>
     <message>
+        <source>%1 ist keine Etikettengröße (--size BREITExHÖHE in mm, je Seite %2 bis %3, zum Beispiel 50x25)</source>
+        <translation>%1 is no label size (--size WIDTHxHEIGHT in mm, %2 to %3 a side, for example 50x25)</translation>
+    </message>
+    <message>
+        <source>„label“ braucht --record NR</source>
+        <translation>“label” needs --record NO</translation>
+    </message>
+    <message>
+        <source>„label“ braucht --pdf DATEI</source>
+        <translation>“label” needs --pdf FILE</translation>
+    </message>
+    <message>
         <source>  report (F.dig | --port P | --record NR) --pdf DATEI [--json]
       einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in
       Worten, die 16 Parameterwörter und die Kennlinie; aus F.dig, aus dem
       Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus
       dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).
       Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig
-      ist. --pdf - schreibt das PDF auf die Standardausgabe.
+      ist. --pdf - schreibt das PDF auf die Standardausgabe. Oben steht das
+      Urteil über den Lauf des Eintrags (BESTANDEN oder NICHT BESTANDEN mit
+      Ursache und abweichenden Einstellungen); ein Bericht aus F.dig oder
+      einem Lesen hat keines.
 </source>
         <translation>  report (F.dig | --port P | --record NO) --pdf FILE [--json]
       write a unit report as PDF (one A4 page): the settings in words,
@@ -764,7 +807,23 @@ Environment:
       the unit on P (only read, nothing written; recorded) or from entry NO
       of the history (with the displayed values of a calibration). Needs no
       display; the file appears only when it is complete. --pdf - writes
-      the PDF to standard output.
+      the PDF to standard output. At the top stands the verdict on the
+      entry's run (PASSED, or FAILED with the cause and the differing
+      settings); a report of F.dig or of a read has none.
+</translation>
+    </message>
+    <message>
+        <source>  label --record NR --pdf DATEI [--size BxH] [--json]
+      das Etikett des Geräts aus dem Eintrag NR als PDF: Kennung, Datum,
+      Einstellungsdatei, Urteil und ein DataMatrix-Code mit
+      &quot;SN:&lt;Kennung&gt;;REC:&lt;NR&gt;&quot;. --size in mm (Vorgabe 50x25);
+      --pdf - schreibt auf die Standardausgabe.
+</source>
+        <translation>  label --record NO --pdf FILE [--size WxH] [--json]
+      write the label of the unit of entry NO as PDF: identity, date,
+      settings file, verdict and a DataMatrix code holding
+      &quot;SN:&lt;identity&gt;;REC:&lt;NO&gt;&quot;. --size in mm (default 50x25);
+      --pdf - writes to standard output.
 </translation>
     </message>
 </context>
@@ -818,16 +877,16 @@ Environment:
         <translation>read from the unit</translation>
     </message>
     <message>
-        <source>Eintrag %1 des Verlaufs enthält keine Wörter des Geräts (der Lauf endete vor dem Lesen)</source>
-        <translation>entry %1 of the history holds no words of the unit (the run ended before the read)</translation>
-    </message>
-    <message>
         <source>Eintrag %1 des Verlaufs (%2, %3)</source>
         <translation>entry %1 of the history (%2, %3)</translation>
     </message>
     <message>
         <source>wie der Lauf das Gerät hinterließ</source>
         <translation>as the run left the unit</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 des Verlaufs sagt nicht, welche Wörter das Gerät nach dem Lauf hält</source>
+        <translation>entry %1 of the history does not tell which words the unit holds after the run</translation>
     </message>
 </context>
 <context>
@@ -1234,6 +1293,18 @@ Display: </translation>
     <message>
         <source>Bitte calibrate wiederholen und den Anzeigewert so angeben, wie das Messgerät ihn zeigt.</source>
         <translation>Please repeat calibrate and give the displayed value as the meter shows it.</translation>
+    </message>
+    <message>
+        <source>„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Etikett geschrieben.</source>
+        <translation>“qmz4824 history” shows the entries with their numbers; no label was written.</translation>
+    </message>
+    <message>
+        <source>Etikett auf die Standardausgabe geschrieben</source>
+        <translation>Label written to standard output</translation>
+    </message>
+    <message>
+        <source>Etikett gespeichert in %1</source>
+        <translation>Label saved in %1</translation>
     </message>
 </context>
 <context>
@@ -1695,6 +1766,29 @@ This window will not appear again!</translation>
     <message>
         <source>Anzeigewert abgelehnt</source>
         <translation>Displayed value refused</translation>
+    </message>
+</context>
+<context>
+    <name>LabelPrinting</name>
+    <message>
+        <source>Geräteetikett QMZ 48x24</source>
+        <translation>Unit label QMZ 48x24</translation>
+    </message>
+    <message>
+        <source>Etikett drucken</source>
+        <translation>Print label</translation>
+    </message>
+    <message>
+        <source>Das Etikett kann nicht gedruckt werden.</source>
+        <translation>The label cannot be printed.</translation>
+    </message>
+    <message>
+        <source>Etikett als PDF speichern</source>
+        <translation>Save label as PDF</translation>
+    </message>
+    <message>
+        <source>PDF-Dateien (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
     </message>
 </context>
 <context>
@@ -2275,6 +2369,29 @@ Web: www.example.com</translation>
     <message>
         <source>der Ordner %1 besteht nicht</source>
         <translation>the folder %1 does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>RecordVerdict</name>
+    <message>
+        <source>Ergebnis „%1“</source>
+        <translation>result “%1”</translation>
+    </message>
+    <message>
+        <source>Geschrieben ohne Zurücklesen: nicht geprüft, ob das Gerät die Wörter hält</source>
+        <translation>Written without read-back: not checked whether the unit holds the words</translation>
+    </message>
+    <message>
+        <source>Der Eintrag enthält keine geschriebenen Wörter: nicht geprüft</source>
+        <translation>The entry holds no words written: not checked</translation>
+    </message>
+    <message>
+        <source>Der Lauf wurde nicht abgeschlossen (noch im Gange oder ohne Abschluss beendet)</source>
+        <translation>The run was not completed (still under way, or ended without completing)</translation>
+    </message>
+    <message>
+        <source>Der Lauf hat das Gerät nicht erreicht: %1</source>
+        <translation>The run never reached the unit: %1</translation>
     </message>
 </context>
 <context>
@@ -3560,6 +3677,41 @@ Web: www.example.com</translation>
     </message>
 </context>
 <context>
+    <name>UnitLabel</name>
+    <message>
+        <source>libzint hat keinen Speicher</source>
+        <translation>libzint has no memory</translation>
+    </message>
+    <message>
+        <source>ohne Kennung</source>
+        <translation>no identity</translation>
+    </message>
+    <message>
+        <source>Eintrag %1</source>
+        <translation>Entry %1</translation>
+    </message>
+    <message>
+        <source>nicht geprüft</source>
+        <translation>not tested</translation>
+    </message>
+    <message>
+        <source>Geräteetikett QMZ 48x24</source>
+        <translation>Unit label QMZ 48x24</translation>
+    </message>
+    <message>
+        <source>Das Etikett kann nicht geschrieben werden: %1</source>
+        <translation>The label cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>es kann nicht gezeichnet werden</source>
+        <translation>it cannot be drawn</translation>
+    </message>
+    <message>
+        <source>Das Etikett %1 kann nicht geschrieben werden: %2</source>
+        <translation>The label %1 cannot be written: %2</translation>
+    </message>
+</context>
+<context>
     <name>UnitReport</name>
     <message>
         <source>Offset (Abgleich)</source>
@@ -3704,6 +3856,26 @@ Web: www.example.com</translation>
     <message>
         <source>Der Bericht %1 kann nicht geschrieben werden: %2</source>
         <translation>The report %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>BESTANDEN</source>
+        <translation>PASSED</translation>
+    </message>
+    <message>
+        <source>NICHT BESTANDEN</source>
+        <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>%1 – abweichend: %2</source>
+        <translation>%1 – differing: %2</translation>
+    </message>
+    <message>
+        <source>keine: der Lauf hat das Gerät nicht erreicht</source>
+        <translation>none: the run never reached the unit</translation>
+    </message>
+    <message>
+        <source>%1 (Soll: %2)</source>
+        <translation>%1 (expected: %2)</translation>
     </message>
 </context>
 <context>

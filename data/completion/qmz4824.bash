@@ -31,6 +31,7 @@ _qmz4824_options()
         station) echo "$common --port --log --db --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
         history) echo "$common --db --unit --since --station --result --csv --limit" ;;
         report) echo "$common $unit --record --pdf" ;;
+        label) echo "$common --db --unit --record --pdf --size" ;;
     esac
 }
 
@@ -47,12 +48,12 @@ _qmz4824()
     fi
     local _qmz4824_program=${words[0]}
 
-    local commands="ports read write verify calibrate restore history station report"
+    local commands="ports read write verify calibrate restore history station report label"
     local globals="-v --verbose -q --quiet --no-progress"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            ports | read | write | verify | calibrate | restore | history | station | report)
+            ports | read | write | verify | calibrate | restore | history | station | report | label)
                 command=${words[i]}
                 break
                 ;;
@@ -84,6 +85,10 @@ _qmz4824()
         --result)
             COMPREPLY=($(compgen -W "ok usage_error reading_missing reading_refused port_unavailable no_interface meter_silent
                 transfer_failed differences file_error record_failed interrupted refused" -- "$cur"))
+            return
+            ;;
+        --size)
+            COMPREPLY=($(compgen -W "50x25 62x29 57x32 40x20" -- "$cur"))
             return
             ;;
         --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --station | --limit | --order | --serial-from)

@@ -3,6 +3,7 @@
 #include "production/port_stack.h"
 
 #include "config/number_syntax.h"
+#include "report/unit_label.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 9> Commands{{
+constexpr std::array<CommandEntry, 10> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -25,6 +26,7 @@ constexpr std::array<CommandEntry, 9> Commands{{
     {CliCommand::History, "history"},
     {CliCommand::Station, "station"},
     {CliCommand::Report, "report"},
+    {CliCommand::Label, "label"},
 }};
 
 enum class Opt {
@@ -60,7 +62,8 @@ enum class Opt {
     SerialFrom,
     RequireSerial,
     NoRework,
-    Order
+    Order,
+    Size
 };
 
 struct OptionEntry {
@@ -69,7 +72,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 35> Options{{
+constexpr std::array<OptionEntry, 36> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -105,6 +108,7 @@ constexpr std::array<OptionEntry, 35> Options{{
     {Opt::RequireSerial, "--require-serial", false},
     {Opt::NoRework, "--no-rework", false},
     {Opt::Order, "--order", true},
+    {Opt::Size, "--size", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -118,7 +122,7 @@ const OptionEntry* optionNamed(const QString& name)
 // Whether the command takes the option.
 bool commandTakes(CliCommand command, Opt opt)
 {
-    const bool touches = command != CliCommand::Ports && command != CliCommand::History;
+    const bool touches = command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label;
     switch (opt) {
     case Opt::Json:
     case Opt::Verbose:
@@ -154,7 +158,9 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Events:
         return touches && command != CliCommand::Calibrate && command != CliCommand::Report;
     case Opt::Pdf:
-        return command == CliCommand::Report;
+        return command == CliCommand::Report || command == CliCommand::Label;
+    case Opt::Size:
+        return command == CliCommand::Label;
     case Opt::Base:
     case Opt::Out:
         return command == CliCommand::Read;
@@ -170,7 +176,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Entry:
         return command == CliCommand::Restore;
     case Opt::Record:
-        return command == CliCommand::Restore || command == CliCommand::Report;
+        return command == CliCommand::Restore || command == CliCommand::Report || command == CliCommand::Label;
     }
     return false;
 }
@@ -373,6 +379,18 @@ CliParse parseCommand(const QStringList& args)
         case Opt::Pdf:
             o.pdf = value;
             break;
+        case Opt::Size: {
+            const std::optional<QSizeF> size = parseLabelSize(value);
+            if (!size)
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 ist keine Etikettengröße (--size BREITExHÖHE in mm, "
+                                                           "je Seite %2 bis %3, zum Beispiel 50x25)")
+                                   .arg(quoted(value))
+                                   .arg(MinimumLabelSideMm)
+                                   .arg(MaximumLabelSideMm));
+            o.labelSize = *size;
+            break;
+        }
         case Opt::NoRecord:
             o.noRecord = true;
             break;
@@ -483,6 +501,12 @@ CliParse parseCommand(const QStringList& args)
             return failure(QCoreApplication::translate(
                 "CliOptions", "--trace, --log und --no-record gibt es bei „report“ nur mit --port"));
     }
+    if (o.command == CliCommand::Label) {
+        if (o.record <= 0)
+            return failure(QCoreApplication::translate("CliOptions", "„label“ braucht --record NR"));
+        if (o.pdf.isEmpty())
+            return failure(QCoreApplication::translate("CliOptions", "„label“ braucht --pdf DATEI"));
+    }
     if (o.touchesUnit() && o.port.isEmpty())
         return failure(
             QCoreApplication::translate("CliOptions", "„%1“ braucht --port (COM1, COM2, einen Gerätepfad oder sim)")
@@ -584,7 +608,16 @@ QString usageText()
                              "      Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus\n"
                              "      dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).\n"
                              "      Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig\n"
-                             "      ist. --pdf - schreibt das PDF auf die Standardausgabe.\n")
+                             "      ist. --pdf - schreibt das PDF auf die Standardausgabe. Oben steht das\n"
+                             "      Urteil über den Lauf des Eintrags (BESTANDEN oder NICHT BESTANDEN mit\n"
+                             "      Ursache und abweichenden Einstellungen); ein Bericht aus F.dig oder\n"
+                             "      einem Lesen hat keines.\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "  label --record NR --pdf DATEI [--size BxH] [--json]\n"
+                                         "      das Etikett des Geräts aus dem Eintrag NR als PDF: Kennung, Datum,\n"
+                                         "      Einstellungsdatei, Urteil und ein DataMatrix-Code mit\n"
+                                         "      \"SN:<Kennung>;REC:<NR>\". --size in mm (Vorgabe 50x25);\n"
+                                         "      --pdf - schreibt auf die Standardausgabe.\n")
            + QCoreApplication::translate(
                "CliOptions", "\n"
                              "Optionen:\n"

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station, Report };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station, Report, Label };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
@@ -41,8 +42,10 @@ struct CliOptions {
     QString fromLog;           // restore --from-log LOG: the words before of a record of LOG
     int entry = 0;             // restore --entry N: line N (1-based) of LOG; 0: the last record
     qint64 record = 0;         // restore --record ID: the words before of a record of the history;
-                               // report --record ID: the unit as that record leaves it
-    QString pdf;               // report --pdf FILE: the report as a PDF
+                               // report --record ID: the unit as that record leaves it;
+                               // label --record ID: the label of that record's unit
+    QString pdf;               // report, label --pdf FILE: the report, the label as a PDF
+    QSizeF labelSize{50, 25};  // label --size WxH: the label's size in mm
 
     // The history (commands that touch a unit record their run; history reads).
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
@@ -86,7 +89,7 @@ struct CliOptions {
     {
         if (command == CliCommand::Report)
             return !port.isEmpty();
-        return command != CliCommand::Ports && command != CliCommand::History;
+        return command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label;
     }
     // Whether it runs on several ports side by side (or is the station).
     bool isGang() const { return targets.size() > 1 || command == CliCommand::Station; }

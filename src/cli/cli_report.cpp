@@ -1,16 +1,13 @@
 #include "cli/cli_report.h"
 
 #include "config/number_syntax.h"
+#include "presentation/record_verdict.h"
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
-
-namespace {
-
-} // namespace
 
 UnitReport reportFrame(const QString& operatorName, const QString& unit)
 {
@@ -46,32 +43,35 @@ void reportFromUnit(UnitReport& report, const QString& port, const ParameterWord
 bool reportFromRecord(UnitReport& report, const RunRecord& record, const MeterConfiguration& base, bool operatorGiven,
                       QString* error)
 {
+    report.verdict = recordVerdict(record, base);
     const std::optional<ParameterWords> words = record.wordsAfter();
-    if (!words) {
+    const bool reached = !report.verdict || report.verdict->reachedUnit;
+    if (!words && reached) {
         if (error)
             *error = QCoreApplication::translate(
-                         "CliReport",
-                         "Eintrag %1 des Verlaufs enthält keine Wörter des Geräts (der Lauf endete vor dem Lesen)")
+                         "CliReport", "Eintrag %1 des Verlaufs sagt nicht, welche Wörter das Gerät nach dem Lauf hält")
                          .arg(record.id);
         return false;
     }
     MeterConfiguration decoded = base;
-    Feedback fb;
-    try {
-        DecodeParameterBlock(*words, decoded, fb);
-    } catch (const ConversionError&) {
-        // The test input of the base is a number; what was decoded stays.
+    if (words) {
+        Feedback fb;
+        try {
+            DecodeParameterBlock(*words, decoded, fb);
+        } catch (const ConversionError&) {
+            // The test input of the base is a number; what was decoded stays.
+        }
+        report.words = *words;
+        report.wordsSource = QCoreApplication::translate("CliReport", "wie der Lauf das Gerät hinterließ");
     }
     const QString when =
         record.started.isValid()
             ? QLocale(QLocale::German).toString(record.started.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
             : QString();
     report.configuration = decoded;
-    report.words = *words;
     report.source = QCoreApplication::translate("CliReport", "Eintrag %1 des Verlaufs (%2, %3)")
                         .arg(record.id)
                         .arg(record.identity.command, when);
-    report.wordsSource = QCoreApplication::translate("CliReport", "wie der Lauf das Gerät hinterließ");
     if (!record.identity.station.isEmpty())
         report.station = record.identity.station;
     if (report.unit.isEmpty())
@@ -82,4 +82,16 @@ bool reportFromRecord(UnitReport& report, const RunRecord& record, const MeterCo
         report.calibration = UnitReport::Calibration{record.ended.isValid() ? record.ended : record.started,
                                                      record.offsetReading, record.gainReading};
     return true;
+}
+
+UnitLabel labelFromRecord(const RunRecord& record, const MeterConfiguration& base, const QString& unit)
+{
+    UnitLabel label;
+    label.version = QStringLiteral(QMZ4824_VERSION);
+    label.serial = unit.isEmpty() ? record.identity.unit : unit;
+    label.date = record.ended.isValid() ? record.ended : record.started;
+    label.settingsFile = QFileInfo(record.identity.settingsFile).fileName();
+    label.verdict = recordVerdict(record, base);
+    label.record = record.id;
+    return label;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/unit_label.h"
 #include "report/unit_report.h"
 
 #include <optional>
@@ -24,7 +25,13 @@ void reportFromUnit(UnitReport& report, const QString& port, const ParameterWord
 
 // From a record of the history: the unit as the run left it, decoded onto
 // `base`, the record's station, operator and unit (--operator and --unit
-// win), and a calibration's readings and date. False with a German reason
-// when the record holds no words.
+// win), a calibration's readings and date, and the verdict on the run
+// (recordVerdict). A run that never reached the unit gives a report of its
+// verdict alone. False with a German reason when the record holds no words
+// of a unit it reached.
 bool reportFromRecord(UnitReport& report, const RunRecord& record, const MeterConfiguration& base, bool operatorGiven,
                       QString* error);
+
+// The label of a record's unit: its identity (or `unit`, --unit), the run's
+// end, the settings file's name, the verdict and the record's number.
+UnitLabel labelFromRecord(const RunRecord& record, const MeterConfiguration& base, const QString& unit);

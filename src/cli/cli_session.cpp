@@ -24,6 +24,14 @@ RecordFact cliFact(const QString& message, const QString& hint)
     return {QString::fromLatin1(RecordFacts::Text), {message, hint}};
 }
 
+// The verdict of the record a report or a label is made of, as a line of the
+// result's details.
+QString verdictDetail(const UnitVerdict& verdict)
+{
+    const QString line = verdictLine(verdict);
+    return line.isEmpty() ? verdictWord(verdict) : QStringLiteral("%1: %2").arg(verdictWord(verdict), line);
+}
+
 } // namespace
 
 JobOptions jobOptions(const CliOptions& o)
@@ -33,6 +41,7 @@ JobOptions jobOptions(const CliOptions& o)
     case CliCommand::Read:
     case CliCommand::Ports:
     case CliCommand::History:
+    case CliCommand::Label:
         j.task = JobTask::Read;
         break;
     case CliCommand::Verify:
@@ -97,6 +106,10 @@ void CliSession::start()
         return;
     if (options_.command == CliCommand::Report && options_.port.isEmpty()) {
         reportWithoutUnit();
+        return;
+    }
+    if (options_.command == CliCommand::Label) {
+        label();
         return;
     }
     ownJob_ = std::make_unique<UnitJob>(jobOptions(options_), *env_.clock, env_.simulated);
@@ -306,23 +319,17 @@ void CliSession::reportWithoutUnit()
     const MeterConfiguration base = settings.configuration;
     JobEnd end;
     if (options_.record > 0) {
-        const QString url = options_.db.isEmpty() ? configuredDatabaseUrl() : options_.db;
-        QString error;
-        const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
-        RecordStore store;
-        if (!target || !store.open(*target, &error)) {
-            JobVerdict v;
-            v.cause = {QString::fromLatin1(JobFacts::HistoryUnreachable), {error}};
-            const JobTexts t = jobVerdictTexts(v, options_);
-            fail(CliOutcome::RecordFailed, t.message, t.hint);
+        const std::optional<RunRecord> record = recordOfOptions();
+        if (!record)
             return;
-        }
-        const std::optional<RunRecord> record = store.record(options_.record, &error);
-        if (!record || !reportFromRecord(report, *record, base, !options_.operatorName.isEmpty(), &error)) {
+        QString error;
+        if (!reportFromRecord(report, *record, base, !options_.operatorName.isEmpty(), &error)) {
             fail(CliOutcome::FileError, error,
                  tr("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Bericht geschrieben."));
             return;
         }
+        if (report.verdict)
+            result_.details << verdictDetail(*report.verdict);
         if (report.calibration)
             result_.details << tr("mit den Anzeigewerten der Kalibrierung aus Eintrag %1").arg(options_.record);
         end = writeReport(report);
@@ -336,6 +343,60 @@ void CliSession::reportWithoutUnit()
         end = writeReport(report);
     }
     fail(end.outcome, end.cause.args.at(0).toString(), end.cause.args.at(1).toString());
+}
+
+std::optional<RunRecord> CliSession::recordOfOptions()
+{
+    const QString url = options_.db.isEmpty() ? configuredDatabaseUrl() : options_.db;
+    QString error;
+    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
+    RecordStore store;
+    if (!target || !store.open(*target, &error)) {
+        JobVerdict v;
+        v.cause = {QString::fromLatin1(JobFacts::HistoryUnreachable), {error}};
+        const JobTexts t = jobVerdictTexts(v, options_);
+        fail(CliOutcome::RecordFailed, t.message, t.hint);
+        return std::nullopt;
+    }
+    std::optional<RunRecord> record = store.record(options_.record, &error);
+    if (!record)
+        fail(CliOutcome::FileError, error,
+             options_.command == CliCommand::Label
+                 ? tr("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Etikett geschrieben.")
+                 : tr("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; es wurde kein Bericht geschrieben."));
+    return record;
+}
+
+// --- the label -----------------------------------------------------------------
+
+void CliSession::label()
+{
+    const std::optional<RunRecord> record = recordOfOptions();
+    if (!record)
+        return;
+    Feedback fb;
+    const UnitLabel label = labelFromRecord(*record, firstStartSettings(QStringLiteral("COM1"), fb).configuration,
+                                            options_.unit);
+    if (label.verdict)
+        result_.details << verdictDetail(*label.verdict);
+    result_.record = record->id;
+    QString error;
+    if (options_.pdf == QLatin1String("-")) {
+        standardOutputFile_ = unitLabelPdf(label, options_.labelSize, &error);
+        if (standardOutputFile_.isEmpty()) {
+            fail(CliOutcome::FileError, error);
+            return;
+        }
+        result_.pdf = options_.pdf;
+        fail(CliOutcome::Ok, tr("Etikett auf die Standardausgabe geschrieben"));
+        return;
+    }
+    if (!writeUnitLabelPdf(options_.pdf, label, options_.labelSize, &error)) {
+        fail(CliOutcome::FileError, error, tr("Bitte einen beschreibbaren Pfad für --pdf angeben."));
+        return;
+    }
+    result_.pdf = options_.pdf;
+    fail(CliOutcome::Ok, tr("Etikett gespeichert in %1").arg(options_.pdf));
 }
 
 JobEnd CliSession::writeReport(const UnitReport& report)

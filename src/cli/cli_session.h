@@ -92,6 +92,8 @@ private:
     JobEnd reportUnit(const ParameterWords& words, const MeterConfiguration& configuration);
     void reportWithoutUnit();
     JobEnd writeReport(const UnitReport& report);
+    std::optional<RunRecord> recordOfOptions();
+    void label();
     void jobFinished();
     void fail(CliOutcome outcome, const QString& message, const QString& hint = {});
     void finish();

@@ -124,7 +124,8 @@ QStringList commandFirst(const QStringList& args)
 bool paintsPages(const QStringList& args)
 {
     const QStringList command = commandFirst(args);
-    return !command.isEmpty() && command.constFirst() == QLatin1String("report");
+    return !command.isEmpty()
+           && (command.constFirst() == QLatin1String("report") || command.constFirst() == QLatin1String("label"));
 }
 
 std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out, QTextStream& err,

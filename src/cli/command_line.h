@@ -53,7 +53,7 @@ bool startsWindow(const QStringList& args);
 // "qmz4824 -v read ..." is "qmz4824 read -v ...".
 QStringList commandFirst(const QStringList& args);
 // True when these arguments (program name excluded) run a command that
-// draws pages (report): it needs a GUI application on the offscreen
+// draws pages (report, label): it needs a GUI application on the offscreen
 // platform, still without a display.
 bool paintsPages(const QStringList& args);
 

@@ -3,6 +3,7 @@
 #include "config/program_language.h"
 
 #include "config/number_syntax.h"
+#include "gui/label_printing.h"
 #include "gui/logging.h"
 #include "gui/plain_text.h"
 #include "gui/run_recorder.h"
@@ -35,6 +36,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -125,7 +128,8 @@ void Application::recordRuns()
     });
     QObject::connect(recorder_.get(), &RunRecorder::failed, mainWindow_,
                      [boxParent](const QString& message) { ShowErrorBox(boxParent(), message); });
-    QObject::connect(recorder_.get(), &RunRecorder::recorded, mainWindow_, [this] {
+    QObject::connect(recorder_.get(), &RunRecorder::recorded, mainWindow_, [this](qint64 id) {
+        lastRecordedRun_ = id;
         if (historyWindow_ && historyWindow_->isVisible())
             historyWindow_->reload();
     });
@@ -231,6 +235,79 @@ void Application::appendReportMenus()
     QAction* pdf = report->addAction(QCoreApplication::translate("Application", "Bericht als &PDF speichern..."));
     pdf->setObjectName(QStringLiteral("BerichtPdf1"));
     QObject::connect(pdf, &QAction::triggered, mainWindow_, [this] { saveReportPdf(); });
+    appendLabelEntries(*report);
+}
+
+void Application::appendLabelEntries(QMenu& menu)
+{
+    // After the report's entries: the label of the last wizard run, offered
+    // once a run has been recorded, and the label's size.
+    menu.addSeparator();
+    QAction* print = menu.addAction(QCoreApplication::translate("Application", "&Etikett des Laufs drucken..."));
+    print->setObjectName(QStringLiteral("EtikettDrucken1"));
+    QObject::connect(print, &QAction::triggered, mainWindow_, [this] { printRunLabel(); });
+    QAction* pdf = menu.addAction(
+        QCoreApplication::translate("Application", "Etikett des Laufs als PDF &speichern..."));
+    pdf->setObjectName(QStringLiteral("EtikettPdf1"));
+    QObject::connect(pdf, &QAction::triggered, mainWindow_, [this] { saveRunLabelPdf(); });
+    for (QAction* action : {print, pdf})
+        action->setEnabled(false);
+    QObject::connect(recorder_.get(), &RunRecorder::recorded, print, [print, pdf] {
+        print->setEnabled(true);
+        pdf->setEnabled(true);
+    });
+    QAction* size = menu.addAction(QCoreApplication::translate("Application", "Etiketten&größe..."));
+    size->setObjectName(QStringLiteral("EtikettGroesse1"));
+    QObject::connect(size, &QAction::triggered, mainWindow_, [this] {
+        const QSizeF now = labelSizeSetting();
+        bool ok = false;
+        const QString text = QInputDialog::getText(
+            mainWindow_, QCoreApplication::translate("Application", "Etikettengröße"),
+            QCoreApplication::translate("Application", "Breite x Höhe in mm (zum Beispiel 50x25):"), QLineEdit::Normal,
+            QStringLiteral("%1x%2").arg(now.width()).arg(now.height()), &ok);
+        if (!ok)
+            return;
+        const std::optional<QSizeF> chosen = parseLabelSize(text);
+        if (!chosen) {
+            ShowErrorBox(mainWindow_, QCoreApplication::translate("Application",
+                                                                  "„%1“ ist keine Etikettengröße: Breite x Höhe in mm, "
+                                                                  "je Seite %2 bis %3.")
+                                          .arg(text)
+                                          .arg(MinimumLabelSideMm)
+                                          .arg(MaximumLabelSideMm));
+            return;
+        }
+        storeLabelSizeSetting(*chosen);
+    });
+}
+
+std::optional<UnitLabel> Application::runLabel()
+{
+    if (!lastRecordedRun_)
+        return std::nullopt;
+    QString error;
+    RecordStore* store = history_.store(&error);
+    std::optional<RunRecord> record = store ? store->record(*lastRecordedRun_, &error) : std::nullopt;
+    if (!record) {
+        ShowErrorBox(mainWindow_, QCoreApplication::translate("Application",
+                                                              "Der Eintrag %1 des Laufs kann nicht gelesen werden: %2")
+                                      .arg(*lastRecordedRun_)
+                                      .arg(error));
+        return std::nullopt;
+    }
+    return unitLabelOfRecord(*record, mainWindow_->model());
+}
+
+void Application::printRunLabel()
+{
+    if (const std::optional<UnitLabel> label = runLabel())
+        printUnitLabel(mainWindow_, *label);
+}
+
+void Application::saveRunLabelPdf()
+{
+    if (const std::optional<UnitLabel> label = runLabel())
+        saveUnitLabelPdf(mainWindow_, *label);
 }
 
 UnitReport Application::windowReport() const

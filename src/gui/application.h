@@ -5,6 +5,7 @@
 #include "link/transfer_cycle.h"
 #include "presentation/wizard_presenter.h"
 #include "programming/programming_sequence.h"
+#include "report/unit_label.h"
 #include "report/unit_report.h"
 
 #include <QList>
@@ -12,8 +13,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Clock;
+class QMenu;
 class QWidget;
 class SerialPort;
 class DeviceComparison;
@@ -106,6 +109,11 @@ public:
     void saveReportPdf();
     // Writes the window's report as a PDF; false with a German reason.
     bool saveReportPdf(const QString& path, QString* error) const;
+    // The label of the last wizard run that was recorded (none before one
+    // was): "Etikett des Laufs drucken..." and "... als PDF speichern...".
+    std::optional<qint64> lastRecordedRun() const { return lastRecordedRun_; }
+    void printRunLabel();
+    void saveRunLabelPdf();
 
 private:
     void recordRuns();
@@ -113,6 +121,8 @@ private:
     void appendStationMenu();
     void appendManualEntry();
     void appendReportMenus();
+    void appendLabelEntries(QMenu& menu);
+    std::optional<UnitLabel> runLabel();
     void showModal(QWidget& window);
     template <class Window>
     Window& created(QPointer<Window>& window, Window* made);
@@ -127,6 +137,7 @@ private:
     HistoryDatabase history_;
     // After the presenter: it may stop a run the presenter has shown.
     std::unique_ptr<RunRecorder> recorder_;
+    std::optional<qint64> lastRecordedRun_;
     std::unique_ptr<DeviceComparison> comparison_;
     // The main window owns the others (Qt parent); the destructor deletes
     // them in the reverse order of their creation, the main window last.

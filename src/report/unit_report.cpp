@@ -16,6 +16,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStringList>
 
 #include <array>
 
@@ -29,6 +30,7 @@ QString tr(const char* text)
 constexpr double PageLeft = 20;
 constexpr double PageRight = 190;
 constexpr double ValueColumn = 68;
+constexpr double VerdictLeft = 118;
 
 // Millimetres on the page to the painter's device units.
 class PageScale {
@@ -55,7 +57,57 @@ QString orDash(const QString& text)
     return text.trimmed().isEmpty() ? QCoreApplication::translate("UnitReport", "nicht angegeben") : text;
 }
 
+const UnitVerdict::State Passed = UnitVerdict::State::Passed;
+
+// The verdict at the top right of the page, beside the title: the word in
+// white on green (passed) or red (failed, incomplete), the cause below it.
+void paintVerdictBand(QPainter& painter, const PageScale& mm, const UnitVerdict& verdict)
+{
+    const QRectF band = mm.rect(VerdictLeft, 9.5, PageRight - VerdictLeft, 19);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(verdict.passed() ? QColor(27, 122, 52) : QColor(190, 30, 30));
+    painter.drawRect(band);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::white);
+    QFont word = reportFont(verdict.passed() ? 20 : 16);
+    word.setBold(true);
+    painter.setFont(word);
+    const QString line = verdictLine(verdict);
+    const double wordHeight = line.isEmpty() ? 19 : 8.5;
+    painter.drawText(mm.rect(VerdictLeft + 2, 9.5, PageRight - VerdictLeft - 4, wordHeight), int(Qt::AlignCenter),
+                     verdictWord(verdict));
+    if (line.isEmpty())
+        return;
+    painter.setFont(reportFont(7.5));
+    const QRectF causeArea = mm.rect(VerdictLeft + 2, 18, PageRight - VerdictLeft - 4, 10);
+    painter.save();
+    painter.setClipRect(causeArea);
+    painter.drawText(causeArea, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), line);
+    painter.restore();
+}
+
 } // namespace
+
+QString verdictWord(const UnitVerdict& verdict)
+{
+    return verdict.state == Passed ? QCoreApplication::translate("UnitReport", "BESTANDEN")
+                                   : QCoreApplication::translate("UnitReport", "NICHT BESTANDEN");
+}
+
+QString verdictLine(const UnitVerdict& verdict)
+{
+    if (verdict.state == Passed)
+        return QString();
+    QString line = verdict.cause;
+    if (!verdict.settings.isEmpty()) {
+        QStringList names;
+        for (const SettingComparison& s : verdict.settings)
+            names << s.name;
+        line = QCoreApplication::translate("UnitReport", "%1 – abweichend: %2")
+                   .arg(line, names.join(QStringLiteral(", ")));
+    }
+    return line;
+}
 
 ParameterWords wordsOfConfiguration(const MeterConfiguration& c)
 {
@@ -142,6 +194,8 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
          QCoreApplication::translate("UnitReport", "QMZ4824 – Programmierung, Version %1").arg(report.version),
          Qt::AlignLeft | Qt::AlignVCenter, grey);
     rule(29.5);
+    if (report.verdict)
+        paintVerdictBand(painter, mm, *report.verdict);
 
     // Who, where, when.
     double y = 32;
@@ -160,8 +214,28 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
     // The configuration in words.
     heading(59, QCoreApplication::translate("UnitReport", "Konfiguration"));
     y = 66.5;
-    for (const SettingRow& setting : settingRows(report.configuration)) {
-        row(y, setting.name, setting.text);
+    const bool reached = !report.verdict || report.verdict->reachedUnit;
+    const QColor wrong(190, 30, 30);
+    if (!reached)
+        text(PageLeft, y, PageRight - PageLeft, 5, reportFont(9.5),
+             QCoreApplication::translate("UnitReport", "keine: der Lauf hat das Gerät nicht erreicht"));
+    for (const SettingRow& setting : reached ? settingRows(report.configuration) : QList<SettingRow>{}) {
+        // A setting the unit holds otherwise than it should: in red, with
+        // what it should hold.
+        const SettingComparison* differs = nullptr;
+        if (report.verdict)
+            for (const SettingComparison& c : report.verdict->settings)
+                if (c.key == setting.key)
+                    differs = &c;
+        if (differs) {
+            text(PageLeft, y, ValueColumn - PageLeft - 2, 5, reportFont(9.5), setting.name,
+                 Qt::AlignLeft | Qt::AlignVCenter, wrong);
+            text(ValueColumn, y, PageRight - ValueColumn, 5, reportFont(9.5),
+                 QCoreApplication::translate("UnitReport", "%1 (Soll: %2)").arg(setting.text, differs->window),
+                 Qt::AlignLeft | Qt::AlignVCenter, wrong);
+        } else {
+            row(y, setting.name, setting.text);
+        }
         y += 5;
     }
 
@@ -189,7 +263,10 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
          Qt::AlignRight | Qt::AlignVCenter, grey);
     const QFont mono = reportMonoFont(8.5);
     const QFont names = reportFont(8.5);
-    for (int w = 0; w < 16; ++w) {
+    if (!reached)
+        text(PageLeft, 144, PageRight - PageLeft, 5, reportFont(9.5),
+             QCoreApplication::translate("UnitReport", "keine: der Lauf hat das Gerät nicht erreicht"));
+    for (int w = 0; w < (reached ? 16 : 0); ++w) {
         const double left = w < 8 ? PageLeft : 108;
         const double top = 144 + (w % 8) * 4.8;
         const quint16 value = report.words[size_t(w)];
@@ -203,8 +280,9 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
     // The characteristic.
     heading(185, QCoreApplication::translate("UnitReport", "Kennlinie"));
     const QRectF area = reportCurveAreaMm();
-    paintCharacteristicCurve(painter, mm.rect(area.left(), area.top(), area.width(), area.height()),
-                             report.configuration);
+    if (reached)
+        paintCharacteristicCurve(painter, mm.rect(area.left(), area.top(), area.width(), area.height()),
+                                 report.configuration);
 
     rule(284);
     text(PageLeft, 285, PageRight - PageLeft, 4.5, reportFont(7.5),

@@ -2,6 +2,7 @@
 
 #include "config/meter_configuration.h"
 #include "link/transfer_frame.h"
+#include "presentation/unit_verdict.h"
 
 #include <QDateTime>
 #include <QRectF>
@@ -30,7 +31,17 @@ struct UnitReport {
         std::optional<qint64> gainReading;
     };
     std::optional<Calibration> calibration;
+    // The verdict on the run the report follows, stated at the top of the
+    // page; none for a report of a settings file or of a plain read. A unit
+    // the run never reached has no configuration, words or curve on the page.
+    std::optional<UnitVerdict> verdict;
 };
+
+// The verdict in one word, as the report and the label state it:
+// "BESTANDEN" or "NICHT BESTANDEN" (a failed and an incomplete run alike).
+QString verdictWord(const UnitVerdict& verdict);
+// The cause and the differing settings in one line ("" for a pass).
+QString verdictLine(const UnitVerdict& verdict);
 
 // The words a write of c would send to a unit that holds the initial values
 // of a calibration (its own calibration words stay on the unit). Throws

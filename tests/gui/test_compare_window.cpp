@@ -115,7 +115,9 @@ private slots:
         QStringList entries;
         for (QAction* a : child<QMenu>(p.main(), "Bericht1")->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(entries, (QStringList{"&Kennlinie...", "-", "Bericht &drucken...", "Bericht als &PDF speichern..."}));
+        QCOMPARE(entries, (QStringList{"&Kennlinie...", "-", "Bericht &drucken...", "Bericht als &PDF speichern...",
+                                       "-", "&Etikett des Laufs drucken...", "Etikett des Laufs als PDF &speichern...",
+                                       QString::fromUtf8("Etiketten&größe...")}));
     }
 
     // A file with equal scaling inputs in the window: no display range in the

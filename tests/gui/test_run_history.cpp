@@ -6,6 +6,7 @@
 #include "config/number_syntax.h"
 #include "database_fixture.h"
 #include "gui/history_database.h"
+#include "gui/label_printing.h"
 #include "gui/run_recorder.h"
 #include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
@@ -136,6 +137,9 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
     child<QAction>(p.main(), "Laden1")->trigger();
     QCOMPARE(p.main().settingsFile(), file);
     enterUnit(p, QStringLiteral("SN-4711"), QStringLiteral("Meyer"));
+    // The run's label is offered once a run is recorded.
+    QVERIFY(!child<QAction>(p.main(), "EtikettDrucken1")->isEnabled());
+    QVERIFY(!child<QAction>(p.main(), "EtikettPdf1")->isEnabled());
 
     p.clickMain(qPrintable(button));
     QVERIFY(p.clickWizard("weiterbutton"));
@@ -196,6 +200,23 @@ void TestRunHistory::wizardRunsLeaveCompleteRecords()
     QVERIFY(!r.writeBroken);
     QVERIFY(r.ended >= r.started);
     QVERIFY(p.errors.isEmpty());
+
+    // The label of the run: its unit, file and record. A read tests nothing;
+    // the wizard writes without reading back, which proves nothing either.
+    QVERIFY(child<QAction>(p.main(), "EtikettDrucken1")->isEnabled());
+    QVERIFY(child<QAction>(p.main(), "EtikettPdf1")->isEnabled());
+    QCOMPARE(p.app->lastRecordedRun(), std::optional<qint64>(r.id));
+    const UnitLabel label = unitLabelOfRecord(r, p.main().model());
+    QCOMPARE(label.serial, QStringLiteral("SN-4711"));
+    QCOMPARE(label.settingsFile, QStringLiteral("linie 7.dig"));
+    QCOMPARE(label.record, r.id);
+    if (command == QLatin1String("read")) {
+        QVERIFY(!label.verdict);
+    } else {
+        QVERIFY(label.verdict);
+        QCOMPARE(int(label.verdict->state), int(UnitVerdict::State::Incomplete));
+    }
+    QCOMPARE(labelSizeSetting(), defaultLabelSizeMm());
 
     // The unit was reached: the next run is not recorded under its name; the
     // operator stays.

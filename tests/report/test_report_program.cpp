@@ -1,7 +1,7 @@
 // The report command of the built program as a script runs it: no display,
 // the PDF's text (pdftotext) and its page as pixels (pdftoppm), the exit
 // codes of a file that cannot be read and of a unit that does not answer,
-// and no half PDF after a failure.
+// no half PDF after a failure, and the verdict a report of a record states.
 #include "config/settings_check.h"
 #include "config/settings_file.h"
 #include "report/characteristic_curve.h"
@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,10 +62,12 @@ QStringList unitLines()
             "device on", "signal on", "  800", "  750", "gwnorm", "+ / -", "",      "",      ""};
 }
 
-QString pdfText(const QString& pdf)
+// The PDF's text, in the page's columns (`layout`) or in reading order.
+QString pdfText(const QString& pdf, bool layout = true)
 {
-    const Run r = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")},
-                      QFileInfo(pdf).absolutePath(), false);
+    const QStringList args = layout ? QStringList{QStringLiteral("-layout"), pdf, QStringLiteral("-")}
+                                    : QStringList{pdf, QStringLiteral("-")};
+    const Run r = run(QStringLiteral("pdftotext"), args, QFileInfo(pdf).absolutePath(), false);
     return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
 }
 
@@ -78,6 +81,11 @@ QStringList filesIn(const QString& dir)
 
 class TestReportProgram : public QObject {
     Q_OBJECT
+    // The runs of the verdict's rows, each run once (a write takes seconds
+    // on the simulated meter) into one history: its arguments -> its record.
+    QTemporaryDir runs_;
+    QMap<QString, int> recorded_;
+
 private slots:
     void initTestCase()
     {
@@ -315,6 +323,74 @@ private slots:
                                      QStringLiteral("Abgleich am"), QStringLiteral("Anzeige Offset-Abgleich"),
                                      QStringLiteral("1987"), QString::fromUtf8("20 mA → Anzeige 100,0")})
             QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
+    }
+
+    // A report of a record states the run's verdict at the top: passed only
+    // for a write read back as written (or a verify that matched), failed
+    // with the cause and the differing settings, and that a run never
+    // reached its unit; a plain read has none.
+    void aRecordsReportStatesItsVerdict_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QList<QStringList>>("runs"); // the last one's record is reported
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        const QStringList write{"write", "unit.dig", "--port", "sim:31", "--unit", "SN-1"};
+        const QStringList verifyOther{"verify", "other.dig", "--port", "sim:31", "--unit", "SN-1"};
+        QTest::newRow("a good write") << "de" << QList<QStringList>{write} << QStringList{"BESTANDEN", "SN-1"}
+                                      << QStringList{"NICHT BESTANDEN"};
+        QTest::newRow("a verify that differs")
+            << "de" << QList<QStringList>{write, verifyOther}
+            << QStringList{"NICHT BESTANDEN", "abweichend: Schaltpunkt EIN", "80,0 (Soll: 90,0)"} << QStringList{};
+        QTest::newRow("a verify that matches")
+            << "de" << QList<QStringList>{write, {"verify", "unit.dig", "--port", "sim:31"}} << QStringList{"BESTANDEN"}
+            << QStringList{"NICHT BESTANDEN"};
+        QTest::newRow("a meter that is silent")
+            << "de" << QList<QStringList>{{"write", "unit.dig", "--port", "sim:32:absent"}}
+            << QStringList{"NICHT BESTANDEN", QString::fromUtf8("Der Lauf hat das Gerät nicht erreicht"),
+                           "keine: der Lauf hat"}
+            << QStringList{"Anzeige-Offset"};
+        QTest::newRow("a port that cannot be opened")
+            << "de" << QList<QStringList>{{"write", "unit.dig", "--port", "./ttyNone"}}
+            << QStringList{"NICHT BESTANDEN", QString::fromUtf8("nicht erreicht"), "ttyNone"} << QStringList{};
+        QTest::newRow("a plain read") << "de" << QList<QStringList>{{"read", "--port", "sim:31"}}
+                                      << QStringList{"Anzeige-Offset"} << QStringList{"BESTANDEN"};
+        QTest::newRow("a good write in English")
+            << "en" << QList<QStringList>{write} << QStringList{"PASSED"} << QStringList{"FAILED"};
+        QTest::newRow("a verify that differs in English")
+            << "en" << QList<QStringList>{write, verifyOther}
+            << QStringList{"FAILED", "differing: Switching point ON", "80,0 (expected: 90,0)"} << QStringList{"PASSED"};
+    }
+    void aRecordsReportStatesItsVerdict()
+    {
+        QFETCH(QString, language);
+        QFETCH(QList<QStringList>, runs);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        const QString dir = runs_.path();
+        writeSettingsFile(runs_.filePath("unit.dig"), unitLines());
+        QStringList other = unitLines();
+        other[12] = QStringLiteral("  900"); // contact ON at 90,0
+        writeSettingsFile(runs_.filePath("other.dig"), other);
+        const QString db = runs_.filePath("history.sqlite");
+        int record = 0;
+        for (const QStringList& args : runs) {
+            const QString key = args.join(QLatin1Char(' '));
+            if (!recorded_.contains(key)) {
+                const Run r = qmz(QStringList(args) << "--db" << db << "--json", dir);
+                recorded_[key] = QJsonDocument::fromJson(r.out).object().value("record").toInt();
+                QVERIFY2(recorded_[key] > 0, qPrintable(r.err));
+            }
+            record = recorded_[key];
+        }
+        const Run r = qmz({"report", "--record", QString::number(record), "--db", db, "--pdf", "run.pdf"}, dir,
+                          language);
+        QCOMPARE(r.exitCode, 0);
+        const QString text = pdfText(runs_.filePath("run.pdf"), false).simplified();
+        for (const QString& field : shown)
+            QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
+        for (const QString& field : notShown)
+            QVERIFY2(!text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
     }
 };
 
