@@ -2378,8 +2378,8 @@ Web: www.example.com</translation>
         <translation>result “%1”</translation>
     </message>
     <message>
-        <source>Geschrieben ohne Zurücklesen: nicht geprüft, ob das Gerät die Wörter hält</source>
-        <translation>Written without read-back: not checked whether the unit holds the words</translation>
+        <source>Übertragung geprüft, nicht zurückgelesen</source>
+        <translation>Transfer checked, not read back</translation>
     </message>
     <message>
         <source>Der Eintrag enthält keine geschriebenen Wörter: nicht geprüft</source>

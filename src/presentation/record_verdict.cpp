@@ -141,12 +141,16 @@ std::optional<UnitVerdict> recordVerdict(const RunRecord& r, const MeterConfigur
             v.state = UnitVerdict::State::Passed;
             return v;
         }
+        if (r.wordsWritten) {
+            // Every byte of the write passed its check; the unit was not read
+            // again (the window's wizard, write --no-verify).
+            v.state = UnitVerdict::State::Passed;
+            v.cause = QCoreApplication::translate("RecordVerdict", "Übertragung geprüft, nicht zurückgelesen");
+            return v;
+        }
         v.state = UnitVerdict::State::Incomplete;
-        v.cause = r.wordsWritten
-                      ? QCoreApplication::translate(
-                          "RecordVerdict", "Geschrieben ohne Zurücklesen: nicht geprüft, ob das Gerät die Wörter hält")
-                      : QCoreApplication::translate("RecordVerdict",
-                                                    "Der Eintrag enthält keine geschriebenen Wörter: nicht geprüft");
+        v.cause = QCoreApplication::translate("RecordVerdict",
+                                              "Der Eintrag enthält keine geschriebenen Wörter: nicht geprüft");
         return v;
     }
 

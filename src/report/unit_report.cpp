@@ -97,7 +97,7 @@ QString verdictWord(const UnitVerdict& verdict)
 QString verdictLine(const UnitVerdict& verdict)
 {
     if (verdict.state == Passed)
-        return QString();
+        return verdict.cause; // a remark at most ("nicht zurückgelesen")
     QString line = verdict.cause;
     if (!verdict.settings.isEmpty()) {
         QStringList names;
