@@ -2820,6 +2820,54 @@ Web: www.example.com</translation>
         <source>Beendet</source>
         <translation>Ended</translation>
     </message>
+    <message>
+        <source>unterbrochen</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>bereits bestanden</source>
+        <translation>passed before</translation>
+    </message>
+    <message>
+        <source>Unterbrochen</source>
+        <translation>Interrupted</translation>
+    </message>
+    <message>
+        <source>Bereits bestanden</source>
+        <translation>Passed before</translation>
+    </message>
+    <message>
+        <source>Programmiere …</source>
+        <translation>Programming …</translation>
+    </message>
+    <message>
+        <source>Seriennummer scannen</source>
+        <translation>Scan the serial number</translation>
+    </message>
+    <message>
+        <source>Station gestört</source>
+        <translation>Station in trouble</translation>
+    </message>
+    <message>
+        <source> · unterbrochen: %1</source>
+        <translation> · interrupted: %1</translation>
+    </message>
+    <message>
+        <source> · Station gestört: %1</source>
+        <translation> · station in trouble: %1</translation>
+    </message>
+    <message>
+        <source>%1 · Versuch %2</source>
+        <translation>%1 · attempt %2</translation>
+    </message>
+    <message>
+        <source>, %1 unterbrochen</source>
+        <translation>, %1 interrupted</translation>
+    </message>
+    <message>
+        <source>, Station gestört: %1</source>
+        <translation>, station in trouble: %1</translation>
+    </message>
 </context>
 <context>
     <name>StationForm</name>
@@ -2891,6 +2939,86 @@ Web: www.example.com</translation>
         <source>S&amp;chließen</source>
         <translation>&amp;Close</translation>
     </message>
+    <message>
+        <source>Se&amp;riennummer:</source>
+        <translation>Se&amp;rial number:</translation>
+    </message>
+    <message>
+        <source>Seriennummer</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Scannen oder tippen, dann Enter: die Seriennummer wartet, bis das nächste Gerät gefunden wird</source>
+        <translation>Scan or type, then Enter: the serial number waits until the next unit is found</translation>
+    </message>
+    <message>
+        <source>Was der Scanner liest; Enter stellt die Seriennummer in die Warteschlange. Das nächste Gerät, das eine Schnittstelle findet, nimmt die älteste.</source>
+        <translation>What the scanner reads; Enter puts the serial number in the queue. The next unit a port finds takes the oldest.</translation>
+    </message>
+    <message>
+        <source>Seriennummer scannen oder tippen, Enter</source>
+        <translation>Scan or type the serial number, Enter</translation>
+    </message>
+    <message>
+        <source>Auf Seriennummer &amp;warten</source>
+        <translation>&amp;Wait for the serial number</translation>
+    </message>
+    <message>
+        <source>Ein gefundenes Gerät wird erst programmiert, wenn seine Seriennummer gescannt ist</source>
+        <translation>A unit found is programmed only once its serial number is scanned</translation>
+    </message>
+    <message>
+        <source>Ein gefundenes Gerät wartet ungeschrieben, bis eine Seriennummer gescannt ist</source>
+        <translation>A unit found waits, unwritten, until a serial number is scanned</translation>
+    </message>
+    <message>
+        <source>Wartesc&amp;hlange:</source>
+        <translation>&amp;Queue:</translation>
+    </message>
+    <message>
+        <source>Wartende Seriennummern</source>
+        <translation>Waiting serial numbers</translation>
+    </message>
+    <message>
+        <source>Die gescannten Seriennummern, die älteste zuerst; das nächste gefundene Gerät nimmt die erste</source>
+        <translation>The scanned serial numbers, oldest first; the next unit found takes the first</translation>
+    </message>
+    <message>
+        <source>Die gescannten Seriennummern, die noch auf ein Gerät warten, die älteste zuerst</source>
+        <translation>The scanned serial numbers still waiting for a unit, oldest first</translation>
+    </message>
+    <message>
+        <source>&amp;Auftrag:</source>
+        <translation>Work &amp;order:</translation>
+    </message>
+    <message>
+        <source>Auftrag</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>Der Auftrag (z. B. die Fertigungsauftragsnummer), der mit jedem Gerät im Verlauf steht</source>
+        <translation>The work order (e.g. the production order number) recorded with every unit in the history</translation>
+    </message>
+    <message>
+        <source>ohne Auftrag</source>
+        <translation>no work order</translation>
+    </message>
+    <message>
+        <source>Stationsna&amp;me:</source>
+        <translation>Station na&amp;me:</translation>
+    </message>
+    <message>
+        <source>Stationsname</source>
+        <translation>Station name</translation>
+    </message>
+    <message>
+        <source>Rechnername</source>
+        <translation>Host name</translation>
+    </message>
+    <message>
+        <source>Der Name der Station, der mit jedem Gerät im Verlauf steht; leer: QMZ4824_STATION, sonst der Rechnername</source>
+        <translation>The station&apos;s name recorded with every unit in the history; empty: QMZ4824_STATION, else the host name</translation>
+    </message>
 </context>
 <context>
     <name>StationRunner</name>
@@ -2932,6 +3060,10 @@ Web: www.example.com</translation>
     <message>
         <source>Letztes Gerät</source>
         <translation>Last unit</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>
@@ -3532,6 +3664,14 @@ Web: www.example.com</translation>
         <source>Stationsmeldung: </source>
         <translation>Station message: </translation>
     </message>
+    <message>
+        <source>Wartende Seriennummern</source>
+        <translation>Waiting serial numbers</translation>
+    </message>
+    <message>
+        <source>%1: keine</source>
+        <translation>%1: none</translation>
+    </message>
 </context>
 <context>
     <name>TStationTile</name>
@@ -3562,6 +3702,10 @@ Web: www.example.com</translation>
     <message>
         <source>%1 Fortschritt</source>
         <translation>%1 progress</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>

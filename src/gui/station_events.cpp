@@ -90,7 +90,9 @@ TileColour tileColour(const StationTile& tile)
     case StationTile::State::Passed:
         return TileColour::Green;
     case StationTile::State::Failed:
-        return TileColour::Red;
+        // Stopped in the middle of a unit (a stream of an older station):
+        // not the unit's fault.
+        return tile.result == QLatin1String("interrupted") ? TileColour::Grey : TileColour::Red;
     case StationTile::State::Removing:
         return tile.lastResult == QLatin1String("ok") ? TileColour::Green : TileColour::Red;
     case StationTile::State::PortProblem:
@@ -173,13 +175,28 @@ QString tileCountText(const StationTile& tile)
     return text;
 }
 
+QString tileUnitText(const StationTile& tile)
+{
+    if (tile.unit.isEmpty())
+        return QString();
+    if (tile.attempt > 1)
+        return QCoreApplication::translate("StationEvents", "%1 · Versuch %2").arg(tile.unit).arg(tile.attempt);
+    return tile.unit;
+}
+
+bool tileShowsCause(const StationTile& tile)
+{
+    return tile.state == StationTile::State::Failed || tile.state == StationTile::State::PortProblem
+           || tile.state == StationTile::State::StationProblem || tile.state == StationTile::State::Refused;
+}
+
 QString tileLastUnitText(const StationTile& tile)
 {
     if (tile.lastResult.isEmpty())
         return QCoreApplication::translate("StationEvents", "Noch kein Gerät");
     QStringList names;
-    if (!tile.unit.isEmpty())
-        names << tile.unit;
+    if (!tile.lastUnit.isEmpty())
+        names << tile.lastUnit;
     if (tile.lastRecord > 0)
         names << QCoreApplication::translate("StationEvents", "Eintrag Nr. %1").arg(tile.lastRecord);
     if (names.isEmpty())
@@ -190,14 +207,15 @@ QString tileLastUnitText(const StationTile& tile)
 
 QString tileAccessibleText(const StationTile& tile)
 {
-    QStringList parts{tile.port, tileStateText(tile)};
+    QStringList parts{tile.port};
+    if (const QString unit = tileUnitText(tile); !unit.isEmpty())
+        parts << unit;
+    parts << tileStateText(tile);
     if (tile.state == StationTile::State::Working)
         parts << QStringLiteral("%1 %2 %").arg(tilePhaseText(tile)).arg(tileProgress(tile));
-    const bool cause = tile.state == StationTile::State::Failed || tile.state == StationTile::State::PortProblem
-                       || tile.state == StationTile::State::StationProblem || tile.state == StationTile::State::Refused;
-    if (tile.unitOn && tile.state != StationTile::State::Working)
+    if (tile.unitOn && tile.state != StationTile::State::Working && !verdictText(tile).isEmpty())
         parts << verdictText(tile);
-    if (cause && !tile.message.isEmpty())
+    if (tileShowsCause(tile) && !tile.message.isEmpty())
         parts << tile.message;
     parts << tileCountText(tile) << tileLastUnitText(tile);
     return parts.join(QStringLiteral(". "));
@@ -205,12 +223,17 @@ QString tileAccessibleText(const StationTile& tile)
 
 QString summaryText(const StationSummary& summary)
 {
-    return QCoreApplication::translate("StationEvents", "Station beendet: %1 %2, %3 in Ordnung, %4 Fehler")
-        .arg(summary.units)
-        .arg(summary.units == 1 ? QCoreApplication::translate("StationEvents", "Gerät")
-                                : QCoreApplication::translate("StationEvents", "Geräte"))
-        .arg(summary.passed)
-        .arg(summary.failed);
+    QString text = QCoreApplication::translate("StationEvents", "Station beendet: %1 %2, %3 in Ordnung, %4 Fehler")
+                       .arg(summary.units)
+                       .arg(summary.units == 1 ? QCoreApplication::translate("StationEvents", "Gerät")
+                                               : QCoreApplication::translate("StationEvents", "Geräte"))
+                       .arg(summary.passed)
+                       .arg(summary.failed);
+    if (summary.interrupted)
+        text += QCoreApplication::translate("StationEvents", ", %1 unterbrochen").arg(summary.interrupted);
+    if (summary.stationProblems)
+        text += QCoreApplication::translate("StationEvents", ", Station gestört: %1").arg(summary.stationProblems);
+    return text;
 }
 
 QStringList splitPortList(const QString& text)
@@ -256,6 +279,7 @@ void StationEvents::endUnit(int index, const QString& result, qint64 record)
     if (index < 0 || index >= tiles_.size())
         return;
     ++events_;
+    tiles_[index].lastUnit = tiles_[index].unit;
     tiles_[index].lastResult = result;
     tiles_[index].lastRecord = record;
     emit portChanged(index);
@@ -332,6 +356,8 @@ void StationEvents::line(const QByteArray& text)
             s.units = counter(o, "units", 0);
             s.passed = counter(o, "passed", 0);
             s.failed = counter(o, "failed", 0);
+            s.interrupted = counter(o, "interrupted", 0);
+            s.stationProblems = counter(o, "stationProblems", 0);
             summary_ = s;
             ++events_;
             emit summaryArrived();
@@ -394,6 +420,7 @@ bool StationEvents::unitEvent(const QJsonObject& o)
     ++events_;
     const int index = tileOf(port);
     StationTile& t = tiles_[index];
+    t.lastUnit = o.contains(QLatin1String("unit")) ? o.value(QLatin1String("unit")).toString() : t.unit;
     t.lastResult = result;
     t.lastRecord = qint64(o.value(QLatin1String("record")).toDouble());
     emit portChanged(index);

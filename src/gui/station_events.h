@@ -42,6 +42,7 @@ struct StationTile {
     int failed = 0;
     int interrupted = 0;
     int stationProblems = 0;
+    QString lastUnit;      // the last unit's serial (empty: none)
     QString lastResult;    // the last unit's result name; empty before the first unit
     qint64 lastRecord = 0; // the last unit's record number in the history, 0 for none
 };
@@ -57,9 +58,14 @@ TileColour tileColour(const StationTile& tile);
 // "Programmiere …", "Gerät abnehmen"), the phase of a unit under way
 // ("Schreibt") or the verdict of the unit still on ("In Ordnung"), the counts
 // ("Geräte: 3 · in Ordnung: 2 · Fehler: 1") and the last unit
-// ("Letztes Gerät: SN-4711, Eintrag Nr. 17 – in Ordnung").
+// ("Letztes Gerät: SN-4711, Eintrag Nr. 17 – in Ordnung"); the unit on the
+// port ("SN-7", a retest "SN-7 · Versuch 2"), empty when none is known.
 QString tileStateText(const StationTile& tile);
 QString tilePhaseText(const StationTile& tile);
+QString tileUnitText(const StationTile& tile);
+// Whether the tile shows its message: the cause of a failure, of a port or
+// station problem, of a refusal.
+bool tileShowsCause(const StationTile& tile);
 // How far a unit under way is, 0..100, over its whole run: the events give
 // each transfer's progress from 0 to 100; the read counts for the first
 // 30 %, the write up to 65 %, the read-back up to 100 %.
@@ -69,12 +75,16 @@ QString tileLastUnitText(const StationTile& tile);
 // The tile as one sentence for a screen reader.
 QString tileAccessibleText(const StationTile& tile);
 
-// The station's closing line: how many units, how many passed and failed.
+// The station's closing line: how many units, how many passed and failed,
+// and, when there were any, how many were interrupted and how often the
+// station itself was in trouble.
 struct StationSummary {
     QString result;
     int units = 0;
     int passed = 0;
     int failed = 0;
+    int interrupted = 0;
+    int stationProblems = 0;
 };
 QString summaryText(const StationSummary& summary);
 

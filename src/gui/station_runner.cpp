@@ -120,8 +120,10 @@ void StationRunner::waitForEnd(std::chrono::milliseconds limit)
     loop.exec();
 }
 
-std::vector<JobOptions> StationRunner::jobs(const QString& file, const QStringList& ports, const QString& database)
+std::vector<JobOptions> StationRunner::jobs(const QString& file, const QStringList& ports, const QString& database,
+                                            const Labels& labels)
 {
+    const QString station = labels.station.trimmed();
     std::vector<JobOptions> jobs;
     for (const QString& p : ports) {
         JobOptions o;
@@ -133,6 +135,8 @@ std::vector<JobOptions> StationRunner::jobs(const QString& file, const QStringLi
         o.settingsFile = file;
         o.database = database;
         o.toolVersion = QStringLiteral(QMZ4824_VERSION);
+        o.workOrder = labels.workOrder.trimmed();
+        o.station = station.isEmpty() ? qEnvironmentVariable("QMZ4824_STATION").trimmed() : station;
         jobs.push_back(o);
     }
     return jobs;
@@ -153,10 +157,36 @@ QString StationRunner::fileProblem(const QString& file)
 
 bool StationRunner::isRunning() const
 {
-    return run_ && !run_->isFinished();
+    // Until its end is shown: the station's finished() comes queued.
+    return run_ && (!run_->isFinished() || !ended_);
 }
 
-void StationRunner::start(const QString& file, const QStringList& ports)
+void StationRunner::setRequireSerial(bool require)
+{
+    requireSerial_ = require;
+    if (isRunning())
+        run_->setRequireSerial(require);
+}
+
+void StationRunner::queueSerial(const QString& serial)
+{
+    if (queueInRun_) {
+        run_->queueSerial(serial); // serialsChanged() comes from the station
+        return;
+    }
+    const QString s = StationRun::scannedSerial(serial);
+    if (s.isEmpty())
+        return;
+    serials_ << s;
+    emit serialsChanged();
+}
+
+QStringList StationRunner::serialQueue() const
+{
+    return queueInRun_ ? run_->serialQueue() : serials_;
+}
+
+void StationRunner::start(const QString& file, const QStringList& ports, const Labels& labels)
 {
     if (isRunning())
         return;
@@ -164,7 +194,7 @@ void StationRunner::start(const QString& file, const QStringList& ports)
     stopping_ = false;
     stops_ = 0;
     worst_ = JobOutcome::Ok;
-    std::vector<JobOptions> jobs = StationRunner::jobs(file, ports, configuredDatabaseUrl());
+    std::vector<JobOptions> jobs = StationRunner::jobs(file, ports, configuredDatabaseUrl(), labels);
     QSet<QString> seen;
     for (const JobOptions& o : jobs) {
         if (seen.contains(portIdentity(o.port))) {
@@ -177,9 +207,19 @@ void StationRunner::start(const QString& file, const QStringList& ports)
         seen.insert(portIdentity(o.port));
     }
     run_ = std::make_unique<StationRun>(std::move(jobs), GangEnvironment{&clock_, {}});
+    ended_ = false;
     connect(run_.get(), &StationRun::changed, this, &StationRunner::portChanged);
     connect(run_.get(), &StationRun::unitDone, this, &StationRunner::unitDone);
     connect(run_.get(), &StationRun::finished, this, &StationRunner::runFinished, Qt::QueuedConnection);
+    connect(run_.get(), &StationRun::serialsChanged, this, &StationRunner::serialsChanged);
+    run_->setRequireSerial(requireSerial_);
+    {
+        const QSignalBlocker quiet(run_.get()); // the same queue, only handed over
+        for (const QString& serial : std::as_const(serials_))
+            run_->queueSerial(serial);
+    }
+    serials_.clear();
+    queueInRun_ = true;
     qCDebug(lcGui) << "station: starting on" << ports;
     run_->start();
     emit started();
@@ -214,15 +254,21 @@ void StationRunner::unitDone(int index)
 void StationRunner::runFinished()
 {
     stopTimer_->stop();
+    // The serials no unit took wait for the next run.
+    serials_ = run_->serialQueue();
+    queueInRun_ = false;
     StationSummary summary;
     summary.result = jobOutcomeName(worst_);
     for (const PortState& s : run_->states()) {
         summary.units += s.units;
         summary.passed += s.passed;
         summary.failed += s.failed;
+        summary.interrupted += s.interrupted;
+        summary.stationProblems += s.stationProblems;
     }
     qCDebug(lcGui) << "station: ended," << summary.units << "units";
-    events_.finish(summary);
+    ended_ = true;
     stopping_ = false;
+    events_.finish(summary);
     emit finished();
 }

@@ -22,6 +22,10 @@ struct PortState;
 // job, never the window's event loop. The units are recorded in the history
 // the program's settings name (configuredDatabaseUrl()).
 //
+// Serials scanned before the station runs wait here and go to the station
+// when it starts; those still waiting when it ends come back here, so the
+// queue lives on from one run to the next.
+//
 // stop() stops as Ctrl-C stops the command line: a transfer under way is
 // finished, then every port reports "stopped" and the summary follows. A
 // station that has not ended StopGrace after that is stopped again (its
@@ -40,9 +44,17 @@ public:
     // middle of a write.
     ~StationRunner() override;
 
+    // What every unit's record carries besides its own facts: the work order,
+    // and the station's name (empty: QMZ4824_STATION, else the host name).
+    struct Labels {
+        QString workOrder;
+        QString station;
+    };
+
     // The units' jobs for programming `file` on `ports` ("P" or "P=UNIT"),
-    // recorded in `database`.
-    static std::vector<JobOptions> jobs(const QString& file, const QStringList& ports, const QString& database);
+    // recorded in `database` with `labels`.
+    static std::vector<JobOptions> jobs(const QString& file, const QStringList& ports, const QString& database,
+                                        const Labels& labels = {});
 
     // Why `file` cannot be programmed (it cannot be read, or a run would
     // refuse it), in German; empty when it can. Checked before the start, so
@@ -50,10 +62,19 @@ public:
     static QString fileProblem(const QString& file);
 
     // Starts the station; the tiles start over with one per port.
-    void start(const QString& file, const QStringList& ports);
+    void start(const QString& file, const QStringList& ports, const Labels& labels = {});
     void stop();
     bool isRunning() const;
     bool isStopping() const { return stopping_; }
+
+    // A unit found waits, unwritten, until a serial is queued (before the
+    // start and while the station runs).
+    void setRequireSerial(bool require);
+    bool requireSerial() const { return requireSerial_; }
+    // Queues a scanned serial (StationRun::queueSerial), before the start
+    // too; the serials waiting, oldest first.
+    void queueSerial(const QString& serial);
+    QStringList serialQueue() const;
 
     StationEvents& events() { return events_; }
     const StationEvents& events() const { return events_; }
@@ -64,6 +85,8 @@ signals:
     void failed(const QString& message);
     // The station has ended (after failed() when it failed).
     void finished();
+    // A serial was queued or taken by a unit.
+    void serialsChanged();
 
 private:
     void portChanged(int index);
@@ -77,6 +100,10 @@ private:
     OneShotTimer* stopTimer_;
     bool stopping_ = false;
     int stops_ = 0;
+    bool requireSerial_ = false;
+    QStringList serials_;     // while no station holds them
+    bool queueInRun_ = false; // the station holds the queue
+    bool ended_ = true;       // the station's end has been taken in (runFinished)
     JobOutcome worst_ = JobOutcome::Ok;
 };
 

@@ -8,14 +8,33 @@
 #include "gui/tstationtile.h"
 #include "ui_tstationform.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace {
+
+// The window's settings in the program's QSettings.
+const QString PortsKey = QStringLiteral("station/ports");
+const QString FileKey = QStringLiteral("station/settingsFile");
+const QString RequireSerialKey = QStringLiteral("station/requireSerial");
+const QString WorkOrderKey = QStringLiteral("station/workOrder");
+const QString StationNameKey = QStringLiteral("station/stationName");
+
+void storeText(QSettings& settings, const QString& key, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, text.trimmed());
+}
 
 QString chooseSettingsFile(QWidget* parent, const QString& proposal)
 {
@@ -59,6 +78,23 @@ TStationForm::TStationForm(Clock& clock, QWidget* parent)
             showStatus(QCoreApplication::translate("TStationForm", "Station angehalten."));
     });
 
+    connect(runner_, &StationRunner::serialsChanged, this, &TStationForm::showSerialQueue);
+
+    // One row of serials, oldest first, scrolled sideways when they are many.
+    const int row = ui_->SerialQueueList->fontMetrics().height() + 2 * ui_->SerialQueueList->spacing() + 6;
+    ui_->SerialQueueList->setFixedHeight(row + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                         + 2 * ui_->SerialQueueList->frameWidth());
+    ui_->SerialQueueList->setWrapping(false);
+    // Empty: the station's name from the environment, else the host name.
+    const QString namedStation = qEnvironmentVariable("QMZ4824_STATION").trimmed();
+    if (!namedStation.isEmpty())
+        ui_->StationNameEdit->setPlaceholderText(namedStation);
+    restoreSettings();
+    runner_->setRequireSerial(ui_->RequireSerialCheck->isChecked());
+    showSerialQueue();
+
+    connect(ui_->SerialEdit, &QLineEdit::returnPressed, this, &TStationForm::queueSerial);
+    connect(ui_->RequireSerialCheck, &QCheckBox::toggled, runner_, &StationRunner::setRequireSerial);
     connect(ui_->BrowseButton, &QPushButton::clicked, this, &TStationForm::chooseFile);
     connect(ui_->FileEdit, &QLineEdit::textEdited, this, [this] { fileChosen_ = true; });
     connect(ui_->PortsEdit, &QLineEdit::textChanged, this, &TStationForm::portsEdited);
@@ -92,7 +128,53 @@ void TStationForm::showEvent(QShowEvent* event)
 void TStationForm::reject()
 {
     stopStation();
+    rememberSettings();
     QDialog::reject();
+}
+
+void TStationForm::restoreSettings()
+{
+    const QSettings settings;
+    if (settings.contains(PortsKey))
+        ui_->PortsEdit->setText(settings.value(PortsKey).toString());
+    // A file remembered is the user's choice: the main window's file is
+    // proposed only when none is.
+    if (settings.contains(FileKey)) {
+        ui_->FileEdit->setText(settings.value(FileKey).toString());
+        fileChosen_ = true;
+    }
+    ui_->RequireSerialCheck->setChecked(settings.value(RequireSerialKey, false).toBool());
+    ui_->OrderEdit->setText(settings.value(WorkOrderKey).toString());
+    ui_->StationNameEdit->setText(settings.value(StationNameKey).toString());
+}
+
+void TStationForm::rememberSettings() const
+{
+    QSettings settings;
+    storeText(settings, PortsKey, ui_->PortsEdit->text());
+    storeText(settings, FileKey, ui_->FileEdit->text());
+    settings.setValue(RequireSerialKey, ui_->RequireSerialCheck->isChecked());
+    storeText(settings, WorkOrderKey, ui_->OrderEdit->text());
+    storeText(settings, StationNameKey, ui_->StationNameEdit->text());
+}
+
+void TStationForm::queueSerial()
+{
+    // The field is ready for the next scan at once, whatever this one was.
+    const QString typed = ui_->SerialEdit->text();
+    ui_->SerialEdit->clear();
+    runner_->queueSerial(typed);
+}
+
+void TStationForm::showSerialQueue()
+{
+    const QStringList serials = runner_->serialQueue();
+    QListWidget* list = ui_->SerialQueueList;
+    list->clear();
+    list->addItems(serials);
+    const QString name = QCoreApplication::translate("TStationForm", "Wartende Seriennummern");
+    list->setAccessibleName(serials.isEmpty() ? QCoreApplication::translate("TStationForm", "%1: keine").arg(name)
+                                              : QStringLiteral("%1: %2").arg(name, serials.join(QStringLiteral(", "))));
 }
 
 void TStationForm::chooseFile()
@@ -135,7 +217,9 @@ void TStationForm::startStation()
         showStatus(problem, true);
         return;
     }
-    runner_->start(QFileInfo(file).absoluteFilePath(), ports);
+    rememberSettings();
+    runner_->start(QFileInfo(file).absoluteFilePath(), ports,
+                   {ui_->OrderEdit->text().trimmed(), ui_->StationNameEdit->text().trimmed()});
 }
 
 void TStationForm::stopStation()
@@ -159,11 +243,14 @@ void TStationForm::showRunning()
     // Start when the station has stopped.)
     const QWidget* focused = focusWidget();
     const bool focusGoes = focused == ui_->StartButton || focused == ui_->StopButton || focused == ui_->FileEdit
-                           || focused == ui_->BrowseButton || focused == ui_->PortsEdit
-                           || (focusParked_ && focused == ui_->CloseButton);
+                           || focused == ui_->BrowseButton || focused == ui_->PortsEdit || focused == ui_->OrderEdit
+                           || focused == ui_->StationNameEdit || (focusParked_ && focused == ui_->CloseButton);
     ui_->FileEdit->setEnabled(!running);
     ui_->BrowseButton->setEnabled(!running);
     ui_->PortsEdit->setEnabled(!running);
+    // What the records carry is fixed while the station runs.
+    ui_->OrderEdit->setEnabled(!running);
+    ui_->StationNameEdit->setEnabled(!running);
     ui_->StartButton->setEnabled(!running);
     ui_->StopButton->setEnabled(stoppable);
     focusParked_ = focusGoes && running && !stoppable;

@@ -17,9 +17,17 @@ class StationForm;
 // settings file, until stopped, and shows one large tile per port (grey
 // waiting, yellow working with its progress, green passed, red failed with
 // the cause, orange for a port in trouble), each with its counts and last
-// unit. Above them: the settings file, the ports, Start and Stop. The station
-// itself runs in StationRunner, in this program; this window only binds. Closing
-// the window stops the station.
+// unit. Above them: the settings file, the ports, Start and Stop; the serial
+// field a barcode scanner types into (Enter queues the serial), the serials
+// waiting for their units, whether a unit waits for its serial, the work
+// order and the station's name for the records. The station itself runs in
+// StationRunner, in this program; this window only binds. Closing the window
+// stops the station.
+//
+// The window keeps its ports, settings file, serial mode, work order and
+// station name in the program's settings (QSettings, group "station") when
+// the station starts and when the window is closed, and shows them again
+// the next time it is made.
 class TStationForm : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +56,10 @@ protected:
 
 private:
     void chooseFile();
+    void queueSerial();
+    void showSerialQueue();
+    void restoreSettings();
+    void rememberSettings() const;
     void portsEdited();
     void rebuildTiles();
     void showTile(int index);

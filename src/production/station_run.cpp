@@ -76,15 +76,20 @@ void StationRun::stop(int signalNumber)
     }
 }
 
-void StationRun::queueSerial(const QString& serial)
+QString StationRun::scannedSerial(const QString& typed)
 {
     // What a scanner types, without its control characters (a group
     // separator, a tab), at most as long as a record's identity may be.
     QString s;
-    for (const QChar c : serial)
+    for (const QChar c : typed)
         if (!c.isNull() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
             s.append(c);
-    s = s.trimmed().left(MaxSerialLength);
+    return s.trimmed().left(MaxSerialLength);
+}
+
+void StationRun::queueSerial(const QString& serial)
+{
+    const QString s = scannedSerial(serial);
     if (s.isEmpty())
         return;
     serials_.append(s);

@@ -40,6 +40,9 @@ public:
     // A serial to hand to the next unit found (blanks around it dropped;
     // an empty one is ignored).
     void queueSerial(const QString& serial);
+    // The serial queueSerial() would queue for what a scanner typed (empty:
+    // none), for a client that keeps serials before the station runs.
+    static QString scannedSerial(const QString& typed);
     const QStringList& serialQueue() const { return serials_; }
 
     // The probe's options for a port: a read on its own of the unit's port,

@@ -2,18 +2,20 @@
 // window or a process: stages become tile states and colours, lines arrive in
 // chunks cut anywhere, lines that are no events are skipped, and the end of
 // the stream stops what was still under way; a port's facts of the station
-// in this program become its tile. And the check of the settings file
-// before a start.
+// in this program become its tile, worded in the run's language. And the
+// check of the settings file before a start.
 #include "gui/station_events.h"
 #include "gui/station_runner.h"
 #include "main_window_fixture.h"
 #include "production/gang_run.h"
+#include "test_language.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(StationTile::State)
 Q_DECLARE_METATYPE(TileColour)
+Q_DECLARE_METATYPE(StationSummary)
 
 namespace {
 
@@ -54,6 +56,8 @@ private slots:
     void lastUnitText();
     void portFactsBecomeTiles_data();
     void portFactsBecomeTiles();
+    void summaryCountsEveryEnd_data();
+    void summaryCountsEveryEnd();
     void fileProblemBeforeTheStart_data();
     void fileProblemBeforeTheStart();
 };
@@ -72,19 +76,26 @@ void TestStationEvents::stagesBecomeStatesAndColours_data()
     const QByteArray unitBad = R"({"event":"unit","port":"COM1","result":"differences","message":"weicht ab"})"
                                "\n";
     // clang-format off
-    QTest::newRow("waiting") << portLine("waiting") << S::Waiting << TileColour::Grey << QString::fromUtf8("Wartet auf Gerät") << "";
-    QTest::newRow("working") << portLine("working") << S::Working << TileColour::Yellow << "Programmiert" << "";
-    QTest::newRow("passed") << portLine("passed", R"(,"result":"ok","message":"fertig")") << S::Passed << TileColour::Green << "In Ordnung" << "";
+    QTest::newRow("waiting") << portLine("waiting") << S::Waiting << TileColour::Grey << said("Wartet auf Gerät", "Waiting for a unit") << "";
+    QTest::newRow("working") << portLine("working") << S::Working << TileColour::Yellow << said("Programmiere …", "Programming …") << "";
+    QTest::newRow("passed") << portLine("passed", R"(,"result":"ok","message":"fertig")") << S::Passed << TileColour::Green << said("In Ordnung", "OK") << "";
     QTest::newRow("failed") << portLine("failed", R"(,"result":"transfer_failed","message":"Übertragung gestört")")
-                            << S::Failed << TileColour::Red << "Fehler" << QString::fromUtf8("Übertragung gestört");
-    QTest::newRow("interrupted") << portLine("failed", R"(,"result":"interrupted","message":"Abgebrochen durch SIGINT")")
-                                 << S::Failed << TileColour::Red << "Abgebrochen" << "Abgebrochen durch SIGINT";
-    QTest::newRow("removing a good unit") << unitOk + portLine("removing") << S::Removing << TileColour::Green << QString::fromUtf8("Gerät abnehmen") << "";
-    QTest::newRow("removing a bad unit") << unitBad + portLine("removing") << S::Removing << TileColour::Red << QString::fromUtf8("Gerät abnehmen") << "";
+                            << S::Failed << TileColour::Red << said("Fehler", "Failed") << QString::fromUtf8("Übertragung gestört");
+    // A unit stopped in its run is not a failed one, also in an older stream.
+    QTest::newRow("interrupted in an older stream") << portLine("failed", R"(,"result":"interrupted","message":"Abgebrochen durch SIGINT")")
+                                 << S::Failed << TileColour::Grey << said("Unterbrochen", "Interrupted") << "Abgebrochen durch SIGINT";
+    QTest::newRow("interrupted") << portLine("interrupted", R"(,"result":"interrupted","message":"Abgebrochen durch SIGINT")")
+                                 << S::Interrupted << TileColour::Grey << said("Unterbrochen", "Interrupted") << "";
+    QTest::newRow("removing a good unit") << unitOk + portLine("removing") << S::Removing << TileColour::Green << said("Gerät abnehmen", "Remove the unit") << "";
+    QTest::newRow("removing a bad unit") << unitBad + portLine("removing") << S::Removing << TileColour::Red << said("Gerät abnehmen", "Remove the unit") << "";
+    QTest::newRow("a verdict still on") << portLine("passed", R"(,"result":"ok","message":"fertig","unitOn":true)") << S::Passed << TileColour::Green << said("Gerät abnehmen", "Remove the unit") << "";
     QTest::newRow("port problem") << portLine("port_problem", R"(,"result":"no_interface","message":"kein Interface an COM1")")
-                                  << S::PortProblem << TileColour::Orange << QString::fromUtf8("Schnittstelle gestört") << "kein Interface an COM1";
-    QTest::newRow("stopped") << portLine("stopped") << S::Stopped << TileColour::Grey << "Angehalten" << "";
-    QTest::newRow("unknown stage") << portLine("exploded") << S::Idle << TileColour::Grey << "Nicht gestartet" << "";
+                                  << S::PortProblem << TileColour::Orange << said("Schnittstelle gestört", "Port in trouble") << "kein Interface an COM1";
+    QTest::newRow("needs its serial") << portLine("needs_serial") << S::NeedsSerial << TileColour::Yellow << said("Seriennummer scannen", "Scan the serial number") << "";
+    QTest::newRow("station problem") << portLine("station_problem", R"(,"result":"record_failed","message":"Verlauf nicht erreichbar")")
+                                     << S::StationProblem << TileColour::Blue << said("Station gestört", "Station in trouble") << "Verlauf nicht erreichbar";
+    QTest::newRow("stopped") << portLine("stopped") << S::Stopped << TileColour::Grey << said("Angehalten", "Stopped") << "";
+    QTest::newRow("unknown stage") << portLine("exploded") << S::Idle << TileColour::Grey << said("Nicht gestartet", "Not started") << "";
     // clang-format on
 }
 
@@ -104,16 +115,18 @@ void TestStationEvents::stagesBecomeStatesAndColours()
     QCOMPARE(tile.state, state);
     QCOMPARE(tileColour(tile), colour);
     QCOMPARE(tileStateText(tile), stateText);
-    // The cause is shown with a failure and a port problem only.
-    const bool cause = state == StationTile::State::Failed || state == StationTile::State::PortProblem;
-    QCOMPARE(cause ? tile.message : QString(), shownCause);
+    // The cause is shown with a failure and a port or station problem only.
+    QCOMPARE(tileShowsCause(tile) ? tile.message : QString(), shownCause);
     if (state == StationTile::State::Idle) {
         QCOMPARE(events.skippedLines(), 1);
         return;
     }
-    QCOMPARE(tilePhaseText(tile), state == StationTile::State::Working ? QStringLiteral("Schreibt") : QString());
+    if (state == StationTile::State::Working)
+        QCOMPARE(tilePhaseText(tile), said("Schreibt", "Writing"));
+    else if (!tile.unitOn)
+        QCOMPARE(tilePhaseText(tile), QString());
     QCOMPARE(tile.percent, 60);
-    QCOMPARE(tileCountText(tile), QString::fromUtf8("Geräte: 3 · in Ordnung: 2 · Fehler: 1"));
+    QCOMPARE(tileCountText(tile), said("Geräte: 3 · in Ordnung: 2 · Fehler: 1", "Units: 3 · OK: 2 · failed: 1"));
     QVERIFY(tileAccessibleText(tile).startsWith(QStringLiteral("COM1. ") + stateText));
 }
 
@@ -177,7 +190,7 @@ void TestStationEvents::linesCutAnywhereReadTheSame()
     QCOMPARE(one.passed, 1);
     QCOMPARE(one.failed, 0);
     QCOMPARE(one.lastRecord, 17);
-    QCOMPARE(tileLastUnitText(one), QString::fromUtf8("Letztes Gerät: Eintrag Nr. 17 – in Ordnung"));
+    QCOMPARE(tileLastUnitText(one), said("Letztes Gerät: Eintrag Nr. 17 – in Ordnung", "Last unit: Entry no. 17 – OK"));
     QCOMPARE(events.tiles().at(1).state, StationTile::State::Stopped);
     QCOMPARE(changed.size(), 7); // six port events and the unit
     QCOMPARE(units.size(), 1);
@@ -185,7 +198,8 @@ void TestStationEvents::linesCutAnywhereReadTheSame()
     QCOMPARE(summaries.size(), 1);
     QCOMPARE(events.summary()->units, 1);
     QCOMPARE(events.summary()->passed, 1);
-    QCOMPARE(summaryText(*events.summary()), QString::fromUtf8("Station beendet: 1 Gerät, 1 in Ordnung, 0 Fehler"));
+    QCOMPARE(summaryText(*events.summary()),
+             said("Station beendet: 1 Gerät, 1 in Ordnung, 0 Fehler", "Station ended: 1 unit, 1 OK, 0 failed"));
 }
 
 void TestStationEvents::linesThatAreNoEventsAreSkipped_data()
@@ -253,29 +267,39 @@ void TestStationEvents::lastUnitText_data()
     QTest::addColumn<qint64>("record");
     QTest::addColumn<QString>("text");
     QTest::newRow("none yet") << ""
-                              << "" << qint64(0) << QString::fromUtf8("Noch kein Gerät");
+                              << "" << qint64(0) << said("Noch kein Gerät", "No unit yet");
     QTest::newRow("unit and record") << "SN-4711"
                                      << "ok" << qint64(812)
-                                     << QString::fromUtf8("Letztes Gerät: SN-4711, Eintrag Nr. 812 – in Ordnung");
+                                     << said("Letztes Gerät: SN-4711, Eintrag Nr. 812 – in Ordnung",
+                                             "Last unit: SN-4711, Entry no. 812 – OK");
     QTest::newRow("without a record") << ""
                                       << "differences" << qint64(0)
-                                      << QString::fromUtf8("Letztes Gerät: ohne Eintrag – Fehler");
+                                      << said("Letztes Gerät: ohne Eintrag – Fehler", "Last unit: no entry – Failed");
     QTest::newRow("interrupted") << ""
                                  << "interrupted" << qint64(5)
-                                 << QString::fromUtf8("Letztes Gerät: Eintrag Nr. 5 – abgebrochen");
+                                 << said("Letztes Gerät: Eintrag Nr. 5 – unterbrochen",
+                                         "Last unit: Entry no. 5 – interrupted");
 }
 
+// The last unit is the one that ended, not the one under way now.
 void TestStationEvents::lastUnitText()
 {
     QFETCH(QString, unit);
     QFETCH(QString, result);
     QFETCH(qint64, record);
     QFETCH(QString, text);
-    StationTile tile;
+    StationEvents events;
+    events.reset({QStringLiteral("COM1")}, StationTile::State::Waiting);
+    StationTile tile = events.tiles().first();
     tile.unit = unit;
-    tile.lastResult = result;
-    tile.lastRecord = record;
-    QCOMPARE(tileLastUnitText(tile), text);
+    events.setPort(0, tile);
+    if (!result.isEmpty())
+        events.endUnit(0, result, record);
+    tile = events.tiles().first();
+    tile.unit = QStringLiteral("SN-next");
+    tile.state = StationTile::State::Working;
+    events.setPort(0, tile);
+    QCOMPARE(tileLastUnitText(events.tiles().first()), text);
 }
 
 void TestStationEvents::fileProblemBeforeTheStart_data()
@@ -287,11 +311,15 @@ void TestStationEvents::fileProblemBeforeTheStart_data()
     unprogrammable[4] = QStringLiteral("9"); // no such device type
     QTest::newRow("good") << "linie.dig" << settingsBytes(defaultSettingsLines()) << "";
     QTest::newRow("missing") << "" << QByteArray() << "fehlt.dig";
-    QTest::newRow("not programmable") << "kaputt.dig" << settingsBytes(unprogrammable) << "ist nicht programmierbar";
+    QTest::newRow("not programmable") << "kaputt.dig" << settingsBytes(unprogrammable)
+                                      << said("ist nicht programmierbar", "cannot be programmed");
 }
 
 // The station in this program: a port's facts become its tile, the cause
-// worded here, the phase in the tile's words.
+// worded here, the phase in the tile's words: a unit under way and its
+// attempt, the verdict that stays in view while the unit is on, a unit
+// waiting for its serial, a station problem, a unit stopped by Stop (neither
+// passed nor failed).
 void TestStationEvents::portFactsBecomeTiles_data()
 {
     using Stage = PortState::Stage;
@@ -300,37 +328,71 @@ void TestStationEvents::portFactsBecomeTiles_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QJsonArray>("args");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<bool>("unitOn");
+    QTest::addColumn<TileColour>("colour");
     QTest::addColumn<QString>("stateText");
     QTest::addColumn<QString>("phaseText");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("unitText");
+    QTest::addColumn<QString>("message"); // the cause the tile shows
+    QTest::addColumn<QString>("countText");
     const QJsonArray none;
+    const QString noUnits = said("Geräte: 0 · in Ordnung: 0 · Fehler: 0", "Units: 0 · OK: 0 · failed: 0");
+    const QString oneFailed = said("Geräte: 1 · in Ordnung: 0 · Fehler: 1", "Units: 1 · OK: 0 · failed: 1");
+    const QString oneInterrupted = said("Geräte: 1 · in Ordnung: 0 · Fehler: 0 · unterbrochen: 1",
+                                        "Units: 1 · OK: 0 · failed: 0 · interrupted: 1");
+    const QString programming = said("Programmiere …", "Programming …");
+    const QString removeIt = said("Gerät abnehmen", "Remove the unit");
+    // clang-format off
     QTest::newRow("reading") << int(Stage::Working) << int(RunPhase::Reading) << int(JobOutcome::Ok) << "" << none
-                             << "Programmiert"
-                             << "Liest"
-                             << "";
-    QTest::newRow("restarting") << int(Stage::Working) << int(RunPhase::WaitingToReadBack) << int(JobOutcome::Ok) << ""
-                                << none << "Programmiert" << QString::fromUtf8("Neustart des Geräts") << "";
-    QTest::newRow("write broken off")
+                             << "SN-7" << 1 << false << TileColour::Yellow << programming << said("Liest", "Reading")
+                             << "SN-7" << "" << noUnits;
+    QTest::newRow("restarting a retest") << int(Stage::Working) << int(RunPhase::WaitingToReadBack) << int(JobOutcome::Ok) << "" << none
+                                         << "SN-7" << 2 << false << TileColour::Yellow << programming
+                                         << said("Neustart des Geräts", "Restarting the unit")
+                                         << said("SN-7 · Versuch 2", "SN-7 · attempt 2") << "" << noUnits;
+    QTest::newRow("write broken off, still on")
         << int(Stage::Failed) << int(RunPhase::Failed) << int(JobOutcome::TransferFailed) << "transfer_failed"
-        << QJsonArray{"Keine Antwort", "write", 12, 33, true, false} << "Fehler"
-        << ""
-        << QString::fromUtf8("Übertragung beim Schreiben abgebrochen: Keine Antwort (beim Schreiben: 12 von 33 "
-                             "Bytes empfangen)");
-    QTest::newRow("read back differs") << int(Stage::Failed) << int(RunPhase::Done) << int(JobOutcome::Differences)
-                                       << "read_back_differs" << QJsonArray{"1, 3"} << "Fehler"
-                                       << ""
-                                       << QString::fromUtf8("Das Zurücklesen zeigt 2 von 16 Wörtern anders als "
-                                                            "geschrieben");
+        << QJsonArray{"Keine Antwort", "write", 12, 33, true, false} << "SN-7" << 1 << true << TileColour::Red
+        << removeIt << said("Fehler", "Failed") << "SN-7"
+        << said("Übertragung beim Schreiben abgebrochen: Keine Antwort (beim Schreiben: 12 von 33 Bytes empfangen)",
+                "Write transfer stopped: Keine Antwort (while writing: 12 of 33 bytes received)")
+        << oneFailed;
+    QTest::newRow("read back differs, taken off") << int(Stage::Failed) << int(RunPhase::Done) << int(JobOutcome::Differences)
+                                       << "read_back_differs" << QJsonArray{"1, 3"} << "" << 1 << false << TileColour::Red
+                                       << said("Fehler", "Failed") << "" << ""
+                                       << said("Das Zurücklesen zeigt 2 von 16 Wörtern anders als geschrieben",
+                                               "Reading back shows 2 of 16 words different from what was written")
+                                       << oneFailed;
+    QTest::newRow("passed, still on") << int(Stage::Passed) << int(RunPhase::Done) << int(JobOutcome::Ok) << "run_succeeded"
+                                      << QJsonArray{"write"} << "SN-8" << 1 << true << TileColour::Green << removeIt
+                                      << said("In Ordnung", "OK") << "SN-8" << ""
+                                      << said("Geräte: 1 · in Ordnung: 1 · Fehler: 0", "Units: 1 · OK: 1 · failed: 0");
     QTest::newRow("no interface") << int(Stage::PortProblem) << int(RunPhase::Failed) << int(JobOutcome::NoInterface)
-                                  << "no_interface" << QJsonArray{"Kein Interface", "read"}
-                                  << QString::fromUtf8("Schnittstelle gestört") << ""
-                                  << "Kein Interface (beim Lesen)";
-    QTest::newRow("stopped in a unit") << int(Stage::Failed) << int(RunPhase::Interrupted)
+                                  << "no_interface" << QJsonArray{"Kein Interface", "read"} << "" << 1 << false
+                                  << TileColour::Orange << said("Schnittstelle gestört", "Port in trouble") << "" << ""
+                                  << said("Kein Interface (beim Lesen)", "Kein Interface (while reading)") << noUnits;
+    QTest::newRow("stopped in a unit, still on") << int(Stage::Interrupted) << int(RunPhase::Interrupted)
                                        << int(JobOutcome::Interrupted) << "interrupted"
-                                       << QJsonArray{2, "unchanged", false} << "Abgebrochen"
-                                       << ""
-                                       << QString::fromUtf8(
-                                              "Abgebrochen durch SIGINT (Strg+C); das Gerät wurde nicht verändert");
+                                       << QJsonArray{2, "unchanged", false} << "SN-9" << 1 << true << TileColour::Grey
+                                       << removeIt << said("Unterbrochen", "Interrupted") << "SN-9" << ""
+                                       << oneInterrupted;
+    QTest::newRow("stopped in a unit, taken off") << int(Stage::Interrupted) << int(RunPhase::Interrupted)
+                                       << int(JobOutcome::Interrupted) << "interrupted"
+                                       << QJsonArray{2, "unchanged", false} << "" << 1 << false << TileColour::Grey
+                                       << said("Unterbrochen", "Interrupted") << "" << "" << "" << oneInterrupted;
+    QTest::newRow("waiting for its serial") << int(Stage::NeedsSerial) << int(RunPhase::Ready) << int(JobOutcome::Ok)
+                                            << "" << none << "" << 1 << false << TileColour::Yellow
+                                            << said("Seriennummer scannen", "Scan the serial number") << "" << ""
+                                            << "" << noUnits;
+    QTest::newRow("history unreachable") << int(Stage::StationProblem) << int(RunPhase::Ready) << int(JobOutcome::RecordFailed)
+                                         << "history_unreachable" << QJsonArray{"Verbindung abgelehnt"} << "SN-10" << 1 << false
+                                         << TileColour::Blue << said("Station gestört", "Station in trouble") << "" << "SN-10"
+                                         << "Verbindung abgelehnt"
+                                         << said("Geräte: 0 · in Ordnung: 0 · Fehler: 0 · Station gestört: 1",
+                                                 "Units: 0 · OK: 0 · failed: 0 · station in trouble: 1");
+    // clang-format on
 }
 
 void TestStationEvents::portFactsBecomeTiles()
@@ -340,38 +402,97 @@ void TestStationEvents::portFactsBecomeTiles()
     QFETCH(int, outcome);
     QFETCH(QString, code);
     QFETCH(QJsonArray, args);
+    QFETCH(QString, unit);
+    QFETCH(int, attempt);
+    QFETCH(bool, unitOn);
+    QFETCH(TileColour, colour);
     QFETCH(QString, stateText);
     QFETCH(QString, phaseText);
+    QFETCH(QString, unitText);
     QFETCH(QString, message);
+    QFETCH(QString, countText);
     PortState s;
     s.port = QStringLiteral("COM1");
+    s.unit = unit;
+    s.attempt = attempt;
+    s.unitOn = unitOn;
     s.stage = PortState::Stage(stage);
     s.phase = RunPhase(phase);
     s.outcome = JobOutcome(outcome);
     s.cause = {code, args};
     s.record = 17;
-    s.units = 1;
-    s.failed = 1;
+    const bool ended = s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
+                       || s.stage == PortState::Stage::Interrupted;
+    s.units = ended ? 1 : 0;
+    s.passed = s.stage == PortState::Stage::Passed ? 1 : 0;
+    s.failed = s.stage == PortState::Stage::Failed ? 1 : 0;
+    s.interrupted = s.stage == PortState::Stage::Interrupted ? 1 : 0;
+    s.stationProblems = s.stage == PortState::Stage::StationProblem ? 1 : 0;
 
     StationEvents events;
     events.reset({QStringLiteral("COM1")}, StationTile::State::Waiting);
     QSignalSpy changed(&events, &StationEvents::portChanged);
     QSignalSpy done(&events, &StationEvents::unitDone);
     events.setPort(0, stationTile(events.tiles().first(), s));
-    events.endUnit(0, jobOutcomeName(s.outcome), s.record);
-    QCOMPARE(changed.size(), 2);
-    QCOMPARE(done.size(), 1);
+    if (ended)
+        events.endUnit(0, jobOutcomeName(s.outcome), s.record);
+    QCOMPARE(changed.size(), ended ? 2 : 1);
+    QCOMPARE(done.size(), ended ? 1 : 0);
     const StationTile& tile = events.tiles().first();
+    QCOMPARE(tileColour(tile), colour);
     QCOMPARE(tileStateText(tile), stateText);
     QCOMPARE(tilePhaseText(tile), phaseText);
-    QCOMPARE(tile.message, message);
-    QCOMPARE(tile.lastRecord, 17);
-    QCOMPARE(tileCountText(tile), QString::fromUtf8("Geräte: 1 · in Ordnung: 0 · Fehler: 1"));
+    QCOMPARE(tileUnitText(tile), unitText);
+    QCOMPARE(tileShowsCause(tile) ? tile.message : QString(), message);
+    QCOMPARE(tileCountText(tile), countText);
+    QCOMPARE(tile.lastRecord, ended ? 17 : 0);
+    // A screen reader hears the same.
+    const QString spoken = tileAccessibleText(tile);
+    for (const QString& part : {stateText, phaseText, unitText, message, countText})
+        QVERIFY2(spoken.contains(part), qPrintable(spoken));
+}
 
-    QSignalSpy summary(&events, &StationEvents::summaryArrived);
-    events.finish({jobOutcomeName(s.outcome), 1, 0, 1});
-    QCOMPARE(summary.size(), 1);
-    QCOMPARE(summaryText(*events.summary()), QString::fromUtf8("Station beendet: 1 Gerät, 0 in Ordnung, 1 Fehler"));
+// The closing line counts interrupted units and station problems when there
+// were any; they are neither passed nor failed.
+void TestStationEvents::summaryCountsEveryEnd_data()
+{
+    QTest::addColumn<StationSummary>("summary");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("passed and failed") << StationSummary{"failed", 3, 2, 1, 0, 0}
+                                       << said("Station beendet: 3 Geräte, 2 in Ordnung, 1 Fehler",
+                                               "Station ended: 3 units, 2 OK, 1 failed");
+    QTest::newRow("one interrupted") << StationSummary{"interrupted", 1, 0, 0, 1, 0}
+                                     << said("Station beendet: 1 Gerät, 0 in Ordnung, 0 Fehler, 1 unterbrochen",
+                                             "Station ended: 1 unit, 0 OK, 0 failed, 1 interrupted");
+    QTest::newRow("station problems") << StationSummary{"record_failed", 2, 2, 0, 0, 3}
+                                      << said("Station beendet: 2 Geräte, 2 in Ordnung, 0 Fehler, Station gestört: 3",
+                                              "Station ended: 2 units, 2 OK, 0 failed, station in trouble: 3");
+    QTest::newRow("both")
+        << StationSummary{"interrupted", 4, 1, 1, 2, 1}
+        << said("Station beendet: 4 Geräte, 1 in Ordnung, 1 Fehler, 2 unterbrochen, Station gestört: 1",
+                "Station ended: 4 units, 1 OK, 1 failed, 2 interrupted, station in trouble: 1");
+}
+
+void TestStationEvents::summaryCountsEveryEnd()
+{
+    QFETCH(StationSummary, summary);
+    QFETCH(QString, text);
+    QCOMPARE(summaryText(summary), text);
+    // The same from a stream's summary event.
+    StationEvents events;
+    events.reset({QStringLiteral("COM1")});
+    events.feed(QStringLiteral(R"({"event":"summary","result":"%1","units":%2,"passed":%3,"failed":%4,)"
+                               R"("interrupted":%5,"stationProblems":%6})"
+                               "\n")
+                    .arg(summary.result)
+                    .arg(summary.units)
+                    .arg(summary.passed)
+                    .arg(summary.failed)
+                    .arg(summary.interrupted)
+                    .arg(summary.stationProblems)
+                    .toUtf8());
+    QVERIFY(events.summary());
+    QCOMPARE(summaryText(*events.summary()), text);
 }
 
 void TestStationEvents::fileProblemBeforeTheStart()
