@@ -289,6 +289,22 @@ Please check the connection to the database or choose another database under “
         <translation>  %1: %2, %3 succeeded, %4 failed
 </translation>
     </message>
+    <message>
+        <source>unterbrochen</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>Seriennummer scannen</source>
+        <translation>Scan the serial</translation>
+    </message>
+    <message>
+        <source> – Gerät abnehmen</source>
+        <translation> – remove the unit</translation>
+    </message>
+    <message>
+        <source>Die Seriennummern aus %1 können nicht gelesen werden: %2</source>
+        <translation>The serials from %1 cannot be read: %2</translation>
+    </message>
 </context>
 <context>
     <name>CliHistory</name>
@@ -520,139 +536,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>  write F.dig --port P [--no-verify] [--json]
-      die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
-      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
-      16 Wörter vergleichen (außer mit --no-verify)
-  verify F.dig --port P [--json]
-      das Gerät lesen und jedes Wort nennen, das ein write von F.dig
-      ändern würde; schreibt nichts
-  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
-      Offset und Verstärkung abgleichen und parametrieren wie &quot;Gerät
-      kalibrieren und parametrieren&quot;; die Einstellung kommt aus F.dig oder,
-      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende
-      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne
-      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die
-      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher
-      zurückgeschrieben und geprüft. Anzeigewerte: Offset -32768 bis
-      32767, Verstärkung ab 251; ein anderer wird im Terminal noch einmal
-      abgefragt, sonst endet calibrate wie ohne Anzeigewert (Rückgabewert 1).
-  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |
-          --record NR) [--json]
-      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),
-      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,
-      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)
-      oder die Wörter vorher des Eintrags NR im Verlauf
-  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
-      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren
-      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen
-      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.
-  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
-      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
-      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
-      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
-</source>
-        <translation>  write F.dig --port P [--no-verify] [--json]
-      program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
-      calibration stays), then read back and compare all 16 words
-      (unless --no-verify)
-  verify F.dig --port P [--json]
-      read the unit and name every word a write of F.dig would change;
-      writes nothing
-  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
-      adjust offset and gain and parametrize like &quot;Calibrate and
-      parametrize unit&quot;; the settings come from F.dig or, without a file,
-      from the unit (device type then 20 mA). Missing displayed values
-      are asked for on the terminal. If the calibration ends without a
-      displayed value (end of input, interruption) after the initial
-      values were written, the words from before are written back and
-      checked. Displayed values: offset -32768 to 32767, gain 251 or
-      more; another one is asked for again on the terminal, otherwise
-      calibrate ends as without a displayed value (exit code 1).
-  restore --port P (--words FILE | --from-log LOG [--entry N] |
-          --record NO) [--json]
-      write exactly the 16 saved words (calibration included), read back
-      and compare: from a backup of read --words-out, the words before of
-      the last entry in the log (or of line N), or the words before of
-      entry NO in the history
-  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
-      on every port wait until a unit answers, program and check it like
-      write, show the result, wait until it is removed, then go on with
-      the next; until Ctrl+C. Every unit is recorded.
-  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
-      show the history of runs, newest first: as a table, as JSON (a
-      list of entries) or as CSV for a spreadsheet.
-      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
-</translation>
-    </message>
-    <message>
-        <source>
-Optionen:
-  --port P          COM1 oder COM2 (wie im Programmfenster, siehe
-                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie
-                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface
-                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter
-                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent
-                    ohne Interface, sim:N:failing bricht beim Schreiben ab).
-                    read, write, verify, restore: --port mehrmals für mehrere
-                    Geräte nebeneinander, --port P=GERÄT mit der Kennung
-                    des Geräts an P. Rückgabewert dann 0, wenn alle
-                    erfolgreich waren, sonst der höchste der Schnittstellen.
-  --events          mehrere Schnittstellen, station: je Ereignis eine
-                    JSON-Zeile auf der Standardausgabe
-  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe
-  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der
-                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI
-  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,
-                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und
-                    nachher (zum Wiederherstellen eines Geräts)
-  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder
-                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den
-                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die
-                    Einstellung des Programmfensters oder die Datei im
-                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät
-                    berührt, wird eingetragen; ist die Datenbank nicht
-                    erreichbar, wird das Gerät nicht angefasst.
-  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
-  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
-                    für den Eintrag; bei history: nur dieses Gerät
-  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
-</source>
-        <translation>
-Options:
-  --port P          COM1 or COM2 (as in the program window, see
-                    QMZ4824_COM1 and QMZ4824_COM2), a device path like
-                    /dev/ttyUSB0, or sim (built-in simulated interface
-                    with meter; sim:2 ... sim:99 are further ones whose
-                    words are kept; sim:N:absent without unit, sim:N:silent
-                    without interface, sim:N:failing breaks off writing).
-                    read, write, verify, restore: --port several times for
-                    several units side by side, --port P=UNIT with the
-                    identity of the unit on P. The exit code is then 0 when
-                    all succeeded, otherwise the highest of the ports.
-  --events          several ports, station: one JSON line per event on
-                    standard output
-  --json            the result as one JSON object on standard output
-  --trace FILE      every byte sent and received and every change of the
-                    lines DTR/RTS with its time in ms, in hexadecimal, to FILE
-  --log FILE        append one JSON line per call to FILE: time, port,
-                    command, file, result, words before and after (to
-                    restore a unit)
-  --db URL          history database: a file (SQLite) or
-                    postgresql://USER@HOST:PORT/DATABASE for the shared
-                    history of a line; otherwise QMZ4824_DB, the setting of
-                    the program window or the file in the user&apos;s data
-                    folder. Every run that touches a unit is recorded; if
-                    the database cannot be reached, the unit is not touched.
-  --no-record       run explicitly without a record in the history
-  --unit TEXT       identity of the unit (e.g. serial number from its label)
-                    for the record; with history: only this unit
-  --operator NAME   operator for the record (otherwise the login name)
-</translation>
-    </message>
-    <message>
         <source>  --port auto       der eine USB-Seriell-Adapter, den der Benutzer öffnen darf
                     (wird auf der Standardfehlerausgabe genannt); sonst werden
                     die Adapter aufgelistet, Rückgabewert 1. Eingebaute
@@ -808,7 +691,7 @@ Environment:
       of the history (with the displayed values of a calibration). Needs no
       display; the file appears only when it is complete. --pdf - writes
       the PDF to standard output. At the top stands the verdict on the
-      entry's run (PASSED, or FAILED with the cause and the differing
+      entry&apos;s run (PASSED, or FAILED with the cause and the differing
       settings); a report of F.dig or of a read has none.
 </translation>
     </message>
@@ -824,6 +707,169 @@ Environment:
       settings file, verdict and a DataMatrix code holding
       &quot;SN:&lt;identity&gt;;REC:&lt;NO&gt;&quot;. --size in mm (default 50x25);
       --pdf - writes to standard output.
+</translation>
+    </message>
+    <message>
+        <source>%1 endet nicht auf Ziffern (--serial-from SN-2026-00001)</source>
+        <translation>%1 does not end in digits (--serial-from SN-2026-00001)</translation>
+    </message>
+    <message>
+        <source>--serials und --serial-from schließen sich aus</source>
+        <translation>--serials and --serial-from exclude each other</translation>
+    </message>
+    <message>
+        <source>--require-serial gibt es nur mit --serials</source>
+        <translation>--require-serial is only there with --serials</translation>
+    </message>
+    <message>
+        <source>Seriennummern werden im Verlauf geführt: nicht mit --no-record</source>
+        <translation>Serials are kept in the history: not with --no-record</translation>
+    </message>
+    <message>
+        <source>  write F.dig --port P [--no-verify] [--json]
+      die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
+      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
+      16 Wörter vergleichen (außer mit --no-verify)
+  verify F.dig --port P [--json]
+      das Gerät lesen und jedes Wort nennen, das ein write von F.dig
+      ändern würde; schreibt nichts
+  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
+      Offset und Verstärkung abgleichen und parametrieren wie &quot;Gerät
+      kalibrieren und parametrieren&quot;; die Einstellung kommt aus F.dig oder,
+      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende
+      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne
+      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die
+      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher
+      zurückgeschrieben und geprüft. Anzeigewerte: Offset -32768 bis
+      32767, Verstärkung ab 251; ein anderer wird im Terminal noch einmal
+      abgefragt, sonst endet calibrate wie ohne Anzeigewert (Rückgabewert 1).
+  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |
+          --record NR) [--json]
+      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),
+      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,
+      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)
+      oder die Wörter vorher des Eintrags NR im Verlauf
+  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
+      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren
+      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen
+      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.
+      --serials DATEI|-  je Zeile eine Seriennummer (Scanner, FIFO, Datei) für
+      das nächste gefundene Gerät; --require-serial: ein Gerät wartet auf seine
+      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste
+      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird
+      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)
+  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]
+          [--limit N] [--json | --csv]
+      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
+      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
+      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
+</source>
+        <translation>  write F.dig --port P [--no-verify] [--json]
+      program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
+      calibration stays), then read back and compare all 16 words
+      (unless --no-verify)
+  verify F.dig --port P [--json]
+      read the unit and name every word a write of F.dig would change;
+      writes nothing
+  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]
+      adjust offset and gain and parametrize like &quot;Calibrate and
+      parametrize unit&quot;; the settings come from F.dig or, without a file,
+      from the unit (device type then 20 mA). Missing displayed values
+      are asked for on the terminal. If the calibration ends without a
+      displayed value (end of input, interruption) after the initial
+      values were written, the words from before are written back and
+      checked. Displayed values: offset -32768 to 32767, gain 251 or
+      more; another one is asked for again on the terminal, otherwise
+      calibrate ends as without a displayed value (exit code 1).
+  restore --port P (--words FILE | --from-log LOG [--entry N] |
+          --record NO) [--json]
+      write exactly the 16 saved words (calibration included), read back
+      and compare: from a backup of read --words-out, the words before of
+      the last entry in the log (or of line N), or the words before of
+      entry NO in the history
+  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
+      on every port wait until a unit answers, program and check it like
+      write, show the result, wait until it is removed, then go on with
+      the next; until Ctrl+C. Every unit is recorded.
+      --serials FILE|-  one serial per line (a scanner, a FIFO, a file) for
+      the next unit found; --require-serial: a unit waits for its serial;
+      --serial-from SN-2026-00001 numbers the units itself (the next number
+      is kept in the history); --no-rework: a serial that passed before is
+      not programmed again (otherwise it is recorded as another attempt)
+  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
+          [--limit N] [--json | --csv]
+      show the history of runs, newest first: as a table, as JSON (a
+      list of entries) or as CSV for a spreadsheet.
+      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
+</translation>
+    </message>
+    <message>
+        <source>
+Optionen:
+  --port P          COM1 oder COM2 (wie im Programmfenster, siehe
+                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie
+                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface
+                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter
+                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent
+                    ohne Interface, sim:N:failing bricht beim Schreiben ab).
+                    read, write, verify, restore: --port mehrmals für mehrere
+                    Geräte nebeneinander, --port P=GERÄT mit der Kennung
+                    des Geräts an P. Rückgabewert dann 0, wenn alle
+                    erfolgreich waren, sonst der höchste der Schnittstellen.
+  --events          mehrere Schnittstellen, station: je Ereignis eine
+                    JSON-Zeile auf der Standardausgabe
+  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe
+  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der
+                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI
+  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,
+                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und
+                    nachher (zum Wiederherstellen eines Geräts)
+  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder
+                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den
+                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die
+                    Einstellung des Programmfensters oder die Datei im
+                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät
+                    berührt, wird eingetragen; ist die Datenbank nicht
+                    erreichbar, wird das Gerät nicht angefasst.
+  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
+  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
+                    für den Eintrag; bei history: nur dieses Gerät
+  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
+  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station
+                    (sonst QMZ4824_STATION, sonst der Rechnername)
+</source>
+        <translation>
+Options:
+  --port P          COM1 or COM2 (as in the program window, see
+                    QMZ4824_COM1 and QMZ4824_COM2), a device path like
+                    /dev/ttyUSB0, or sim (built-in simulated interface
+                    with meter; sim:2 ... sim:99 are further ones whose
+                    words are kept; sim:N:absent without unit, sim:N:silent
+                    without interface, sim:N:failing breaks off writing).
+                    read, write, verify, restore: --port several times for
+                    several units side by side, --port P=UNIT with the
+                    identity of the unit on P. The exit code is then 0 when
+                    all succeeded, otherwise the highest of the ports.
+  --events          several ports, station: one JSON line per event on
+                    standard output
+  --json            the result as one JSON object on standard output
+  --trace FILE      every byte sent and received and every change of the
+                    lines DTR/RTS with its time in ms, in hexadecimal, to FILE
+  --log FILE        append one JSON line per call to FILE: time, port,
+                    command, file, result, words before and after (to
+                    restore a unit)
+  --db URL          history database: a file (SQLite) or
+                    postgresql://USER@HOST:PORT/DATABASE for the shared
+                    history of a line; otherwise QMZ4824_DB, the setting of
+                    the program window or the file in the user&apos;s data
+                    folder. Every run that touches a unit is recorded; if
+                    the database cannot be reached, the unit is not touched.
+  --no-record       run explicitly without a record in the history
+  --unit TEXT       identity of the unit (e.g. serial number from its label)
+                    for the record; with history: only this unit
+  --operator NAME   operator for the record (otherwise the login name)
+  --order TEXT      work order for the record; --station NAME: the station&apos;s
+                    name (otherwise QMZ4824_STATION, otherwise the host name)
 </translation>
     </message>
 </context>
@@ -1306,6 +1352,18 @@ Display: </translation>
         <source>Etikett gespeichert in %1</source>
         <translation>Label saved in %1</translation>
     </message>
+    <message>
+        <source>Das Gerät wartet auf seine Seriennummer</source>
+        <translation>The unit waits for its serial</translation>
+    </message>
+    <message>
+        <source>%1 hat bereits bestanden (%2 Versuche); es wird nicht erneut programmiert</source>
+        <translation>%1 has passed before (%2 attempts); it is not programmed again</translation>
+    </message>
+    <message>
+        <source>Keine Seriennummer für das Gerät: %1</source>
+        <translation>No serial for the unit: %1</translation>
+    </message>
 </context>
 <context>
     <name>ComPreSelect</name>
@@ -1516,6 +1574,10 @@ This window will not appear again!</translation>
     <message>
         <source>keine gewöhnliche Datei (Ordner, FIFO oder Gerät)</source>
         <translation>not a regular file (folder, FIFO or device)</translation>
+    </message>
+    <message>
+        <source>weder eine gewöhnliche Datei noch ein FIFO</source>
+        <translation>neither a regular file nor a FIFO</translation>
     </message>
 </context>
 <context>
@@ -2370,6 +2432,22 @@ Web: www.example.com</translation>
         <source>der Ordner %1 besteht nicht</source>
         <translation>the folder %1 does not exist</translation>
     </message>
+    <message>
+        <source>Die Läufe des Geräts können nicht gelesen werden</source>
+        <translation>The unit&apos;s runs cannot be read</translation>
+    </message>
+    <message>
+        <source>Die Seriennummer %1 endet nicht auf eine Zahl</source>
+        <translation>The serial %1 does not end in a number</translation>
+    </message>
+    <message>
+        <source>Die nächste Seriennummer kann nicht vergeben werden</source>
+        <translation>The next serial cannot be handed out</translation>
+    </message>
+    <message>
+        <source>Die Seriennummern nach %1 sind aufgebraucht</source>
+        <translation>The serials after %1 have run out</translation>
+    </message>
 </context>
 <context>
     <name>RecordVerdict</name>
@@ -2729,10 +2807,6 @@ Web: www.example.com</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <source>Abgebrochen</source>
-        <translation>Cancelled</translation>
-    </message>
-    <message>
         <source>Gerät abnehmen</source>
         <translation>Remove the unit</translation>
     </message>
@@ -2791,10 +2865,6 @@ Web: www.example.com</translation>
     <message>
         <source>Geräte</source>
         <translation>units</translation>
-    </message>
-    <message>
-        <source>abgebrochen</source>
-        <translation>cancelled</translation>
     </message>
     <message>
         <source>Beginnt</source>
