@@ -3089,6 +3089,14 @@ Web: www.example.com</translation>
         <source>Der Name der Station, der mit jedem Gerät im Verlauf steht; leer: QMZ4824_STATION, sonst der Rechnername</source>
         <translation>The station&apos;s name recorded with every unit in the history; empty: QMZ4824_STATION, else the host name</translation>
     </message>
+    <message>
+        <source>Das Etikett des zuletzt fertigen Geräts drucken (Etikettendrucker oder PDF)</source>
+        <translation>Print the label of the unit that ended last (label printer or PDF)</translation>
+    </message>
+    <message>
+        <source>Eti&amp;kett drucken...</source>
+        <translation>Print &amp;label...</translation>
+    </message>
 </context>
 <context>
     <name>StationRunner</name>
@@ -3741,6 +3749,10 @@ Web: www.example.com</translation>
     <message>
         <source>%1: keine</source>
         <translation>%1: none</translation>
+    </message>
+    <message>
+        <source>Der Eintrag %1 kann nicht gelesen werden: %2</source>
+        <translation>Record %1 cannot be read: %2</translation>
     </message>
 </context>
 <context>

@@ -2,10 +2,13 @@
 
 #include "gui/file_filters.h"
 #include "gui/keyboard_activation.h"
+#include "gui/label_printing.h"
 #include "gui/logging.h"
 #include "gui/settings_dialogs.h"
 #include "gui/station_runner.h"
 #include "gui/tstationtile.h"
+#include "gui/user_notice.h"
+#include "records/record_store.h"
 #include "ui_tstationform.h"
 
 #include <QCheckBox>
@@ -101,6 +104,13 @@ TStationForm::TStationForm(Clock& clock, QWidget* parent)
     connect(ui_->StartButton, &QPushButton::clicked, this, &TStationForm::startStation);
     connect(ui_->StopButton, &QPushButton::clicked, this, &TStationForm::stopStation);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->LabelButton, &QPushButton::clicked, this, &TStationForm::printLastLabel);
+    connect(&events, &StationEvents::unitDone, this, [this](int index) {
+        const qint64 record = runner_->events().tiles().value(index).lastRecord;
+        if (record > 0)
+            lastRecord_ = record;
+        ui_->LabelButton->setEnabled(lastRecord_ > 0);
+    });
     portsEdited();
 }
 
@@ -296,4 +306,23 @@ void TStationForm::showTile(int index)
 {
     if (index >= 0 && index < tiles_.size())
         tiles_[index]->showTile(runner_->events().tiles().at(index));
+}
+
+// The label of the unit that ended last, from its record in the history.
+void TStationForm::printLastLabel()
+{
+    if (lastRecord_ <= 0)
+        return;
+    QString error;
+    std::optional<RunRecord> record;
+    if (const std::optional<DatabaseTarget> target = parseDatabaseUrl(configuredDatabaseUrl(), &error)) {
+        RecordStore store;
+        if (store.open(*target, &error))
+            record = store.record(lastRecord_, &error);
+    }
+    if (!record) {
+        ShowErrorBox(this, tr("Der Eintrag %1 kann nicht gelesen werden: %2").arg(lastRecord_).arg(error));
+        return;
+    }
+    printUnitLabel(this, unitLabelOfRecord(*record, MeterConfiguration{}));
 }

@@ -65,6 +65,7 @@ private:
     void showTile(int index);
     void showRunning();
     void showStatus(const QString& text, bool error = false);
+    void printLastLabel();
 
     std::unique_ptr<Ui::StationForm> ui_;
     StationRunner* runner_;
@@ -72,5 +73,6 @@ private:
     std::function<QString()> defaultFile_;
     std::function<QString(QWidget*, const QString&)> chooseFile_;
     bool fileChosen_ = false;
+    qint64 lastRecord_ = 0;    // of the unit that ended last, for its label
     bool focusParked_ = false; // on "Schließen" while the station stops
 };

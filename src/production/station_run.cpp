@@ -14,6 +14,9 @@ struct StationRun::Port {
     bool stopped = false;
     qint64 heldSince = 0; // waiting for a serial since (order), 0: not waiting
     QString claimed;      // the queued serial the job's unit took
+    // What the unit of the last verdict holds: a probe that reads other
+    // words has found another unit (swapped between two probes).
+    std::optional<ParameterWords> unitWords;
     OneShotTimer* timer = nullptr;
 };
 
@@ -183,7 +186,8 @@ void StationRun::probeEnded(size_t index)
         return;
     }
     PortState& s = states_[index];
-    if (v.outcome == JobOutcome::Ok) {
+    const bool swapped = v.outcome == JobOutcome::Ok && p.unitWords && v.words && *v.words != *p.unitWords;
+    if (v.outcome == JobOutcome::Ok && !swapped) {
         pause(index, ProbePause); // still on the interface
         return;
     }
@@ -191,8 +195,12 @@ void StationRun::probeEnded(size_t index)
     s.stage = PortState::Stage::Waiting;
     s.unit = options_[index].unit;
     s.attempt = 1;
+    p.unitWords.reset();
     emit changed(int(index));
-    pause(index, ProbePause);
+    if (swapped)
+        find(index); // another unit is on already
+    else
+        pause(index, ProbePause);
 }
 
 void StationRun::find(size_t index)
@@ -247,6 +255,7 @@ void StationRun::findEnded(size_t index)
         } else if (v.outcome == JobOutcome::Refused) {
             stage = PortState::Stage::Refused;
             s.unitOn = true;
+            p.unitWords = v.words;
             s.unit = v.cause.args.at(0).toString();
         } else {
             // A unit found and refused because the history cannot take it
@@ -294,6 +303,11 @@ void StationRun::findEnded(size_t index)
         break;
     }
     s.unitOn = true;
+    p.unitWords = v.readBack      ? v.readBack
+                  : v.after       ? v.after
+                  : v.writeBroken ? std::nullopt
+                  : v.written     ? v.written
+                                  : v.words;
     noteSimulatedLineVerdict(options_[index].port, env_.clock->now());
     emit changed(int(index));
     emit unitDone(int(index));

@@ -42,7 +42,7 @@ std::map<QString, int> schemaExitCodes(QString* error)
 QList<CliOutcome> allOutcomes()
 {
     QList<CliOutcome> all;
-    for (int o = int(CliOutcome::Ok); o <= int(CliOutcome::Interrupted); ++o)
+    for (int o = int(CliOutcome::Ok); o <= int(CliOutcome::Refused); ++o) // Refused is the last
         all << CliOutcome(o);
     return all;
 }

@@ -110,6 +110,23 @@ private slots:
         QCOMPARE(units, 8);
     }
 
+    // A fixture that swaps faster than the station probes: the port is never
+    // seen empty, but the words read are not those the last unit was given,
+    // so the next unit is found and programmed.
+    void findsAUnitSwappedBetweenTwoProbes()
+    {
+        CliFixture f;
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString db = f.path("h.sqlite");
+        Station s(f, {"station", file, "--port", "sim:1:line=0.3/0.1", "--db", db});
+        s.run->start();
+        runUntil(f.clock, [&] { return s.done >= 3; });
+        s.stop(f);
+        QCOMPARE(s.done, 3);
+        for (const RunRecord& r : recordsOf(db))
+            QCOMPARE(r.result, QStringLiteral("ok"));
+    }
+
     // --serial-from: the station numbers its units; a restart goes on after
     // the last number handed out (kept in the history).
     void numbersUnitsAcrossRestarts()

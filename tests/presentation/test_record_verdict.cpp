@@ -136,7 +136,8 @@ private slots:
             return;
         QCOMPARE(int(v->state), int(*c.state));
         QCOMPARE(v->reachedUnit, c.reachedUnit);
-        QCOMPARE(v->passed(), v->cause.isEmpty());
+        // A pass says nothing more, unless the unit was not read back.
+        QCOMPARE(v->passed(), v->cause.isEmpty() || v->cause.contains(QString::fromUtf8("nicht zurückgelesen")));
         if (!c.reachedUnit)
             QVERIFY2(v->cause.contains(QString::fromUtf8("nicht erreicht")), qPrintable(v->cause));
         QStringList keys;
