@@ -29,7 +29,9 @@ QDateTime timeOfText(const QVariant& v)
 {
     if (v.isNull())
         return QDateTime();
-    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    // PostgreSQL's timestamptz (schema version 5) comes as a time.
+    QDateTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime()
+                                                            : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     return t.isValid() ? t.toUTC() : QDateTime();
 }
 
@@ -128,6 +130,40 @@ const std::vector<std::vector<Statement>>& migrations()
             {"ALTER TABLE runs ADD COLUMN attempt INTEGER NOT NULL DEFAULT 1"},
             {"ALTER TABLE runs ADD COLUMN work_order TEXT"},
             {"CREATE TABLE serial_series (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)"},
+        },
+        // 5: PostgreSQL keeps the times as timestamps (SQLite keeps the ISO
+        // text); the yield as views for dashboards and spreadsheets, counted
+        // as records/yield.cpp counts it: programming runs in which a write
+        // began. A later change of these columns drops and makes the views again.
+        {
+            {"", "ALTER TABLE runs ALTER COLUMN started TYPE timestamptz USING started::timestamptz,"
+                 " ALTER COLUMN ended TYPE timestamptz USING ended::timestamptz"},
+            {"CREATE VIEW qmz_yield_hourly AS SELECT strftime('%Y-%m-%dT%H:00:00Z', started) AS hour,"
+             " station, COUNT(*) AS units, SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) AS passed,"
+             " SUM(CASE WHEN COALESCE(result, '') NOT IN ('ok', 'interrupted') THEN 1 ELSE 0 END) AS failed,"
+             " SUM(CASE WHEN result = 'interrupted' THEN 1 ELSE 0 END) AS interrupted,"
+             " SUM(CASE WHEN attempt <= 1 OR COALESCE(unit, '') = '' THEN 1 ELSE 0 END) AS first_pass_units,"
+             " SUM(CASE WHEN (attempt <= 1 OR COALESCE(unit, '') = '') AND result = 'ok' THEN 1 ELSE 0 END)"
+             " AS first_pass_passed,"
+             " SUM(CASE WHEN attempt > 1 AND COALESCE(unit, '') <> '' THEN 1 ELSE 0 END) AS retests FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL GROUP BY 1, 2",
+             "CREATE VIEW qmz_yield_hourly AS SELECT date_trunc('hour', started AT TIME ZONE 'UTC') AT TIME ZONE 'UTC'"
+             " AS hour,"
+             " station, COUNT(*) AS units, SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) AS passed,"
+             " SUM(CASE WHEN COALESCE(result, '') NOT IN ('ok', 'interrupted') THEN 1 ELSE 0 END) AS failed,"
+             " SUM(CASE WHEN result = 'interrupted' THEN 1 ELSE 0 END) AS interrupted,"
+             " SUM(CASE WHEN attempt <= 1 OR COALESCE(unit, '') = '' THEN 1 ELSE 0 END) AS first_pass_units,"
+             " SUM(CASE WHEN (attempt <= 1 OR COALESCE(unit, '') = '') AND result = 'ok' THEN 1 ELSE 0 END)"
+             " AS first_pass_passed,"
+             " SUM(CASE WHEN attempt > 1 AND COALESCE(unit, '') <> '' THEN 1 ELSE 0 END) AS retests FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL GROUP BY 1, 2"},
+            {"CREATE VIEW qmz_unit_latest AS SELECT unit, id AS record_id, started, ended, station, port, work_order,"
+             " attempt, result, message_code, attempts, passes > 0 AS ever_passed FROM (SELECT runs.*,"
+             " ROW_NUMBER() OVER (PARTITION BY unit ORDER BY started DESC, id DESC) AS newest,"
+             " COUNT(*) OVER (PARTITION BY unit) AS attempts,"
+             " SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) OVER (PARTITION BY unit) AS passes FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL"
+             " AND COALESCE(unit, '') <> '') AS unit_runs WHERE newest = 1"},
         },
     };
     return steps;
@@ -355,6 +391,8 @@ bool RecordStore::migrate(int upToVersion, QString* error)
     while (version < upToVersion && version < int(steps.size())) {
         for (const Statement& s : steps[size_t(version)]) {
             const QString sql = QString::fromUtf8(!sqlite && s.postgres ? s.postgres : s.sqlite);
+            if (sql.isEmpty()) // a step only the other database needs
+                continue;
             if (!q.exec(sql))
                 return rollback(QCoreApplication::translate(
                                     "RecordStore", "Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")
