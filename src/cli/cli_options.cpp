@@ -3,6 +3,7 @@
 #include "production/port_stack.h"
 
 #include "config/number_syntax.h"
+#include "records/yield.h"
 #include "report/unit_label.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 10> Commands{{
+constexpr std::array<CommandEntry, 11> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -27,6 +28,7 @@ constexpr std::array<CommandEntry, 10> Commands{{
     {CliCommand::Station, "station"},
     {CliCommand::Report, "report"},
     {CliCommand::Label, "label"},
+    {CliCommand::Yield, "yield"},
 }};
 
 enum class Opt {
@@ -63,7 +65,9 @@ enum class Opt {
     RequireSerial,
     NoRework,
     Order,
-    Size
+    Size,
+    Until,
+    By
 };
 
 struct OptionEntry {
@@ -72,7 +76,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 36> Options{{
+constexpr std::array<OptionEntry, 38> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -109,6 +113,8 @@ constexpr std::array<OptionEntry, 36> Options{{
     {Opt::NoRework, "--no-rework", false},
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
+    {Opt::Until, "--until", true},
+    {Opt::By, "--by", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -122,7 +128,9 @@ const OptionEntry* optionNamed(const QString& name)
 // Whether the command takes the option.
 bool commandTakes(CliCommand command, Opt opt)
 {
-    const bool touches = command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label;
+    const bool touches = command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label
+                         && command != CliCommand::Yield;
+    const bool readsHistory = command == CliCommand::History || command == CliCommand::Yield;
     switch (opt) {
     case Opt::Json:
     case Opt::Verbose:
@@ -140,21 +148,25 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Db:
         return command != CliCommand::Ports;
     case Opt::Unit:
-        return command != CliCommand::Ports;
+        return command != CliCommand::Ports && command != CliCommand::Yield;
     case Opt::Station:
-        return command == CliCommand::History || touches;
+        return readsHistory || touches;
     case Opt::Order:
-        return touches;
+        return touches || command == CliCommand::Yield;
     case Opt::Serials:
     case Opt::SerialFrom:
     case Opt::RequireSerial:
     case Opt::NoRework:
         return command == CliCommand::Station;
     case Opt::Since:
-    case Opt::Result:
     case Opt::Csv:
+        return readsHistory;
+    case Opt::Result:
     case Opt::Limit:
         return command == CliCommand::History;
+    case Opt::Until:
+    case Opt::By:
+        return command == CliCommand::Yield;
     case Opt::Events:
         return touches && command != CliCommand::Calibrate && command != CliCommand::Report;
     case Opt::Pdf:
@@ -192,12 +204,13 @@ CliParse failure(const QString& message)
 }
 
 // A day (from its local midnight) or a local time ("2026-12-01",
-// "2026-12-01T14:30"); an explicit offset or Z is kept.
-QDateTime parseSince(const QString& text)
+// "2026-12-01T14:30"); an explicit offset or Z is kept. As an upper bound
+// (`dayEnd`) a day ends at the next day's midnight: the day is included.
+QDateTime parseSince(const QString& text, bool dayEnd = false)
 {
     const QDate day = QDate::fromString(text, Qt::ISODate);
     if (day.isValid() && text.size() == 10)
-        return day.startOfDay();
+        return dayEnd ? day.addDays(1).startOfDay() : day.startOfDay();
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
@@ -407,6 +420,20 @@ CliParse parseCommand(const QStringList& args)
                                    "CliOptions", "%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
                                    .arg(quoted(value)));
             break;
+        case Opt::Until:
+            o.until = parseSince(value, true);
+            if (!o.until.isValid())
+                return failure(QCoreApplication::translate(
+                                   "CliOptions", "%1 ist kein Datum (--until JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
+                                   .arg(quoted(value)));
+            break;
+        case Opt::By:
+            if (!yieldGroupingNamed(value))
+                return failure(
+                    QCoreApplication::translate("CliOptions", "%1: --by nimmt hour, day, station, port oder cause")
+                        .arg(quoted(value)));
+            o.by = value;
+            break;
         case Opt::Station:
             o.station = value;
             break;
@@ -472,6 +499,8 @@ CliParse parseCommand(const QStringList& args)
         return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
     if (o.json && o.csv)
         return failure(QCoreApplication::translate("CliOptions", "--json und --csv schließen sich aus"));
+    if (o.since.isValid() && o.until.isValid() && o.until <= o.since)
+        return failure(QCoreApplication::translate("CliOptions", "--until liegt nicht nach --since"));
     if (o.command == CliCommand::Restore) {
         if (int(!o.words.isEmpty()) + int(!o.fromLog.isEmpty()) + int(o.record > 0) != 1)
             return failure(QCoreApplication::translate(

@@ -63,6 +63,14 @@ QString usageText()
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
                              "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
                              "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
+           + QCoreApplication::translate("CliOptions",
+                                         "  yield [--since DATUM] [--until DATUM] [--station NAME] [--order TEXT]\n"
+                                         "        [--by hour|day|station|port|cause] [--json | --csv]\n"
+                                         "      die Ausbeute aus dem Verlauf: Geräte (Programmierläufe, in denen ein\n"
+                                         "      Schreiben begann), bestanden, fehlgeschlagen, unterbrochen, Ausbeute\n"
+                                         "      im ersten Durchlauf, Wiederholungen und die häufigsten Ursachen;\n"
+                                         "      --by: je Stunde, Tag (Ortszeit), Station, Schnittstelle oder Ursache.\n"
+                                         "      --until DATUM: bis vor diesen Zeitpunkt (ein Tag zählt ganz mit)\n")
            + QCoreApplication::translate(
                "CliOptions", "  report (F.dig | --port P | --record NR) --pdf DATEI [--json]\n"
                              "      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in\n"
