@@ -872,6 +872,36 @@ Options:
                     name (otherwise QMZ4824_STATION, otherwise the host name)
 </translation>
     </message>
+    <message>
+        <source>%1 ist kein Datum (--until JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)</source>
+        <translation>%1 is not a date (--until YYYY-MM-DD or YYYY-MM-DDThh:mm)</translation>
+    </message>
+    <message>
+        <source>%1: --by nimmt hour, day, station, port oder cause</source>
+        <translation>%1: --by takes hour, day, station, port or cause</translation>
+    </message>
+    <message>
+        <source>--until liegt nicht nach --since</source>
+        <translation>--until is not after --since</translation>
+    </message>
+    <message>
+        <source>  yield [--since DATUM] [--until DATUM] [--station NAME] [--order TEXT]
+        [--by hour|day|station|port|cause] [--json | --csv]
+      die Ausbeute aus dem Verlauf: Geräte (Programmierläufe, in denen ein
+      Schreiben begann), bestanden, fehlgeschlagen, unterbrochen, Ausbeute
+      im ersten Durchlauf, Wiederholungen und die häufigsten Ursachen;
+      --by: je Stunde, Tag (Ortszeit), Station, Schnittstelle oder Ursache.
+      --until DATUM: bis vor diesen Zeitpunkt (ein Tag zählt ganz mit)
+</source>
+        <translation>  yield [--since DATE] [--until DATE] [--station NAME] [--order TEXT]
+        [--by hour|day|station|port|cause] [--json | --csv]
+      the yield from the history: units (programming runs in which a write
+      began), passed, failed, interrupted, first-pass yield, retests and the
+      most frequent causes; --by: per hour, day (local time), station,
+      port or cause. --until DATE: up to before that time (a day is
+      included whole)
+</translation>
+    </message>
 </context>
 <context>
     <name>CliPorts</name>
@@ -1363,6 +1393,65 @@ Display: </translation>
     <message>
         <source>Keine Seriennummer für das Gerät: %1</source>
         <translation>No serial for the unit: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CliYield</name>
+    <message>
+        <source>Stunde</source>
+        <translation>Hour</translation>
+    </message>
+    <message>
+        <source>Tag</source>
+        <translation>Day</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Schnittstelle</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Ursache</source>
+        <translation>Cause</translation>
+    </message>
+    <message>
+        <source>Zeitraum</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Geräte</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>bestanden</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>fehlgeschl.</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>unterbr.</source>
+        <translation>interr.</translation>
+    </message>
+    <message>
+        <source>1. Durchlauf</source>
+        <translation>First pass</translation>
+    </message>
+    <message>
+        <source>Wiederh.</source>
+        <translation>Retests</translation>
+    </message>
+    <message>
+        <source>gesamt</source>
+        <translation>total</translation>
+    </message>
+    <message>
+        <source>Ursachen der Fehlschläge:</source>
+        <translation>Causes of the failed runs:</translation>
     </message>
 </context>
 <context>
@@ -2331,6 +2420,73 @@ Web: www.example.com</translation>
     </message>
 </context>
 <context>
+    <name>RecordCause</name>
+    <message>
+        <source>erfolgreich</source>
+        <translation>succeeded</translation>
+    </message>
+    <message>
+        <source>Zurückgelesen weicht vom Geschriebenen ab</source>
+        <translation>read back differs from written</translation>
+    </message>
+    <message>
+        <source>Schnittstelle nicht verfügbar</source>
+        <translation>port unavailable</translation>
+    </message>
+    <message>
+        <source>kein Interface</source>
+        <translation>no interface</translation>
+    </message>
+    <message>
+        <source>Messgerät antwortet nicht</source>
+        <translation>meter does not answer</translation>
+    </message>
+    <message>
+        <source>Übertragung gestört</source>
+        <translation>transfer failed</translation>
+    </message>
+    <message>
+        <source>Einstellung nicht programmierbar</source>
+        <translation>settings not programmable</translation>
+    </message>
+    <message>
+        <source>Assistent vor dem Ende geschlossen</source>
+        <translation>wizard closed before the end</translation>
+    </message>
+    <message>
+        <source>Assistent beim Schreiben geschlossen</source>
+        <translation>wizard closed while writing</translation>
+    </message>
+    <message>
+        <source>Lauf unterbrochen</source>
+        <translation>run interrupted</translation>
+    </message>
+    <message>
+        <source>Programm während des Laufs beendet</source>
+        <translation>program ended during the run</translation>
+    </message>
+    <message>
+        <source>Wörter vorher nicht eingetragen</source>
+        <translation>words before not recorded</translation>
+    </message>
+    <message>
+        <source>Prozess besteht nicht mehr</source>
+        <translation>process gone</translation>
+    </message>
+    <message>
+        <source>Meldung des Befehls</source>
+        <translation>message of the command</translation>
+    </message>
+    <message>
+        <source>ohne Ursache im Verlauf</source>
+        <translation>no cause on record</translation>
+    </message>
+    <message>
+        <source>unbekannt (%1)</source>
+        <translation>unknown (%1)</translation>
+    </message>
+</context>
+<context>
     <name>RecordStore</name>
     <message>
         <source>%1 ist keine Datenbank-Adresse; erwartet: postgresql://BENUTZER@RECHNER:PORT/DATENBANK</source>
@@ -2447,6 +2603,10 @@ Web: www.example.com</translation>
     <message>
         <source>Die Seriennummern nach %1 sind aufgebraucht</source>
         <translation>The serials after %1 have run out</translation>
+    </message>
+    <message>
+        <source>Die Ausbeute kann nicht aus dem Verlauf gelesen werden</source>
+        <translation>The yield cannot be read from the history</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,7 @@ _qmz4824_options()
         restore) echo "$common $unit --events --words --from-log --entry --record" ;;
         station) echo "$common --port --log --db --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
         history) echo "$common --db --unit --since --station --result --csv --limit" ;;
+        yield) echo "$common --db --since --until --station --order --by --csv" ;;
         report) echo "$common $unit --record --pdf" ;;
         label) echo "$common --db --unit --record --pdf --size" ;;
     esac
@@ -48,12 +49,12 @@ _qmz4824()
     fi
     local _qmz4824_program=${words[0]}
 
-    local commands="ports read write verify calibrate restore history station report label"
+    local commands="ports read write verify calibrate restore history station report label yield"
     local globals="-v --verbose -q --quiet --no-progress"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            ports | read | write | verify | calibrate | restore | history | station | report | label)
+            ports | read | write | verify | calibrate | restore | history | station | report | label | yield)
                 command=${words[i]}
                 break
                 ;;
@@ -91,7 +92,11 @@ _qmz4824()
             COMPREPLY=($(compgen -W "50x25 62x29 57x32 40x20" -- "$cur"))
             return
             ;;
-        --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --station | --limit | --order | --serial-from)
+        --by)
+            COMPREPLY=($(compgen -W "hour day station port cause" -- "$cur"))
+            return
+            ;;
+        --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --until | --station | --limit | --order | --serial-from)
             return
             ;;
     esac

@@ -3,6 +3,7 @@
 #include "production/port_stack.h"
 
 #include "config/number_syntax.h"
+#include "records/yield.h"
 #include "report/unit_label.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ struct CommandEntry {
     const char* name;
 };
 
-constexpr std::array<CommandEntry, 10> Commands{{
+constexpr std::array<CommandEntry, 11> Commands{{
     {CliCommand::Ports, "ports"},
     {CliCommand::Read, "read"},
     {CliCommand::Write, "write"},
@@ -27,6 +28,7 @@ constexpr std::array<CommandEntry, 10> Commands{{
     {CliCommand::Station, "station"},
     {CliCommand::Report, "report"},
     {CliCommand::Label, "label"},
+    {CliCommand::Yield, "yield"},
 }};
 
 enum class Opt {
@@ -63,7 +65,9 @@ enum class Opt {
     RequireSerial,
     NoRework,
     Order,
-    Size
+    Size,
+    Until,
+    By
 };
 
 struct OptionEntry {
@@ -72,7 +76,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 36> Options{{
+constexpr std::array<OptionEntry, 38> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -109,6 +113,8 @@ constexpr std::array<OptionEntry, 36> Options{{
     {Opt::NoRework, "--no-rework", false},
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
+    {Opt::Until, "--until", true},
+    {Opt::By, "--by", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -122,7 +128,9 @@ const OptionEntry* optionNamed(const QString& name)
 // Whether the command takes the option.
 bool commandTakes(CliCommand command, Opt opt)
 {
-    const bool touches = command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label;
+    const bool touches = command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label
+                         && command != CliCommand::Yield;
+    const bool readsHistory = command == CliCommand::History || command == CliCommand::Yield;
     switch (opt) {
     case Opt::Json:
     case Opt::Verbose:
@@ -140,21 +148,25 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Db:
         return command != CliCommand::Ports;
     case Opt::Unit:
-        return command != CliCommand::Ports;
+        return command != CliCommand::Ports && command != CliCommand::Yield;
     case Opt::Station:
-        return command == CliCommand::History || touches;
+        return readsHistory || touches;
     case Opt::Order:
-        return touches;
+        return touches || command == CliCommand::Yield;
     case Opt::Serials:
     case Opt::SerialFrom:
     case Opt::RequireSerial:
     case Opt::NoRework:
         return command == CliCommand::Station;
     case Opt::Since:
-    case Opt::Result:
     case Opt::Csv:
+        return readsHistory;
+    case Opt::Result:
     case Opt::Limit:
         return command == CliCommand::History;
+    case Opt::Until:
+    case Opt::By:
+        return command == CliCommand::Yield;
     case Opt::Events:
         return touches && command != CliCommand::Calibrate && command != CliCommand::Report;
     case Opt::Pdf:
@@ -192,12 +204,13 @@ CliParse failure(const QString& message)
 }
 
 // A day (from its local midnight) or a local time ("2026-12-01",
-// "2026-12-01T14:30"); an explicit offset or Z is kept.
-QDateTime parseSince(const QString& text)
+// "2026-12-01T14:30"); an explicit offset or Z is kept. As an upper bound
+// (`dayEnd`) a day ends at the next day's midnight: the day is included.
+QDateTime parseSince(const QString& text, bool dayEnd = false)
 {
     const QDate day = QDate::fromString(text, Qt::ISODate);
     if (day.isValid() && text.size() == 10)
-        return day.startOfDay();
+        return dayEnd ? day.addDays(1).startOfDay() : day.startOfDay();
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
@@ -407,6 +420,20 @@ CliParse parseCommand(const QStringList& args)
                                    "CliOptions", "%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
                                    .arg(quoted(value)));
             break;
+        case Opt::Until:
+            o.until = parseSince(value, true);
+            if (!o.until.isValid())
+                return failure(QCoreApplication::translate(
+                                   "CliOptions", "%1 ist kein Datum (--until JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
+                                   .arg(quoted(value)));
+            break;
+        case Opt::By:
+            if (!yieldGroupingNamed(value))
+                return failure(
+                    QCoreApplication::translate("CliOptions", "%1: --by nimmt hour, day, station, port oder cause")
+                        .arg(quoted(value)));
+            o.by = value;
+            break;
         case Opt::Station:
             o.station = value;
             break;
@@ -472,6 +499,8 @@ CliParse parseCommand(const QStringList& args)
         return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
     if (o.json && o.csv)
         return failure(QCoreApplication::translate("CliOptions", "--json und --csv schließen sich aus"));
+    if (o.since.isValid() && o.until.isValid() && o.until <= o.since)
+        return failure(QCoreApplication::translate("CliOptions", "--until liegt nicht nach --since"));
     if (o.command == CliCommand::Restore) {
         if (int(!o.words.isEmpty()) + int(!o.fromLog.isEmpty()) + int(o.record > 0) != 1)
             return failure(QCoreApplication::translate(
@@ -539,169 +568,4 @@ CliOptions CliOptions::forTarget(const PortTarget& target) const
         one.wordsOut = named(wordsOut);
     }
     return one;
-}
-
-QString usageText()
-{
-    return QCoreApplication::translate("CliOptions", "Aufruf: qmz4824 [Option]\n"
-                                                     "       qmz4824 BEFEHL [Optionen]\n")
-           + QCoreApplication::translate("CliOptions", "       qmz4824 [--desktop] [DATEI.dig]\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "\n"
-                                         "Konfiguriert, programmiert und kalibriert das QMZ digitale Messgerät 48x24.\n"
-                                         "Ohne Argumente öffnet sich das Programmfenster. Die Befehle laufen ohne\n"
-                                         "Bildschirm und enden mit einem Rückgabewert.\n"
-                                         "\n"
-                                         "Befehle:\n"
-                                         "  ports [--json]\n"
-                                         "      die seriellen Schnittstellen dieses Rechners auflisten (öffnet keine)\n"
-                                         "  read --port P [--base F.dig] [--out F.dig] [--words-out DATEI] [--json]\n"
-                                         "      die 16 Parameterwörter des Geräts lesen und entschlüsseln; schreibt\n"
-                                         "      nichts ins Gerät. --out schreibt die ausgelesene Einstellung als\n"
-                                         "      Einstellungsdatei; Gerätetyp, Schnittstelle und Schalter kommen aus\n"
-                                         "      --base, sonst aus den Vorgabewerten des ersten Programmstarts.\n"
-                                         "      --words-out sichert die 16 Wörter mit Zeit und Schnittstelle (JSON).\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "      --out - und --words-out - schreiben auf die Standardausgabe.\n")
-           + QCoreApplication::translate(
-               "CliOptions", "  write F.dig --port P [--no-verify] [--json]\n"
-                             "      die Einstellung aus F.dig programmieren wie \"Gerät parametrieren\"\n"
-                             "      (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle\n"
-                             "      16 Wörter vergleichen (außer mit --no-verify)\n"
-                             "  verify F.dig --port P [--json]\n"
-                             "      das Gerät lesen und jedes Wort nennen, das ein write von F.dig\n"
-                             "      ändern würde; schreibt nichts\n"
-                             "  calibrate --port P [F.dig] [--offset-reading N --gain-reading M] [--json]\n"
-                             "      Offset und Verstärkung abgleichen und parametrieren wie \"Gerät\n"
-                             "      kalibrieren und parametrieren\"; die Einstellung kommt aus F.dig oder,\n"
-                             "      ohne Datei, aus dem Gerät (Gerätetyp dann 20 mA). Fehlende\n"
-                             "      Anzeigewerte werden im Terminal abgefragt. Endet die Kalibrierung ohne\n"
-                             "      Anzeigewert (Ende der Eingabe, Abbruch), nachdem die\n"
-                             "      Initialisierungswerte geschrieben wurden, werden die Wörter von vorher\n"
-                             "      zurückgeschrieben und geprüft. Anzeigewerte: Offset -32768 bis\n"
-                             "      32767, Verstärkung ab 251; ein anderer wird im Terminal noch einmal\n"
-                             "      abgefragt, sonst endet calibrate wie ohne Anzeigewert (Rückgabewert 1).\n"
-                             "  restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |\n"
-                             "          --record NR) [--json]\n"
-                             "      genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),\n"
-                             "      zurücklesen und vergleichen: aus einer Sicherung von read --words-out,\n"
-                             "      die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)\n"
-                             "      oder die Wörter vorher des Eintrags NR im Verlauf\n"
-                             "  station F.dig --port P [--port P ...] [--no-verify] [--events | --json]\n"
-                             "      an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren\n"
-                             "      und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen\n"
-                             "      ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.\n"
-                             "      --serials DATEI|-  je Zeile eine Seriennummer (Scanner, FIFO, Datei) für\n"
-                             "      das nächste gefundene Gerät; --require-serial: ein Gerät wartet auf seine\n"
-                             "      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste\n"
-                             "      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird\n"
-                             "      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)\n"
-                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
-                             "          [--limit N] [--json | --csv]\n"
-                             "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
-                             "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
-                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
-           + QCoreApplication::translate(
-               "CliOptions", "  report (F.dig | --port P | --record NR) --pdf DATEI [--json]\n"
-                             "      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in\n"
-                             "      Worten, die 16 Parameterwörter und die Kennlinie; aus F.dig, aus dem\n"
-                             "      Gerät an P (nur gelesen, nichts geschrieben; wird eingetragen) oder aus\n"
-                             "      dem Eintrag NR des Verlaufs (mit den Anzeigewerten einer Kalibrierung).\n"
-                             "      Braucht keinen Bildschirm; die Datei entsteht erst, wenn sie vollständig\n"
-                             "      ist. --pdf - schreibt das PDF auf die Standardausgabe. Oben steht das\n"
-                             "      Urteil über den Lauf des Eintrags (BESTANDEN oder NICHT BESTANDEN mit\n"
-                             "      Ursache und abweichenden Einstellungen); ein Bericht aus F.dig oder\n"
-                             "      einem Lesen hat keines.\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "  label --record NR --pdf DATEI [--size BxH] [--json]\n"
-                                         "      das Etikett des Geräts aus dem Eintrag NR als PDF: Kennung, Datum,\n"
-                                         "      Einstellungsdatei, Urteil und ein DataMatrix-Code mit\n"
-                                         "      \"SN:<Kennung>;REC:<NR>\". --size in mm (Vorgabe 50x25);\n"
-                                         "      --pdf - schreibt auf die Standardausgabe.\n")
-           + QCoreApplication::translate(
-               "CliOptions", "\n"
-                             "Optionen:\n"
-                             "  --port P          COM1 oder COM2 (wie im Programmfenster, siehe\n"
-                             "                    QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie\n"
-                             "                    /dev/ttyUSB0, oder sim (eingebautes simuliertes Interface\n"
-                             "                    mit Messgerät; sim:2 ... sim:99 sind weitere, deren Wörter\n"
-                             "                    erhalten bleiben; sim:N:absent ohne Gerät, sim:N:silent\n"
-                             "                    ohne Interface, sim:N:failing bricht beim Schreiben ab).\n"
-                             "                    read, write, verify, restore: --port mehrmals für mehrere\n"
-                             "                    Geräte nebeneinander, --port P=GERÄT mit der Kennung\n"
-                             "                    des Geräts an P. Rückgabewert dann 0, wenn alle\n"
-                             "                    erfolgreich waren, sonst der höchste der Schnittstellen.\n"
-                             "  --events          mehrere Schnittstellen, station: je Ereignis eine\n"
-                             "                    JSON-Zeile auf der Standardausgabe\n"
-                             "  --json            das Ergebnis als ein JSON-Objekt auf der Standardausgabe\n"
-                             "  --trace DATEI     jedes gesendete und empfangene Byte und jede Änderung der\n"
-                             "                    Leitungen DTR/RTS mit Zeit in ms, hexadezimal, in DATEI\n"
-                             "  --log DATEI       je Aufruf eine JSON-Zeile an DATEI anhängen: Zeit,\n"
-                             "                    Schnittstelle, Befehl, Datei, Ergebnis, Wörter vorher und\n"
-                             "                    nachher (zum Wiederherstellen eines Geräts)\n"
-                             "  --db URL          Verlaufsdatenbank: eine Datei (SQLite) oder\n"
-                             "                    postgresql://BENUTZER@RECHNER:PORT/DATENBANK für den\n"
-                             "                    gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die\n"
-                             "                    Einstellung des Programmfensters oder die Datei im\n"
-                             "                    Datenordner des Benutzers. Jeder Lauf, der ein Gerät\n"
-                             "                    berührt, wird eingetragen; ist die Datenbank nicht\n"
-                             "                    erreichbar, wird das Gerät nicht angefasst.\n"
-                             "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
-                             "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
-                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
-                             "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
-                             "  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station\n"
-                             "                    (sonst QMZ4824_STATION, sonst der Rechnername)\n")
-           + QCoreApplication::translate(
-               "CliOptions", "  --port auto       der eine USB-Seriell-Adapter, den der Benutzer öffnen darf\n"
-                             "                    (wird auf der Standardfehlerausgabe genannt); sonst werden\n"
-                             "                    die Adapter aufgelistet, Rückgabewert 1. Eingebaute\n"
-                             "                    Schnittstellen (ttyS) werden nie gewählt.\n"
-                             "  -v, --verbose     jede Phase des Laufs mit ihrer Zeit auf der\n"
-                             "                    Standardfehlerausgabe\n"
-                             "  -q, --quiet       nur Fehler ausgeben\n"
-                             "  --no-progress     keine Fortschrittszeile (sonst im Terminal für jeden\n"
-                             "                    Schritt, der länger als eine Sekunde dauert)\n"
-                             "  --desktop         (Fenster) im Datenordner des Benutzers arbeiten, wie aus\n"
-                             "                    dem Startmenü gestartet\n"
-                             "  -                 als Datei: die Standardausgabe\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "  -h, --help        diese Hilfe anzeigen und beenden\n"
-                                         "      --version     Programmname und Version anzeigen und beenden\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "\n"
-                                         "Rückgabewerte:\n"
-                                         "  0  Erfolg\n"
-                                         "  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,\n"
-                                         "     kein oder ein unmöglicher Anzeigewert beim Kalibrieren)\n"
-                                         "  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht\n"
-                                         "     geöffnet werden\n"
-                                         "  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört\n"
-                                         "  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden\n"
-                                         "  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann\n"
-                                         "     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder\n"
-                                         "     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)\n"
-                                         "  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag\n"
-                                         "     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)\n"
-                                         "  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,\n"
-                                         "     129 SIGHUP)\n")
-           + QCoreApplication::translate("CliOptions",
-                                         "\n"
-                                         "Abbruch:\n"
-                                         "  Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten\n"
-                                         "  sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine\n"
-                                         "  neue begonnen; das Protokoll (--log) erhält den Eintrag mit den Wörtern\n"
-                                         "  vorher und dem Zustand \"interrupted\", und die Meldung sagt, was das\n"
-                                         "  Gerät jetzt hält. Ein zweites Signal beendet sofort (der Eintrag wird\n"
-                                         "  trotzdem geschrieben).\n")
-           + QCoreApplication::translate(
-               "CliOptions", "\n"
-                             "Umgebung:\n"
-                             "  QMZ4824_COM1, QMZ4824_COM2  Gerät für COM1/COM2 (sim: simuliertes Gerät)\n"
-                             "  QMZ4824_TRACE=DATEI         auch das Programmfenster schreibt dann den\n"
-                             "                              Mitschnitt wie --trace\n"
-                             "  QMZ4824_LOCK_DIR=ORDNER     Ordner der Sperrdateien, mit denen ein Lauf sein\n"
-                             "                              Gerät belegt (sonst /run/lock, oder /tmp)\n"
-                             "  QMZ4824_DB=URL              Verlaufsdatenbank wie --db\n"
-                             "  QMZ4824_SIMN=ZUSTAND        simuliertes Messgerät N: absent, silent, failing\n");
 }

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The commands of the program that run without a window.
-enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station, Report, Label };
+enum class CliCommand { Ports, Read, Write, Verify, Calibrate, Restore, History, Station, Report, Label, Yield };
 
 // The name of a command as typed ("ports", "read", ...).
 QString commandName(CliCommand command);
@@ -52,10 +52,12 @@ struct CliOptions {
     bool noRecord = false; // --no-record: run without a record
     QString operatorName;  // --operator NAME: who runs it; empty: the login name
     QString unit;          // --unit TEXT: the unit's identity; history: only this unit
-    QDateTime since;       // history --since DATE: started at or after
+    QDateTime since;       // history, yield --since DATE: started at or after
+    QDateTime until;       // yield --until DATE: started before (a day: before the next day)
+    QString by;            // yield --by hour|day|station|port|cause; empty: the total only
     QString station;       // history --station NAME
     QString result;        // history --result R
-    bool csv = false;      // history --csv
+    bool csv = false;      // history, yield --csv
     int limit = 0;         // history --limit N: the newest N
 
     bool events = false; // --events: one JSON line per event on standard output (several ports, station)
@@ -89,7 +91,8 @@ struct CliOptions {
     {
         if (command == CliCommand::Report)
             return !port.isEmpty();
-        return command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label;
+        return command != CliCommand::Ports && command != CliCommand::History && command != CliCommand::Label
+               && command != CliCommand::Yield;
     }
     // Whether it runs on several ports side by side (or is the station).
     bool isGang() const { return targets.size() > 1 || command == CliCommand::Station; }

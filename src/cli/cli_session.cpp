@@ -42,6 +42,7 @@ JobOptions jobOptions(const CliOptions& o)
     case CliCommand::Ports:
     case CliCommand::History:
     case CliCommand::Label:
+    case CliCommand::Yield:
         j.task = JobTask::Read;
         break;
     case CliCommand::Verify:

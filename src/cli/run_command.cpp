@@ -2,6 +2,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_session.h"
+#include "cli/cli_yield.h"
 #include "cli/reading_input.h"
 #include "cli/run_progress.h"
 #include "link/clock.h"
@@ -83,6 +84,8 @@ int runCliCommand(const CliOptions& given, QTextStream& out, QTextStream& err)
             return *code;
     if (options.command == CliCommand::History)
         return runHistoryCommand(options, out, err);
+    if (options.command == CliCommand::Yield)
+        return runYieldCommand(options, out, err);
     if (options.isGang())
         return runGangCommand(options, out, err);
     CliResult result;

@@ -114,3 +114,33 @@ QString recordMessage(const RunRecord& record)
     const QString text = recordMessageText(record.messageCode, record.messageArgs);
     return text.isEmpty() ? record.message : text;
 }
+
+QString recordCauseText(const QString& code)
+{
+    struct Cause {
+        const char* code;
+        const char* text;
+    };
+    static constexpr Cause causes[] = {
+        {"run_succeeded", QT_TRANSLATE_NOOP("RecordCause", "erfolgreich")},
+        {"read_back_differs", QT_TRANSLATE_NOOP("RecordCause", "Zurückgelesen weicht vom Geschriebenen ab")},
+        {"port_unavailable", QT_TRANSLATE_NOOP("RecordCause", "Schnittstelle nicht verfügbar")},
+        {"no_interface", QT_TRANSLATE_NOOP("RecordCause", "kein Interface")},
+        {"meter_silent", QT_TRANSLATE_NOOP("RecordCause", "Messgerät antwortet nicht")},
+        {"transfer_failed", QT_TRANSLATE_NOOP("RecordCause", "Übertragung gestört")},
+        {"conversion_failed", QT_TRANSLATE_NOOP("RecordCause", "Einstellung nicht programmierbar")},
+        {"wizard_closed", QT_TRANSLATE_NOOP("RecordCause", "Assistent vor dem Ende geschlossen")},
+        {"wizard_closed_in_write", QT_TRANSLATE_NOOP("RecordCause", "Assistent beim Schreiben geschlossen")},
+        {"interrupted", QT_TRANSLATE_NOOP("RecordCause", "Lauf unterbrochen")},
+        {"program_ended", QT_TRANSLATE_NOOP("RecordCause", "Programm während des Laufs beendet")},
+        {"words_not_noted", QT_TRANSLATE_NOOP("RecordCause", "Wörter vorher nicht eingetragen")},
+        {"process_gone", QT_TRANSLATE_NOOP("RecordCause", "Prozess besteht nicht mehr")},
+        {"text", QT_TRANSLATE_NOOP("RecordCause", "Meldung des Befehls")},
+    };
+    if (code.isEmpty())
+        return QCoreApplication::translate("RecordCause", "ohne Ursache im Verlauf");
+    for (const Cause& c : causes)
+        if (code == QLatin1String(c.code))
+            return QCoreApplication::translate("RecordCause", c.text);
+    return QCoreApplication::translate("RecordCause", "unbekannt (%1)").arg(code);
+}

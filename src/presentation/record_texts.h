@@ -14,3 +14,8 @@ QString recordMessageText(const QString& code, const QJsonArray& args);
 // record stored before messages were facts (or of a fact this program does not
 // know).
 QString recordMessage(const RunRecord& record);
+
+// A fact's code as a cause, in a few words ("Messgerät antwortet nicht"), for
+// counting runs by what ended them; "" (records without a code) and a code
+// this program does not know have words of their own.
+QString recordCauseText(const QString& code);

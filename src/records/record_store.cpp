@@ -10,14 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QSysInfo>
-#include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 
 namespace {
@@ -33,7 +29,9 @@ QDateTime timeOfText(const QVariant& v)
 {
     if (v.isNull())
         return QDateTime();
-    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    // PostgreSQL's timestamptz (schema version 5) comes as a time.
+    QDateTime t = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime()
+                                                            : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     return t.isValid() ? t.toUTC() : QDateTime();
 }
 
@@ -133,6 +131,40 @@ const std::vector<std::vector<Statement>>& migrations()
             {"ALTER TABLE runs ADD COLUMN work_order TEXT"},
             {"CREATE TABLE serial_series (series TEXT PRIMARY KEY, next_number BIGINT NOT NULL)"},
         },
+        // 5: PostgreSQL keeps the times as timestamps (SQLite keeps the ISO
+        // text); the yield as views for dashboards and spreadsheets, counted
+        // as records/yield.cpp counts it: programming runs in which a write
+        // began. A later change of these columns drops and makes the views again.
+        {
+            {"", "ALTER TABLE runs ALTER COLUMN started TYPE timestamptz USING started::timestamptz,"
+                 " ALTER COLUMN ended TYPE timestamptz USING ended::timestamptz"},
+            {"CREATE VIEW qmz_yield_hourly AS SELECT strftime('%Y-%m-%dT%H:00:00Z', started) AS hour,"
+             " station, COUNT(*) AS units, SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) AS passed,"
+             " SUM(CASE WHEN COALESCE(result, '') NOT IN ('ok', 'interrupted') THEN 1 ELSE 0 END) AS failed,"
+             " SUM(CASE WHEN result = 'interrupted' THEN 1 ELSE 0 END) AS interrupted,"
+             " SUM(CASE WHEN attempt <= 1 OR COALESCE(unit, '') = '' THEN 1 ELSE 0 END) AS first_pass_units,"
+             " SUM(CASE WHEN (attempt <= 1 OR COALESCE(unit, '') = '') AND result = 'ok' THEN 1 ELSE 0 END)"
+             " AS first_pass_passed,"
+             " SUM(CASE WHEN attempt > 1 AND COALESCE(unit, '') <> '' THEN 1 ELSE 0 END) AS retests FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL GROUP BY 1, 2",
+             "CREATE VIEW qmz_yield_hourly AS SELECT date_trunc('hour', started AT TIME ZONE 'UTC') AT TIME ZONE 'UTC'"
+             " AS hour,"
+             " station, COUNT(*) AS units, SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) AS passed,"
+             " SUM(CASE WHEN COALESCE(result, '') NOT IN ('ok', 'interrupted') THEN 1 ELSE 0 END) AS failed,"
+             " SUM(CASE WHEN result = 'interrupted' THEN 1 ELSE 0 END) AS interrupted,"
+             " SUM(CASE WHEN attempt <= 1 OR COALESCE(unit, '') = '' THEN 1 ELSE 0 END) AS first_pass_units,"
+             " SUM(CASE WHEN (attempt <= 1 OR COALESCE(unit, '') = '') AND result = 'ok' THEN 1 ELSE 0 END)"
+             " AS first_pass_passed,"
+             " SUM(CASE WHEN attempt > 1 AND COALESCE(unit, '') <> '' THEN 1 ELSE 0 END) AS retests FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL GROUP BY 1, 2"},
+            {"CREATE VIEW qmz_unit_latest AS SELECT unit, id AS record_id, started, ended, station, port, work_order,"
+             " attempt, result, message_code, attempts, passes > 0 AS ever_passed FROM (SELECT runs.*,"
+             " ROW_NUMBER() OVER (PARTITION BY unit ORDER BY started DESC, id DESC) AS newest,"
+             " COUNT(*) OVER (PARTITION BY unit) AS attempts,"
+             " SUM(CASE WHEN result = 'ok' THEN 1 ELSE 0 END) OVER (PARTITION BY unit) AS passes FROM runs"
+             " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL"
+             " AND COALESCE(unit, '') <> '') AS unit_runs WHERE newest = 1"},
+        },
     };
     return steps;
 }
@@ -194,88 +226,6 @@ bool processRuns(qint64 pid)
 }
 
 } // namespace
-
-// --- targets ----------------------------------------------------------------
-
-QString DatabaseTarget::displayName() const
-{
-    if (kind == Kind::Sqlite)
-        return path;
-    QUrl url;
-    url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(user);
-    url.setHost(host.isEmpty() ? QStringLiteral("localhost") : host);
-    if (port > 0)
-        url.setPort(port);
-    url.setPath(QLatin1Char('/') + database);
-    return url.toString();
-}
-
-std::optional<DatabaseTarget> parseDatabaseUrl(const QString& text, QString* error)
-{
-    DatabaseTarget t;
-    const QString url = text.trimmed();
-    if (url.isEmpty()) {
-        t.path = defaultDatabasePath();
-        return t;
-    }
-    if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://"))) {
-        const QUrl u(url, QUrl::StrictMode);
-        if (!u.isValid() || u.path().size() < 2 || u.path().indexOf(QLatin1Char('/'), 1) >= 0) {
-            if (error)
-                *error = QCoreApplication::translate("RecordStore", "%1 ist keine Datenbank-Adresse; erwartet: "
-                                                                    "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
-                             .arg(url);
-            return std::nullopt;
-        }
-        t.kind = DatabaseTarget::Kind::Postgres;
-        t.host = u.host();
-        t.port = u.port(-1);
-        t.database = u.path().mid(1);
-        t.user = u.userName();
-        t.password = u.password();
-        const QUrlQuery query(u);
-        for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-            t.options << key + QLatin1Char('=') + value;
-        return t;
-    }
-    QString path = url;
-    if (url.startsWith(QLatin1String("sqlite://")))
-        path = url.mid(9);
-    else if (url.startsWith(QLatin1String("sqlite:")))
-        path = url.mid(7);
-    if (path.isEmpty() || (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("sqlite://")))) {
-        if (error)
-            *error = QCoreApplication::translate(
-                         "RecordStore", "%1 ist keine Datenbank-Adresse; erwartet: eine Datei, sqlite:DATEI oder "
-                                        "postgresql://BENUTZER@RECHNER:PORT/DATENBANK")
-                         .arg(url);
-        return std::nullopt;
-    }
-    t.path = QFileInfo(path).absoluteFilePath();
-    return t;
-}
-
-QString defaultDatabasePath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath() + QStringLiteral("/.local/share/QMZ4824");
-    return folder + QStringLiteral("/history.sqlite");
-}
-
-QString databaseSettingKey()
-{
-    return QStringLiteral("history/database");
-}
-
-QString configuredDatabaseUrl()
-{
-    const QString env = qEnvironmentVariable("QMZ4824_DB").trimmed();
-    if (!env.isEmpty())
-        return env;
-    return QSettings().value(databaseSettingKey()).toString().trimmed();
-}
 
 // --- the store ----------------------------------------------------------------
 
@@ -441,6 +391,8 @@ bool RecordStore::migrate(int upToVersion, QString* error)
     while (version < upToVersion && version < int(steps.size())) {
         for (const Statement& s : steps[size_t(version)]) {
             const QString sql = QString::fromUtf8(!sqlite && s.postgres ? s.postgres : s.sqlite);
+            if (sql.isEmpty()) // a step only the other database needs
+                continue;
             if (!q.exec(sql))
                 return rollback(QCoreApplication::translate(
                                     "RecordStore", "Die Verlaufsdatenbank kann nicht auf Version %1 gebracht werden")

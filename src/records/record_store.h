@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/run_record.h"
+#include "records/yield.h"
 
 #include <QDateTime>
 #include <QList>
@@ -56,7 +57,7 @@ QString databaseSettingKey();
 class RecordStore {
 public:
     // The schema version this program writes.
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     RecordStore();
     ~RecordStore();
@@ -106,6 +107,10 @@ public:
         bool passed = false;
     };
     std::optional<UnitPast> unitPast(const QString& unit, QString* error);
+
+    // The yield of the runs the filter takes (records/yield.h); nullopt
+    // with `error`.
+    std::optional<YieldReport> yield(const YieldFilter& filter, QString* error);
 
     // The next serial of the series `first` belongs to: a serial ending in
     // digits ("SN-2026-00001") names its series (the text before the

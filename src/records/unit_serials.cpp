@@ -1,6 +1,7 @@
 // The history's part in a unit's identity: its earlier attempts, and the
 // numbered serials every station of a line draws from.
 #include "records/logging.h"
+#include "records/programming_runs.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
@@ -11,11 +12,6 @@
 #include <QVariant>
 
 namespace {
-
-// The commands that program a unit's settings: the command line's and the
-// station's writes, the window's "Parametrieren". A calibration or a restore
-// is no attempt at programming the unit.
-const char* ProgrammingCommands = "'write', 'station', 'parametrize'";
 
 constexpr int MaxSerialDigits = 18; // fits a BIGINT
 

@@ -68,6 +68,21 @@ private slots:
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->since, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
 
+        // yield: a day as --until takes the whole day.
+        p = parseCommand({"yield", "--since", "2026-12-01", "--until", "2026-12-02", "--station", "s1", "--order",
+                          "FA-7", "--by", "cause", "--csv"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(!p.options->touchesUnit());
+        QCOMPARE(p.options->since, QDate(2026, 12, 1).startOfDay());
+        QCOMPARE(p.options->until, QDate(2026, 12, 3).startOfDay());
+        QCOMPARE(p.options->station, QStringLiteral("s1"));
+        QCOMPARE(p.options->workOrder, QStringLiteral("FA-7"));
+        QCOMPARE(p.options->by, QStringLiteral("cause"));
+        QVERIFY(p.options->csv);
+        p = parseCommand({"yield", "--until", "2026-12-01T14:30:00Z"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->until, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
+
         // Several ports, each with its unit; files get the port's name.
         p = parseCommand({"write", "u.dig", "--port", "COM1=SN-1", "--port", "/dev/serial/by-id/usb-FTDI_A-if00-port0",
                           "--port=sim:2=SN 3", "--trace", "out/t.txt", "--log", "run.log"});
@@ -274,6 +289,18 @@ private slots:
                                            << QStringLiteral("--port auto gibt es nur allein");
         QTest::newRow("no progress without a unit")
             << QStringList{"history", "--no-progress"} << QString::fromUtf8("gibt es bei „history“ nicht");
+        QTest::newRow("yield by week") << QStringList{"yield", "--by", "week"}
+                                       << QString::fromUtf8("„week“: --by nimmt hour, day, station, port oder cause");
+        QTest::newRow("yield until no date")
+            << QStringList{"yield", "--until", "morgen"} << QString::fromUtf8("„morgen“ ist kein Datum");
+        QTest::newRow("yield until before since")
+            << QStringList{"yield", "--since", "2026-12-02", "--until", "2026-12-01T12:00"}
+            << QStringLiteral("--until liegt nicht nach --since");
+        QTest::newRow("yield of a unit") << QStringList{"yield", "--unit", "SN-1"}
+                                         << QString::fromUtf8("gibt es bei „yield“ nicht");
+        QTest::newRow("yield on a port") << QStringList{"yield", "--port", "sim"} << QStringLiteral("nicht");
+        QTest::newRow("by for history") << QStringList{"history", "--by", "day"}
+                                        << QString::fromUtf8("gibt es bei „history“ nicht");
         QTest::newRow("backup for write")
             << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"} << QStringLiteral("nicht");
     }
@@ -293,7 +320,8 @@ private slots:
         for (const char* word :
              {"ports",      "read",     "write",   "verify",   "calibrate",     "restore",          "history",
               "--trace",    "--log",    "--json",  "--csv",    "--db",          "--no-record",      "--unit",
-              "--operator", "--record", "station", "--events", "QMZ4824_TRACE", "QMZ4824_LOCK_DIR", "QMZ4824_DB"})
+              "--operator", "--record", "station", "--events", "QMZ4824_TRACE", "QMZ4824_LOCK_DIR", "QMZ4824_DB",
+              "yield",      "--until",  "--by"})
             QVERIFY2(text.contains(QLatin1String(word)), word);
         for (int code = 0; code <= 6; ++code)
             QVERIFY(text.contains(QStringLiteral("\n  %1  ").arg(code)));

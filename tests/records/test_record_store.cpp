@@ -274,12 +274,12 @@ void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
     QMZ_TEST_DATABASE(db, backend);
     QString error;
     qint64 id = 0;
+    const QDateTime started(QDate(2026, 3, 2), QTime(8, 30, 15, 250), Qt::UTC);
     {
         RecordStore older;
         QVERIFY2(older.open(targetOf(db.url()), &error, version), qPrintable(error));
         QCOMPARE(older.schemaVersion(), version);
-        const std::optional<qint64> opened = older.openRecord(identity(QStringLiteral("alt")),
-                                                              QDateTime::currentDateTimeUtc(), &error);
+        const std::optional<qint64> opened = older.openRecord(identity(QStringLiteral("alt")), started, &error);
         QVERIFY(opened);
         id = *opened;
         QVERIFY(older.noteWordsBefore(id, someWords(7), &error));
@@ -290,6 +290,7 @@ void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
     const std::optional<RunRecord> r = store.record(id, &error);
     QVERIFY2(r, qPrintable(error));
     QCOMPARE(r->identity.unit, QStringLiteral("alt"));
+    QCOMPARE(r->started, started); // version 5: a timestamp in PostgreSQL, to the millisecond
     QCOMPARE(r->wordsBefore, someWords(7));
     QVERIFY(r->messageCode.isEmpty());
     // Version 3: the record's message as a code with its parameters.
@@ -297,10 +298,19 @@ void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords()
     end.result = QStringLiteral("transfer_failed");
     end.messageCode = QStringLiteral("transfer_failed");
     end.messageArgs = QJsonArray({QStringLiteral("Keine Antwort"), QStringLiteral("write"), 3, 36, true});
-    QVERIFY2(store.completeRecord(id, end, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    end.wordsWritten = someWords(9);
+    QVERIFY2(store.completeRecord(id, end, started.addSecs(30), &error), qPrintable(error));
     const std::optional<RunRecord> completed = store.record(id, &error);
     QVERIFY2(completed, qPrintable(error));
+    QCOMPARE(completed->started, started);
+    QCOMPARE(completed->ended, started.addSecs(30));
     QCOMPARE(completed->messageCode, end.messageCode);
+    // Version 5: the yield counts the record kept from the older schema.
+    const std::optional<YieldReport> yield = store.yield({}, &error);
+    QVERIFY2(yield, qPrintable(error));
+    QCOMPARE(yield->total.units, 1);
+    QCOMPARE(yield->total.failed, 1);
+    QCOMPARE(yield->causes, QList<YieldCause>({{QStringLiteral("transfer_failed"), 1}}));
     QCOMPARE(completed->messageArgs, end.messageArgs);
     QVERIFY(completed->message.isEmpty());
     // Opening again changes nothing.
