@@ -135,6 +135,12 @@ bool UnitJob::openRecord()
     if (!options_.operatorName.isEmpty())
         who.operatorName = options_.operatorName;
     who.unit = options_.unit;
+    if (options_.task == JobTask::Write && !options_.findUnit && !options_.unit.isEmpty()) {
+        // A write of a unit named by its serial is its next attempt.
+        QString error;
+        if (const std::optional<RecordStore::UnitPast> past = store_->unitPast(options_.unit, &error))
+            attempt_ = past->writes + 1;
+    }
     who.attempt = attempt_;
     who.workOrder = options_.workOrder;
     if (!options_.station.isEmpty())

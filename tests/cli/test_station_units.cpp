@@ -127,6 +127,23 @@ private slots:
             QCOMPARE(r.result, QStringLiteral("ok"));
     }
 
+    // A write of a unit named by its serial is recorded as its next attempt.
+    void aWriteOfANamedUnitCountsItsAttempts()
+    {
+        CliFixture f;
+        const QString file = f.writeFile("unit.dig", unitFile());
+        const QString db = f.path("h.sqlite");
+        SimulatedInterface meter(f.clock);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(f.run({"write", file, "--port", "sim", "--unit", "SN-5", "--db", db}, &meter).outcome,
+                     CliOutcome::Ok);
+        QCOMPARE(f.run({"write", file, "--port", "sim", "--unit", "SN-6", "--db", db}, &meter).outcome, CliOutcome::Ok);
+        QList<int> attempts;
+        for (const RunRecord& r : recordsOf(db))
+            attempts.prepend(r.identity.attempt);
+        QCOMPARE(attempts, QList<int>({1, 2, 1}));
+    }
+
     // --serial-from: the station numbers its units; a restart goes on after
     // the last number handed out (kept in the history).
     void numbersUnitsAcrossRestarts()
