@@ -3107,7 +3107,7 @@ Web: www.example.com</translation>
     </message>
     <message>
         <source>&amp;Einstellungsdatei:</source>
-        <translation>&amp;Settings file:</translation>
+        <translation>Settings &amp;file:</translation>
     </message>
     <message>
         <source>Einstellungsdatei</source>
