@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "records/logging.h"
+#include "records/record_rows.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -194,6 +195,23 @@ bool processRuns(qint64 pid)
 }
 
 } // namespace
+
+// --- rows (records/record_rows.h) --------------------------------------------
+
+QString storedTimeText(const QDateTime& t)
+{
+    return timeText(t);
+}
+
+QString runColumns()
+{
+    return QLatin1String(RunColumns);
+}
+
+RunRecord runRecordOfRow(const QSqlQuery& q)
+{
+    return recordOf(q);
+}
 
 // --- targets ----------------------------------------------------------------
 
@@ -564,75 +582,6 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
                     error);
     qCDebug(lcRecords) << "record" << id << "completed:" << recordStateName(e.state) << e.result;
     return true;
-}
-
-std::optional<QList<RunRecord>> RecordStore::records(const Filter& f, QString* error)
-{
-    QStringList where;
-    QVariantList values;
-    if (f.id > 0) {
-        where << QStringLiteral("id = ?");
-        values << f.id;
-    }
-    if (!f.unit.isEmpty()) {
-        where << QStringLiteral("unit = ?");
-        values << f.unit;
-    }
-    if (!f.unitPart.isEmpty()) {
-        QString pattern = f.unitPart.toLower();
-        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('%'), QLatin1String("\\%"))
-            .replace(QLatin1Char('_'), QLatin1String("\\_"));
-        where << QStringLiteral("LOWER(unit) LIKE ? ESCAPE '\\'");
-        values << QStringLiteral("%%1%").arg(pattern);
-    }
-    if (f.since.isValid()) {
-        where << QStringLiteral("started >= ?");
-        values << timeText(f.since);
-    }
-    if (!f.station.isEmpty()) {
-        where << QStringLiteral("station = ?");
-        values << f.station;
-    }
-    if (!f.result.isEmpty()) {
-        where << QStringLiteral("result = ?");
-        values << f.result;
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM runs").arg(QLatin1String(RunColumns));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY started DESC, id DESC");
-    if (f.limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(f.limit);
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        fail(QCoreApplication::translate("RecordStore", "Der Verlauf kann nicht gelesen werden"), q.lastError().text(),
-             error);
-        return std::nullopt;
-    }
-    QList<RunRecord> out;
-    while (q.next())
-        out.append(recordOf(q));
-    return out;
-}
-
-std::optional<RunRecord> RecordStore::record(qint64 id, QString* error)
-{
-    Filter filter;
-    filter.id = id;
-    const std::optional<QList<RunRecord>> found = records(filter, error);
-    if (!found)
-        return std::nullopt;
-    if (found->isEmpty()) {
-        fail(QCoreApplication::translate("RecordStore", "Kein Eintrag %1").arg(id),
-             QCoreApplication::translate("RecordStore", "die Nummer steht nicht im Verlauf"), error);
-        return std::nullopt;
-    }
-    return found->first();
 }
 
 int RecordStore::settleAbandoned(QString* error)
