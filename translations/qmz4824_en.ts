@@ -372,8 +372,16 @@ Please check the connection to the database or choose another database under “
         <translation>%1 is not an entry number (--record)</translation>
     </message>
     <message>
-        <source>%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)</source>
-        <translation>%1 is not a date (--since YYYY-MM-DD or YYYY-MM-DDThh:mm)</translation>
+        <source>%1 ist kein Datum (%2 JJJJ-MM-TT, JJJJ-MM-TTThh:mm oder mit Zeitzone, etwa 2026-12-01T14:30+01:00)</source>
+        <translation>%1 is not a date (%2 YYYY-MM-DD, YYYY-MM-DDThh:mm or with a zone, such as 2026-12-01T14:30+01:00)</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Ergebnis; möglich: %2</source>
+        <translation>%1 is not a result; possible: %2</translation>
+    </message>
+    <message>
+        <source>--since muss vor --until liegen</source>
+        <translation>--since must come before --until</translation>
     </message>
     <message>
         <source>%1 ist keine Anzahl (--limit)</source>
@@ -519,11 +527,22 @@ Commands:
       an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren
       und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen
       ist, dann auf das nächste; bis Strg+C. Jedes Gerät wird eingetragen.
-  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
+      --serials DATEI|-  je Zeile eine Seriennummer (Scanner, FIFO, Datei) für
+      das nächste gefundene Gerät; --require-serial: ein Gerät wartet auf seine
+      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste
+      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird
+      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)
+  history [--unit TEXT] [--station NAME] [--since ZEIT] [--until ZEIT]
+          [--result R] [--limit N] [--json | --csv]
       den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
       (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
-      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
+      --unit, --station: genau dieser Name, oder ein Muster mit * (beliebiger
+      Text) und ? (ein Zeichen), Groß- und Kleinschreibung gleich.
+      --since: ab ZEIT; --until: bis ZEIT einschließlich (ein Tag bis zu
+      seinem Ende). ZEIT: JJJJ-MM-TT, JJJJ-MM-TTThh:mm[:ss] (Ortszeit) oder
+      mit Zeitzone (2026-12-01T14:30+01:00, ...Z). Zeiten werden mit ihrer
+      Zeitzone ausgegeben (Tabelle und CSV Ortszeit, JSON UTC).
+      --result R: ok, differences, ... (ein anderer Name: Rückgabewert 1)
 </source>
         <translation>  write F.dig --port P [--no-verify] [--json]
       program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
@@ -552,11 +571,22 @@ Commands:
       on every port wait until a unit answers, program and check it like
       write, show the result, wait until it is removed, then go on with
       the next; until Ctrl+C. Every unit is recorded.
-  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
+      --serials FILE|-  one serial per line (scanner, FIFO, file) for the
+      next unit found; --require-serial: a unit waits for its serial;
+      --serial-from SN-2026-00001 numbers the units itself (the next
+      number is kept in the history); --no-rework: a serial that passed
+      before is not programmed again (otherwise recorded as a retest)
+  history [--unit TEXT] [--station NAME] [--since TIME] [--until TIME]
+          [--result R] [--limit N] [--json | --csv]
       show the history of runs, newest first: as a table, as JSON (a
       list of entries) or as CSV for a spreadsheet.
-      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
+      --unit, --station: exactly this name, or a pattern with * (any
+      text) and ? (one character), in any letter case.
+      --since: from TIME on; --until: up to and including TIME (a day up
+      to its end). TIME: YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss] (local time) or
+      with its zone (2026-12-01T14:30+01:00, ...Z). Times are printed
+      with their zone (table and CSV local time, JSON UTC).
+      --result R: ok, differences, ... (another name: exit code 1)
 </translation>
     </message>
     <message>
@@ -589,8 +619,10 @@ Optionen:
                     erreichbar, wird das Gerät nicht angefasst.
   --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
   --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
-                    für den Eintrag; bei history: nur dieses Gerät
+                    für den Eintrag; bei history: nur dieses Gerät (oder Muster)
   --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
+  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station
+                    (sonst QMZ4824_STATION, sonst der Rechnername)
 </source>
         <translation>
 Options:
@@ -620,8 +652,10 @@ Options:
                     the database cannot be reached, the unit is not touched.
   --no-record       run explicitly without a record in the history
   --unit TEXT       identity of the unit (e.g. serial number from its label)
-                    for the record; with history: only this unit
+                    for the record; with history: only this unit (or pattern)
   --operator NAME   operator for the record (otherwise the login name)
+  --order TEXT      work order for the record; --station NAME: name of the
+                    station (otherwise QMZ4824_STATION, otherwise the host name)
 </translation>
     </message>
     <message>

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/cli_history.h"
+#include "cli/cli_result.h"
 #include "production/port_stack.h"
 
 #include "config/number_syntax.h"
@@ -47,6 +49,7 @@ enum class Opt {
     Operator,
     Unit,
     Since,
+    Until,
     Station,
     Result,
     Csv,
@@ -69,7 +72,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 35> Options{{
+constexpr std::array<OptionEntry, 36> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -89,6 +92,7 @@ constexpr std::array<OptionEntry, 35> Options{{
     {Opt::Operator, "--operator", true},
     {Opt::Unit, "--unit", true},
     {Opt::Since, "--since", true},
+    {Opt::Until, "--until", true},
     {Opt::Station, "--station", true},
     {Opt::Result, "--result", true},
     {Opt::Csv, "--csv", false},
@@ -147,6 +151,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::NoRework:
         return command == CliCommand::Station;
     case Opt::Since:
+    case Opt::Until:
     case Opt::Result:
     case Opt::Csv:
     case Opt::Limit:
@@ -183,16 +188,6 @@ QString quoted(const QString& text)
 CliParse failure(const QString& message)
 {
     return {std::nullopt, message};
-}
-
-// A day (from its local midnight) or a local time ("2026-12-01",
-// "2026-12-01T14:30"); an explicit offset or Z is kept.
-QDateTime parseSince(const QString& text)
-{
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid() && text.size() == 10)
-        return day.startOfDay();
-    return QDateTime::fromString(text, Qt::ISODate);
 }
 
 } // namespace
@@ -383,17 +378,25 @@ CliParse parseCommand(const QStringList& args)
             o.unit = value;
             break;
         case Opt::Since:
-            o.since = parseSince(value);
-            if (!o.since.isValid())
-                return failure(QCoreApplication::translate(
-                                   "CliOptions", "%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
-                                   .arg(quoted(value)));
+        case Opt::Until: {
+            const bool since = entry->opt == Opt::Since;
+            QDateTime& time = since ? o.since : o.until;
+            time = historyTime(value, since ? HistoryTimeEdge::From : HistoryTimeEdge::Through);
+            if (!time.isValid())
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 ist kein Datum (%2 JJJJ-MM-TT, JJJJ-MM-TTThh:mm oder "
+                                                           "mit Zeitzone, etwa 2026-12-01T14:30+01:00)")
+                                   .arg(quoted(value), QLatin1String(entry->name)));
             break;
+        }
         case Opt::Station:
             o.station = value;
             break;
         case Opt::Result:
             o.result = value;
+            if (!recordResultNames().contains(value))
+                return failure(QCoreApplication::translate("CliOptions", "%1 ist kein Ergebnis; möglich: %2")
+                                   .arg(quoted(value), recordResultNames().join(QStringLiteral(", "))));
             break;
         case Opt::Csv:
             o.csv = true;
@@ -452,6 +455,8 @@ CliParse parseCommand(const QStringList& args)
         return failure(QCoreApplication::translate("CliOptions", "--port auto gibt es nur allein"));
     if (o.noRecord && !o.db.isEmpty())
         return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
+    if (o.since.isValid() && o.until.isValid() && o.since >= o.until)
+        return failure(QCoreApplication::translate("CliOptions", "--since muss vor --until liegen"));
     if (o.json && o.csv)
         return failure(QCoreApplication::translate("CliOptions", "--json und --csv schließen sich aus"));
     if (o.command == CliCommand::Restore) {
@@ -572,11 +577,17 @@ QString usageText()
                              "      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste\n"
                              "      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird\n"
                              "      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)\n"
-                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
-                             "          [--limit N] [--json | --csv]\n"
+                             "  history [--unit TEXT] [--station NAME] [--since ZEIT] [--until ZEIT]\n"
+                             "          [--result R] [--limit N] [--json | --csv]\n"
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
                              "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
-                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
+                             "      --unit, --station: genau dieser Name, oder ein Muster mit * (beliebiger\n"
+                             "      Text) und ? (ein Zeichen), Groß- und Kleinschreibung gleich.\n"
+                             "      --since: ab ZEIT; --until: bis ZEIT einschließlich (ein Tag bis zu\n"
+                             "      seinem Ende). ZEIT: JJJJ-MM-TT, JJJJ-MM-TTThh:mm[:ss] (Ortszeit) oder\n"
+                             "      mit Zeitzone (2026-12-01T14:30+01:00, ...Z). Zeiten werden mit ihrer\n"
+                             "      Zeitzone ausgegeben (Tabelle und CSV Ortszeit, JSON UTC).\n"
+                             "      --result R: ok, differences, ... (ein anderer Name: Rückgabewert 1)\n")
            + QCoreApplication::translate(
                "CliOptions", "  report (F.dig | --port P | --record NR) --pdf DATEI [--json]\n"
                              "      einen Gerätebericht als PDF schreiben (eine Seite A4): Einstellung in\n"
@@ -615,7 +626,7 @@ QString usageText()
                              "                    erreichbar, wird das Gerät nicht angefasst.\n"
                              "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
                              "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
-                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
+                             "                    für den Eintrag; bei history: nur dieses Gerät (oder Muster)\n"
                              "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
                              "  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station\n"
                              "                    (sonst QMZ4824_STATION, sonst der Rechnername)\n")

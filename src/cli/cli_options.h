@@ -48,9 +48,10 @@ struct CliOptions {
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
     bool noRecord = false; // --no-record: run without a record
     QString operatorName;  // --operator NAME: who runs it; empty: the login name
-    QString unit;          // --unit TEXT: the unit's identity; history: only this unit
-    QDateTime since;       // history --since DATE: started at or after
-    QString station;       // history --station NAME
+    QString unit;          // --unit TEXT: the unit's identity; history: only this unit (or pattern)
+    QDateTime since;       // history --since TIME: started at or after
+    QDateTime until;       // history --until TIME: started before (a day: before the next day)
+    QString station;       // history --station NAME (or pattern)
     QString result;        // history --result R
     bool csv = false;      // history --csv
     int limit = 0;         // history --limit N: the newest N
