@@ -58,10 +58,20 @@ QString offsetText(int seconds)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The time in this computer's zone as it was then, with that offset.
-QDateTime localWithOffset(const QDateTime& t)
+// The offset of this computer's zone at a time.
+int localOffset(const QDateTime& t)
 {
-    return t.toOffsetFromUtc(t.toLocalTime().offsetFromUtc());
+    return t.toLocalTime().offsetFromUtc();
+}
+
+QString tableTime(const QDateTime& t, int offset)
+{
+    return t.toOffsetFromUtc(offset).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + offsetText(offset);
+}
+
+QString isoTime(const QDateTime& t, int offset)
+{
+    return t.toOffsetFromUtc(offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + offsetText(offset);
 }
 
 struct Column {
@@ -84,21 +94,34 @@ QString tableLine(const QStringList& values)
     return line.join(QLatin1Char(' ')).trimmed();
 }
 
-QString csvLine(const RunRecord& r)
+// `started` and `ended` as isoTime gives them.
+QString csvLine(const RunRecord& r, const QString& started, const QString& ended)
 {
     const RunIdentity& i = r.identity;
-    const QStringList cells{QString::number(r.id),      historyIsoTime(r.started),
-                            historyIsoTime(r.ended),    recordStateName(r.state),
-                            csvText(r.result),          csvText(recordMessage(r)),
-                            csvText(i.command),         csvText(i.unit),
-                            csvText(i.station),         csvText(i.operatorName),
-                            csvText(i.toolVersion),     csvText(i.port),
-                            csvText(i.devicePath),      csvText(i.deviceById),
-                            csvText(i.adapterSerial),   csvText(i.settingsFile),
-                            i.settingsSha256,           wordsText(r.wordsBefore),
-                            wordsText(r.wordsWritten),  wordsText(r.wordsReadBack),
-                            wordsText(r.wordsAfter()),  r.writeBroken ? QStringLiteral("1") : QStringLiteral("0"),
-                            csvNumber(r.offsetReading), csvNumber(r.gainReading)};
+    const QStringList cells{QString::number(r.id),
+                            started,
+                            ended,
+                            recordStateName(r.state),
+                            csvText(r.result),
+                            csvText(recordMessage(r)),
+                            csvText(i.command),
+                            csvText(i.unit),
+                            csvText(i.station),
+                            csvText(i.operatorName),
+                            csvText(i.toolVersion),
+                            csvText(i.port),
+                            csvText(i.devicePath),
+                            csvText(i.deviceById),
+                            csvText(i.adapterSerial),
+                            csvText(i.settingsFile),
+                            i.settingsSha256,
+                            wordsText(r.wordsBefore),
+                            wordsText(r.wordsWritten),
+                            wordsText(r.wordsReadBack),
+                            wordsText(r.wordsAfter()),
+                            r.writeBroken ? QStringLiteral("1") : QStringLiteral("0"),
+                            csvNumber(r.offsetReading),
+                            csvNumber(r.gainReading)};
     return cells.join(QLatin1Char(','));
 }
 
@@ -150,21 +173,41 @@ QDateTime historyTime(const QString& given, HistoryTimeEdge edge)
 
 QString historyTableTime(const QDateTime& t)
 {
-    if (!t.isValid())
-        return QString();
-    const QDateTime local = localWithOffset(t);
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + offsetText(local.offsetFromUtc());
+    return t.isValid() ? tableTime(t, localOffset(t)) : QString();
 }
 
 QString historyIsoTime(const QDateTime& t)
 {
-    if (!t.isValid())
-        return QString();
-    const QDateTime local = localWithOffset(t);
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + offsetText(local.offsetFromUtc());
+    return t.isValid() ? isoTime(t, localOffset(t)) : QString();
 }
 
 HistoryOutput::HistoryOutput(Form form, QTextStream& out) : form_(form), out_(out) {}
+
+QString HistoryOutput::tableTimeOf(const QDateTime& t)
+{
+    return t.isValid() ? tableTime(t, offsetAt(t)) : QString();
+}
+
+QString HistoryOutput::isoTimeOf(const QDateTime& t)
+{
+    return t.isValid() ? isoTime(t, offsetAt(t)) : QString();
+}
+
+int HistoryOutput::offsetAt(const QDateTime& t)
+{
+    // Asking the system looks at its zone file every time. The records come
+    // in time order, and zones change their offset at a full quarter hour:
+    // the offset of the last quarter hour asked for is kept.
+    constexpr qint64 QuarterMs = 15 * 60 * 1000;
+    const qint64 ms = t.toMSecsSinceEpoch();
+    const qint64 quarter = ms / QuarterMs - (ms % QuarterMs < 0 ? 1 : 0);
+    if (!offsetKnown_ || quarter != offsetQuarter_) {
+        offset_ = localOffset(t);
+        offsetQuarter_ = quarter;
+        offsetKnown_ = true;
+    }
+    return offset_;
+}
 
 void HistoryOutput::begin()
 {
@@ -196,13 +239,13 @@ void HistoryOutput::add(const RunRecord& r)
     switch (form_) {
     case Form::Table: {
         const RunIdentity& i = r.identity;
-        out_ << tableLine({QString::number(r.id), historyTableTime(r.started), recordStateName(r.state), r.result,
-                           i.command, i.unit, i.station, i.operatorName, i.port})
+        out_ << tableLine({QString::number(r.id), tableTimeOf(r.started), recordStateName(r.state), r.result, i.command,
+                           i.unit, i.station, i.operatorName, i.port})
              << '\n';
         break;
     }
     case Form::Csv:
-        out_ << csvLine(r) << "\r\n";
+        out_ << csvLine(r, isoTimeOf(r.started), isoTimeOf(r.ended)) << "\r\n";
         break;
     case Form::Json:
         if (count_ > 0)

@@ -64,9 +64,17 @@ public:
 
 private:
     void begin();
+    // historyTableTime and historyIsoTime with the local offset of the
+    // time's quarter hour kept.
+    QString tableTimeOf(const QDateTime& time);
+    QString isoTimeOf(const QDateTime& time);
+    int offsetAt(const QDateTime& time);
 
     Form form_;
     QTextStream& out_;
     bool started_ = false;
     qint64 count_ = 0;
+    bool offsetKnown_ = false;
+    qint64 offsetQuarter_ = 0;
+    int offset_ = 0;
 };

@@ -56,11 +56,40 @@ QVariant wordsValue(const std::optional<ParameterWords>& words)
     return QString::fromUtf8(QJsonDocument(parameterWordsJson(*words)).toJson(QJsonDocument::Compact));
 }
 
+// The words in the compact form wordsValue writes ("[1,2,...,16]"), read
+// without a JSON document (a history is read a million records at a time);
+// nullopt for any other form.
+std::optional<ParameterWords> compactWords(const QString& text)
+{
+    if (text.size() < 2 || text.front() != QLatin1Char('[') || text.back() != QLatin1Char(']'))
+        return std::nullopt;
+    ParameterWords words{};
+    size_t n = 0;
+    qint64 value = -1;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = (value < 0 ? 0 : value * 10) + (c.unicode() - '0');
+            if (value > 0xFFFF)
+                return std::nullopt;
+        } else if (c == (i + 1 < text.size() ? QLatin1Char(',') : QLatin1Char(']')) && value >= 0 && n < words.size()) {
+            words[n++] = quint16(value);
+            value = -1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return n == words.size() ? std::optional<ParameterWords>(words) : std::nullopt;
+}
+
 std::optional<ParameterWords> wordsOf(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
+    const QString text = v.toString();
+    if (const std::optional<ParameterWords> words = compactWords(text))
+        return words;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     return doc.isArray() ? parameterWordsFromJson(doc.array()) : std::nullopt;
 }
 

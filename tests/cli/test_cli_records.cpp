@@ -408,6 +408,32 @@ private slots:
         QVERIFY2(rows[1].contains(QLatin1String(" 2026-12-01 09:24:00 +01:00 ")), qPrintable(rows[1]));
         QCOMPARE(rows.last(), QString::fromUtf8("%1 Einträge").arg(count));
     }
+
+    // Records on either side of the change to summer time, newest first as
+    // the history hands them: each time with the offset of its moment.
+    void historyTimesFollowSummerTime()
+    {
+        const QDateTime change = QDateTime::fromString(QStringLiteral("2026-03-29T01:00:00Z"), Qt::ISODate);
+        QString csv;
+        QTextStream out(&csv);
+        HistoryOutput output(HistoryOutput::Form::Csv, out);
+        for (const qint64 seconds : {3600, 1, 0, -1, -3600}) {
+            RunRecord r;
+            r.started = change.addSecs(seconds);
+            r.ended = r.started.addSecs(1);
+            output.add(r);
+        }
+        output.finish();
+        out.flush();
+        QStringList times;
+        for (const QString& line : csv.split(QStringLiteral("\r\n")).mid(1, 5))
+            times << line.section(QLatin1Char(','), 1, 2);
+        QCOMPARE(times, QStringList({"2026-03-29T04:00:00.000+02:00,2026-03-29T04:00:01.000+02:00",
+                                     "2026-03-29T03:00:01.000+02:00,2026-03-29T03:00:02.000+02:00",
+                                     "2026-03-29T03:00:00.000+02:00,2026-03-29T03:00:01.000+02:00",
+                                     "2026-03-29T01:59:59.000+01:00,2026-03-29T03:00:00.000+02:00",
+                                     "2026-03-29T01:00:00.000+01:00,2026-03-29T01:00:01.000+01:00"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliRecords)
