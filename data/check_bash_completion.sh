@@ -73,6 +73,8 @@ complete_line "qmz4824 read --port /dev/tty" /dev/ttyUSB0
 complete_line "qmz4824 read --port /dev/ttyS" /dev/ttyS0
 program=$real_program
 complete_line "qmz4824 history --result d" differences
+complete_line "qmz4824 history --result c" cancelled
+complete_line "qmz4824 history --un" --unit --until
 complete_line "qmz4824 report --p" --pdf --port
 complete_line "qmz4824 ports --" --json --quiet --verbose
 complete_line "qmz4824 --v" --verbose --version

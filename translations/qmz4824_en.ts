@@ -416,10 +416,6 @@ Please check the connection to the database or choose another database under “
         <translation>%1 is not an entry number (--record)</translation>
     </message>
     <message>
-        <source>%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)</source>
-        <translation>%1 is not a date (--since YYYY-MM-DD or YYYY-MM-DDThh:mm)</translation>
-    </message>
-    <message>
         <source>%1 ist keine Anzahl (--limit)</source>
         <translation>%1 is not a count (--limit)</translation>
     </message>
@@ -726,6 +722,40 @@ Environment:
         <translation>Serials are kept in the history: not with --no-record</translation>
     </message>
     <message>
+        <source>%1: --by nimmt hour, day, station, port oder cause</source>
+        <translation>%1: --by takes hour, day, station, port or cause</translation>
+    </message>
+    <message>
+        <source>  yield [--since DATUM] [--until DATUM] [--station NAME] [--order TEXT]
+        [--by hour|day|station|port|cause] [--json | --csv]
+      die Ausbeute aus dem Verlauf: Geräte (Programmierläufe, in denen ein
+      Schreiben begann), bestanden, fehlgeschlagen, unterbrochen, Ausbeute
+      im ersten Durchlauf, Wiederholungen und die häufigsten Ursachen;
+      --by: je Stunde, Tag (Ortszeit), Station, Schnittstelle oder Ursache.
+      --until DATUM: bis vor diesen Zeitpunkt (ein Tag zählt ganz mit)
+</source>
+        <translation>  yield [--since DATE] [--until DATE] [--station NAME] [--order TEXT]
+        [--by hour|day|station|port|cause] [--json | --csv]
+      the yield from the history: units (programming runs in which a write
+      began), passed, failed, interrupted, first-pass yield, retests and the
+      most frequent causes; --by: per hour, day (local time), station,
+      port or cause. --until DATE: up to before that time (a day is
+      included whole)
+</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Datum (%2 JJJJ-MM-TT, JJJJ-MM-TTThh:mm oder mit Zeitzone, etwa 2026-12-01T14:30+01:00)</source>
+        <translation>%1 is not a date (%2 YYYY-MM-DD, YYYY-MM-DDThh:mm or with a zone, such as 2026-12-01T14:30+01:00)</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Ergebnis; möglich: %2</source>
+        <translation>%1 is not a result; possible: %2</translation>
+    </message>
+    <message>
+        <source>--since muss vor --until liegen</source>
+        <translation>--since must come before --until</translation>
+    </message>
+    <message>
         <source>  write F.dig --port P [--no-verify] [--json]
       die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
       (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
@@ -758,11 +788,17 @@ Environment:
       Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste
       Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird
       nicht erneut programmiert (sonst als weiterer Versuch eingetragen)
-  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
+  history [--unit TEXT] [--station NAME] [--since ZEIT] [--until ZEIT]
+          [--result R] [--limit N] [--json | --csv]
       den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON
       (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.
-      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)
+      --unit, --station: genau dieser Name, oder ein Muster mit * (beliebiger
+      Text) und ? (ein Zeichen), Groß- und Kleinschreibung gleich.
+      --since: ab ZEIT; --until: bis ZEIT einschließlich (ein Tag bis zu
+      seinem Ende). ZEIT: JJJJ-MM-TT, JJJJ-MM-TTThh:mm[:ss] (Ortszeit) oder
+      mit Zeitzone (2026-12-01T14:30+01:00, ...Z). Zeiten werden mit ihrer
+      Zeitzone ausgegeben (Tabelle und CSV Ortszeit, JSON UTC).
+      --result R: ok, differences, ... (ein anderer Name: Rückgabewert 1)
 </source>
         <translation>  write F.dig --port P [--no-verify] [--json]
       program the settings of F.dig like &quot;Parametrize unit&quot; (the unit&apos;s
@@ -791,16 +827,22 @@ Environment:
       on every port wait until a unit answers, program and check it like
       write, show the result, wait until it is removed, then go on with
       the next; until Ctrl+C. Every unit is recorded.
-      --serials FILE|-  one serial per line (a scanner, a FIFO, a file) for
-      the next unit found; --require-serial: a unit waits for its serial;
-      --serial-from SN-2026-00001 numbers the units itself (the next number
-      is kept in the history); --no-rework: a serial that passed before is
-      not programmed again (otherwise it is recorded as another attempt)
-  history [--unit TEXT] [--since DATE] [--station NAME] [--result R]
-          [--limit N] [--json | --csv]
+      --serials FILE|-  one serial per line (scanner, FIFO, file) for the
+      next unit found; --require-serial: a unit waits for its serial;
+      --serial-from SN-2026-00001 numbers the units itself (the next
+      number is kept in the history); --no-rework: a serial that passed
+      before is not programmed again (otherwise recorded as a retest)
+  history [--unit TEXT] [--station NAME] [--since TIME] [--until TIME]
+          [--result R] [--limit N] [--json | --csv]
       show the history of runs, newest first: as a table, as JSON (a
       list of entries) or as CSV for a spreadsheet.
-      DATE: YYYY-MM-DD or YYYY-MM-DDThh:mm (local time)
+      --unit, --station: exactly this name, or a pattern with * (any
+      text) and ? (one character), in any letter case.
+      --since: from TIME on; --until: up to and including TIME (a day up
+      to its end). TIME: YYYY-MM-DD, YYYY-MM-DDThh:mm[:ss] (local time) or
+      with its zone (2026-12-01T14:30+01:00, ...Z). Times are printed
+      with their zone (table and CSV local time, JSON UTC).
+      --result R: ok, differences, ... (another name: exit code 1)
 </translation>
     </message>
     <message>
@@ -833,7 +875,7 @@ Optionen:
                     erreichbar, wird das Gerät nicht angefasst.
   --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
   --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
-                    für den Eintrag; bei history: nur dieses Gerät
+                    für den Eintrag; bei history: nur dieses Gerät (oder Muster)
   --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
   --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station
                     (sonst QMZ4824_STATION, sonst der Rechnername)
@@ -866,40 +908,10 @@ Options:
                     the database cannot be reached, the unit is not touched.
   --no-record       run explicitly without a record in the history
   --unit TEXT       identity of the unit (e.g. serial number from its label)
-                    for the record; with history: only this unit
+                    for the record; with history: only this unit (or pattern)
   --operator NAME   operator for the record (otherwise the login name)
-  --order TEXT      work order for the record; --station NAME: the station&apos;s
-                    name (otherwise QMZ4824_STATION, otherwise the host name)
-</translation>
-    </message>
-    <message>
-        <source>%1 ist kein Datum (--until JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)</source>
-        <translation>%1 is not a date (--until YYYY-MM-DD or YYYY-MM-DDThh:mm)</translation>
-    </message>
-    <message>
-        <source>%1: --by nimmt hour, day, station, port oder cause</source>
-        <translation>%1: --by takes hour, day, station, port or cause</translation>
-    </message>
-    <message>
-        <source>--until liegt nicht nach --since</source>
-        <translation>--until is not after --since</translation>
-    </message>
-    <message>
-        <source>  yield [--since DATUM] [--until DATUM] [--station NAME] [--order TEXT]
-        [--by hour|day|station|port|cause] [--json | --csv]
-      die Ausbeute aus dem Verlauf: Geräte (Programmierläufe, in denen ein
-      Schreiben begann), bestanden, fehlgeschlagen, unterbrochen, Ausbeute
-      im ersten Durchlauf, Wiederholungen und die häufigsten Ursachen;
-      --by: je Stunde, Tag (Ortszeit), Station, Schnittstelle oder Ursache.
-      --until DATUM: bis vor diesen Zeitpunkt (ein Tag zählt ganz mit)
-</source>
-        <translation>  yield [--since DATE] [--until DATE] [--station NAME] [--order TEXT]
-        [--by hour|day|station|port|cause] [--json | --csv]
-      the yield from the history: units (programming runs in which a write
-      began), passed, failed, interrupted, first-pass yield, retests and the
-      most frequent causes; --by: per hour, day (local time), station,
-      port or cause. --until DATE: up to before that time (a day is
-      included whole)
+  --order TEXT      work order for the record; --station NAME: name of the
+                    station (otherwise QMZ4824_STATION, otherwise the host name)
 </translation>
     </message>
 </context>

@@ -29,7 +29,7 @@ _qmz4824_options()
         calibrate) echo "$common $unit --offset-reading --gain-reading" ;;
         restore) echo "$common $unit --events --words --from-log --entry --record" ;;
         station) echo "$common --port --log --db --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
-        history) echo "$common --db --unit --since --station --result --csv --limit" ;;
+        history) echo "$common --db --unit --since --until --station --result --csv --limit" ;;
         yield) echo "$common --db --since --until --station --order --by --csv" ;;
         report) echo "$common $unit --record --pdf" ;;
         label) echo "$common --db --unit --record --pdf --size" ;;
@@ -85,7 +85,7 @@ _qmz4824()
             ;;
         --result)
             COMPREPLY=($(compgen -W "ok usage_error reading_missing reading_refused port_unavailable no_interface meter_silent
-                transfer_failed differences file_error record_failed interrupted refused" -- "$cur"))
+                transfer_failed differences file_error record_failed interrupted refused cancelled" -- "$cur"))
             return
             ;;
         --size)

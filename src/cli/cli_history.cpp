@@ -6,9 +6,12 @@
 #include "records/record_store.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
+#include <QFileDevice>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTextStream>
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,11 +23,6 @@ QString wordsText(const std::optional<ParameterWords>& words)
     for (quint16 w : *words)
         parts << QString::number(w);
     return parts.join(QLatin1Char(' '));
-}
-
-QString localTime(const QDateTime& t)
-{
-    return t.isValid() ? t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
 // A text cell: never a formula in a spreadsheet, quoted when it must be.
@@ -50,76 +48,228 @@ QString cell(const QString& text, int width)
     return t.leftJustified(width);
 }
 
-} // namespace
-
-QString historyTable(const QList<RunRecord>& records)
+// The offset of a local time: "+01:00".
+QString offsetText(int seconds)
 {
-    struct Column {
-        const char* heading;
-        int width;
-    };
-    const Column columns[] = {
-        {QT_TRANSLATE_NOOP("CliHistory", "Nr."), 6},           {QT_TRANSLATE_NOOP("CliHistory", "Beginn"), 19},
-        {QT_TRANSLATE_NOOP("CliHistory", "Zustand"), 11},      {QT_TRANSLATE_NOOP("CliHistory", "Ergebnis"), 16},
-        {QT_TRANSLATE_NOOP("CliHistory", "Befehl"), 9},        {QT_TRANSLATE_NOOP("CliHistory", "Gerät"), 16},
-        {QT_TRANSLATE_NOOP("CliHistory", "Station"), 14},      {QT_TRANSLATE_NOOP("CliHistory", "Bearbeiter"), 12},
-        {QT_TRANSLATE_NOOP("CliHistory", "Schnittstelle"), 14}};
-    QString out;
-    QTextStream s(&out);
-    QStringList head;
-    for (const Column& c : columns)
-        head << cell(QCoreApplication::translate("CliHistory", c.heading), c.width);
-    s << head.join(QLatin1Char(' ')).trimmed() << '\n';
-    for (const RunRecord& r : records) {
-        const QStringList values{
-            QString::number(r.id), localTime(r.started), recordStateName(r.state), r.result,       r.identity.command,
-            r.identity.unit,       r.identity.station,   r.identity.operatorName,  r.identity.port};
-        QStringList line;
-        for (int i = 0; i < values.size(); ++i)
-            line << cell(values.at(i), columns[i].width);
-        s << line.join(QLatin1Char(' ')).trimmed() << '\n';
-    }
-    s << (records.size() == 1 ? QCoreApplication::translate("CliHistory", "1 Eintrag\n")
-                              : QCoreApplication::translate("CliHistory", "%1 Einträge\n").arg(records.size()));
-    return out;
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("%1%2:%3")
+        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString historyCsv(const QList<RunRecord>& records)
+// The offset of this computer's zone at a time.
+int localOffset(const QDateTime& t)
 {
-    QString out;
-    QTextStream s(&out);
-    s << "id,started,ended,state,result,message,command,unit,station,operator,tool_version,port,device,"
-         "device_by_id,adapter_serial,file,file_sha256,words_before,words_written,words_read_back,words_after,"
-         "write_broken,offset_reading,gain_reading\r\n";
-    for (const RunRecord& r : records) {
-        const RunIdentity& i = r.identity;
-        const QStringList cells{QString::number(r.id),
-                                r.started.isValid() ? r.started.toString(Qt::ISODateWithMs) : QString(),
-                                r.ended.isValid() ? r.ended.toString(Qt::ISODateWithMs) : QString(),
-                                recordStateName(r.state),
-                                csvText(r.result),
-                                csvText(recordMessage(r)),
-                                csvText(i.command),
-                                csvText(i.unit),
-                                csvText(i.station),
-                                csvText(i.operatorName),
-                                csvText(i.toolVersion),
-                                csvText(i.port),
-                                csvText(i.devicePath),
-                                csvText(i.deviceById),
-                                csvText(i.adapterSerial),
-                                csvText(i.settingsFile),
-                                i.settingsSha256,
-                                wordsText(r.wordsBefore),
-                                wordsText(r.wordsWritten),
-                                wordsText(r.wordsReadBack),
-                                wordsText(r.wordsAfter()),
-                                r.writeBroken ? QStringLiteral("1") : QStringLiteral("0"),
-                                csvNumber(r.offsetReading),
-                                csvNumber(r.gainReading)};
-        s << cells.join(QLatin1Char(',')) << "\r\n";
+    return t.toLocalTime().offsetFromUtc();
+}
+
+QString tableTime(const QDateTime& t, int offset)
+{
+    return t.toOffsetFromUtc(offset).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")) + offsetText(offset);
+}
+
+QString isoTime(const QDateTime& t, int offset)
+{
+    return t.toOffsetFromUtc(offset).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + offsetText(offset);
+}
+
+struct Column {
+    const char* heading;
+    int width;
+};
+
+constexpr Column TableColumns[] = {
+    {QT_TRANSLATE_NOOP("CliHistory", "Nr."), 6},           {QT_TRANSLATE_NOOP("CliHistory", "Beginn"), 26},
+    {QT_TRANSLATE_NOOP("CliHistory", "Zustand"), 11},      {QT_TRANSLATE_NOOP("CliHistory", "Ergebnis"), 16},
+    {QT_TRANSLATE_NOOP("CliHistory", "Befehl"), 9},        {QT_TRANSLATE_NOOP("CliHistory", "Gerät"), 16},
+    {QT_TRANSLATE_NOOP("CliHistory", "Station"), 14},      {QT_TRANSLATE_NOOP("CliHistory", "Bearbeiter"), 12},
+    {QT_TRANSLATE_NOOP("CliHistory", "Schnittstelle"), 14}};
+
+QString tableLine(const QStringList& values)
+{
+    QStringList line;
+    for (int i = 0; i < values.size(); ++i)
+        line << cell(values.at(i), TableColumns[i].width);
+    return line.join(QLatin1Char(' ')).trimmed();
+}
+
+// `started` and `ended` as isoTime gives them.
+QString csvLine(const RunRecord& r, const QString& started, const QString& ended)
+{
+    const RunIdentity& i = r.identity;
+    const QStringList cells{QString::number(r.id),
+                            started,
+                            ended,
+                            recordStateName(r.state),
+                            csvText(r.result),
+                            csvText(recordMessage(r)),
+                            csvText(i.command),
+                            csvText(i.unit),
+                            csvText(i.station),
+                            csvText(i.operatorName),
+                            csvText(i.toolVersion),
+                            csvText(i.port),
+                            csvText(i.devicePath),
+                            csvText(i.deviceById),
+                            csvText(i.adapterSerial),
+                            csvText(i.settingsFile),
+                            i.settingsSha256,
+                            wordsText(r.wordsBefore),
+                            wordsText(r.wordsWritten),
+                            wordsText(r.wordsReadBack),
+                            wordsText(r.wordsAfter()),
+                            r.writeBroken ? QStringLiteral("1") : QStringLiteral("0"),
+                            csvNumber(r.offsetReading),
+                            csvNumber(r.gainReading)};
+    return cells.join(QLatin1Char(','));
+}
+
+// The record as an element of the indented array: its lines four blanks in.
+QString jsonElement(const RunRecord& r)
+{
+    // The message in the reader's language; the export's shape stays.
+    RunRecord shown = r;
+    shown.message = recordMessage(r);
+    QString text = QString::fromUtf8(QJsonDocument(recordJson(shown)).toJson(QJsonDocument::Indented));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return QLatin1String("    ") + text.replace(QLatin1Char('\n'), QLatin1String("\n    "));
+}
+
+// Whether what was written so far reached the output (or its buffer).
+bool outputHolds(QTextStream& out)
+{
+    if (out.status() != QTextStream::Ok)
+        return false;
+    const auto* file = qobject_cast<const QFileDevice*>(out.device());
+    return !file || file->error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QDateTime historyTime(const QString& given, HistoryTimeEdge edge)
+{
+    QString text = given.trimmed();
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (day.isValid() && text.size() == 10)
+        return edge == HistoryTimeEdge::From ? day.startOfDay() : day.addDays(1).startOfDay();
+    // The table's form: a blank before the offset.
+    static const QRegularExpression blankBeforeZone(QStringLiteral(" (?=(Z|[+-]\\d\\d(:?\\d\\d)?)$)"));
+    text.remove(blankBeforeZone);
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d[T "
+                       "]\\d\\d:\\d\\d(?<seconds>:\\d\\d(?<fraction>\\.\\d{1,3})?)?(Z|[+-]\\d\\d(:?\\d\\d)?)?$"));
+    const QRegularExpressionMatch parts = form.match(text);
+    if (!parts.hasMatch())
+        return QDateTime();
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+    if (!t.isValid() || edge == HistoryTimeEdge::From)
+        return t;
+    if (parts.hasCaptured(QStringLiteral("fraction")))
+        return t.addMSecs(1);
+    return t.addSecs(parts.hasCaptured(QStringLiteral("seconds")) ? 1 : 60);
+}
+
+QString historyTableTime(const QDateTime& t)
+{
+    return t.isValid() ? tableTime(t, localOffset(t)) : QString();
+}
+
+QString historyIsoTime(const QDateTime& t)
+{
+    return t.isValid() ? isoTime(t, localOffset(t)) : QString();
+}
+
+HistoryOutput::HistoryOutput(Form form, QTextStream& out) : form_(form), out_(out) {}
+
+QString HistoryOutput::tableTimeOf(const QDateTime& t)
+{
+    return t.isValid() ? tableTime(t, offsetAt(t)) : QString();
+}
+
+QString HistoryOutput::isoTimeOf(const QDateTime& t)
+{
+    return t.isValid() ? isoTime(t, offsetAt(t)) : QString();
+}
+
+int HistoryOutput::offsetAt(const QDateTime& t)
+{
+    // Asking the system looks at its zone file every time. The records come
+    // in time order, and zones change their offset at a full quarter hour:
+    // the offset of the last quarter hour asked for is kept.
+    constexpr qint64 QuarterMs = 15 * 60 * 1000;
+    const qint64 ms = t.toMSecsSinceEpoch();
+    const qint64 quarter = ms / QuarterMs - (ms % QuarterMs < 0 ? 1 : 0);
+    if (!offsetKnown_ || quarter != offsetQuarter_) {
+        offset_ = localOffset(t);
+        offsetQuarter_ = quarter;
+        offsetKnown_ = true;
     }
-    return out;
+    return offset_;
+}
+
+void HistoryOutput::begin()
+{
+    if (started_)
+        return;
+    started_ = true;
+    switch (form_) {
+    case Form::Table: {
+        QStringList head;
+        for (const Column& c : TableColumns)
+            head << QCoreApplication::translate("CliHistory", c.heading);
+        out_ << tableLine(head) << '\n';
+        break;
+    }
+    case Form::Csv:
+        out_ << "id,started,ended,state,result,message,command,unit,station,operator,tool_version,port,device,"
+                "device_by_id,adapter_serial,file,file_sha256,words_before,words_written,words_read_back,"
+                "words_after,write_broken,offset_reading,gain_reading\r\n";
+        break;
+    case Form::Json:
+        out_ << "[\n";
+        break;
+    }
+}
+
+void HistoryOutput::add(const RunRecord& r)
+{
+    begin();
+    switch (form_) {
+    case Form::Table: {
+        const RunIdentity& i = r.identity;
+        out_ << tableLine({QString::number(r.id), tableTimeOf(r.started), recordStateName(r.state), r.result, i.command,
+                           i.unit, i.station, i.operatorName, i.port})
+             << '\n';
+        break;
+    }
+    case Form::Csv:
+        out_ << csvLine(r, isoTimeOf(r.started), isoTimeOf(r.ended)) << "\r\n";
+        break;
+    case Form::Json:
+        if (count_ > 0)
+            out_ << ",\n";
+        out_ << jsonElement(r);
+        break;
+    }
+    ++count_;
+}
+
+void HistoryOutput::finish()
+{
+    begin();
+    switch (form_) {
+    case Form::Table:
+        out_ << (count_ == 1 ? QCoreApplication::translate("CliHistory", "1 Eintrag\n")
+                             : QCoreApplication::translate("CliHistory", "%1 Einträge\n").arg(count_));
+        break;
+    case Form::Csv:
+        break;
+    case Form::Json:
+        out_ << (count_ > 0 ? "\n]\n" : "]\n");
+        break;
+    }
 }
 
 int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& err)
@@ -134,38 +284,42 @@ int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& 
     QString error;
     const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
     RecordStore store;
-    std::optional<QList<RunRecord>> records;
+    HistoryOutput output(options.json  ? HistoryOutput::Form::Json
+                         : options.csv ? HistoryOutput::Form::Csv
+                                       : HistoryOutput::Form::Table,
+                         out);
+    bool read = false;
     if (target && store.open(*target, &error)) {
         RecordStore::Filter filter;
         filter.unit = options.unit;
         filter.since = options.since;
+        filter.until = options.until;
         filter.station = options.station;
         filter.result = options.result;
         filter.limit = options.limit;
-        records = store.records(filter, &error);
+        bool writing = true;
+        read = store.forEachRecord(
+            filter,
+            [&](const RunRecord& r) {
+                output.add(r);
+                // A reader that has gone (a closed pipe) ends the reading;
+                // finishOutput reports it.
+                writing = outputHolds(out);
+                return writing;
+            },
+            &error);
+        if (read && writing)
+            output.finish();
     }
-    if (!records) {
+    if (!read) {
         failure.message = error;
-        if (options.json)
+        // Records already written stay as they are: the output ends short.
+        if (options.json && !output.started())
             out << QString::fromUtf8(QJsonDocument(resultJson(failure)).toJson(QJsonDocument::Indented));
         out.flush();
         err << errorText(failure);
         err.flush();
         return exitCode(failure);
-    }
-    if (options.json) {
-        QJsonArray a;
-        for (const RunRecord& r : *records) {
-            // The message in the reader's language; the export's shape stays.
-            RunRecord shown = r;
-            shown.message = recordMessage(r);
-            a.append(recordJson(shown));
-        }
-        out << QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Indented));
-    } else if (options.csv) {
-        out << historyCsv(*records);
-    } else {
-        out << historyTable(*records);
     }
     out.flush();
     return 0;

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/cli_history.h"
+#include "cli/cli_result.h"
 #include "production/port_stack.h"
 
 #include "config/number_syntax.h"
@@ -51,6 +53,7 @@ enum class Opt {
     Operator,
     Unit,
     Since,
+    Until,
     Station,
     Result,
     Csv,
@@ -66,7 +69,6 @@ enum class Opt {
     NoRework,
     Order,
     Size,
-    Until,
     By
 };
 
@@ -96,6 +98,7 @@ constexpr std::array<OptionEntry, 38> Options{{
     {Opt::Operator, "--operator", true},
     {Opt::Unit, "--unit", true},
     {Opt::Since, "--since", true},
+    {Opt::Until, "--until", true},
     {Opt::Station, "--station", true},
     {Opt::Result, "--result", true},
     {Opt::Csv, "--csv", false},
@@ -113,7 +116,6 @@ constexpr std::array<OptionEntry, 38> Options{{
     {Opt::NoRework, "--no-rework", false},
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
-    {Opt::Until, "--until", true},
     {Opt::By, "--by", true},
 }};
 
@@ -159,12 +161,12 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::NoRework:
         return command == CliCommand::Station;
     case Opt::Since:
+    case Opt::Until:
     case Opt::Csv:
         return readsHistory;
     case Opt::Result:
     case Opt::Limit:
         return command == CliCommand::History;
-    case Opt::Until:
     case Opt::By:
         return command == CliCommand::Yield;
     case Opt::Events:
@@ -201,17 +203,6 @@ QString quoted(const QString& text)
 CliParse failure(const QString& message)
 {
     return {std::nullopt, message};
-}
-
-// A day (from its local midnight) or a local time ("2026-12-01",
-// "2026-12-01T14:30"); an explicit offset or Z is kept. As an upper bound
-// (`dayEnd`) a day ends at the next day's midnight: the day is included.
-QDateTime parseSince(const QString& text, bool dayEnd = false)
-{
-    const QDate day = QDate::fromString(text, Qt::ISODate);
-    if (day.isValid() && text.size() == 10)
-        return dayEnd ? day.addDays(1).startOfDay() : day.startOfDay();
-    return QDateTime::fromString(text, Qt::ISODate);
 }
 
 } // namespace
@@ -414,19 +405,17 @@ CliParse parseCommand(const QStringList& args)
             o.unit = value;
             break;
         case Opt::Since:
-            o.since = parseSince(value);
-            if (!o.since.isValid())
-                return failure(QCoreApplication::translate(
-                                   "CliOptions", "%1 ist kein Datum (--since JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
-                                   .arg(quoted(value)));
+        case Opt::Until: {
+            const bool since = entry->opt == Opt::Since;
+            QDateTime& time = since ? o.since : o.until;
+            time = historyTime(value, since ? HistoryTimeEdge::From : HistoryTimeEdge::Through);
+            if (!time.isValid())
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 ist kein Datum (%2 JJJJ-MM-TT, JJJJ-MM-TTThh:mm oder "
+                                                           "mit Zeitzone, etwa 2026-12-01T14:30+01:00)")
+                                   .arg(quoted(value), QLatin1String(entry->name)));
             break;
-        case Opt::Until:
-            o.until = parseSince(value, true);
-            if (!o.until.isValid())
-                return failure(QCoreApplication::translate(
-                                   "CliOptions", "%1 ist kein Datum (--until JJJJ-MM-TT oder JJJJ-MM-TTThh:mm)")
-                                   .arg(quoted(value)));
-            break;
+        }
         case Opt::By:
             if (!yieldGroupingNamed(value))
                 return failure(
@@ -439,6 +428,9 @@ CliParse parseCommand(const QStringList& args)
             break;
         case Opt::Result:
             o.result = value;
+            if (!recordResultNames().contains(value))
+                return failure(QCoreApplication::translate("CliOptions", "%1 ist kein Ergebnis; möglich: %2")
+                                   .arg(quoted(value), recordResultNames().join(QStringLiteral(", "))));
             break;
         case Opt::Csv:
             o.csv = true;
@@ -497,10 +489,10 @@ CliParse parseCommand(const QStringList& args)
         return failure(QCoreApplication::translate("CliOptions", "--port auto gibt es nur allein"));
     if (o.noRecord && !o.db.isEmpty())
         return failure(QCoreApplication::translate("CliOptions", "--no-record und --db schließen sich aus"));
+    if (o.since.isValid() && o.until.isValid() && o.since >= o.until)
+        return failure(QCoreApplication::translate("CliOptions", "--since muss vor --until liegen"));
     if (o.json && o.csv)
         return failure(QCoreApplication::translate("CliOptions", "--json und --csv schließen sich aus"));
-    if (o.since.isValid() && o.until.isValid() && o.until <= o.since)
-        return failure(QCoreApplication::translate("CliOptions", "--until liegt nicht nach --since"));
     if (o.command == CliCommand::Restore) {
         if (int(!o.words.isEmpty()) + int(!o.fromLog.isEmpty()) + int(o.record > 0) != 1)
             return failure(QCoreApplication::translate(

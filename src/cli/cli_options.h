@@ -51,11 +51,11 @@ struct CliOptions {
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
     bool noRecord = false; // --no-record: run without a record
     QString operatorName;  // --operator NAME: who runs it; empty: the login name
-    QString unit;          // --unit TEXT: the unit's identity; history: only this unit
-    QDateTime since;       // history, yield --since DATE: started at or after
-    QDateTime until;       // yield --until DATE: started before (a day: before the next day)
+    QString unit;          // --unit TEXT: the unit's identity; history: only this unit (or pattern)
+    QDateTime since;       // history, yield --since TIME: started at or after
+    QDateTime until;       // history, yield --until TIME: started before (a day: before the next day)
     QString by;            // yield --by hour|day|station|port|cause; empty: the total only
-    QString station;       // history --station NAME
+    QString station;       // history, yield --station NAME (history: or pattern)
     QString result;        // history --result R
     bool csv = false;      // history, yield --csv
     int limit = 0;         // history --limit N: the newest N

@@ -111,6 +111,15 @@ QString outcomeName(CliOutcome outcome)
     return jobOutcomeName(outcome);
 }
 
+QStringList recordResultNames()
+{
+    QStringList names;
+    for (const OutcomeEntry& e : Outcomes)
+        names << outcomeName(e.outcome);
+    names << QStringLiteral("cancelled"); // production/unit_record.h: wizardResultName
+    return names;
+}
+
 int exitCode(CliOutcome outcome)
 {
     for (const OutcomeEntry& e : Outcomes)

@@ -26,6 +26,9 @@ using CliOutcome = JobOutcome;
 QString outcomeName(CliOutcome outcome);
 // The exit code of an outcome; Interrupted without its signal gives 128.
 int exitCode(CliOutcome outcome);
+// The results a record of the history can carry (history --result): every
+// outcome's name, and "cancelled" of a window's run closed before its end.
+QStringList recordResultNames();
 
 // The name of a parameter word ("ScaleWord") and the configuration fields it
 // carries ("Skalin1", "Skalierung", ...).

@@ -58,11 +58,17 @@ QString usageText()
                              "      Nummer; --serial-from SN-2026-00001 nummeriert selbst weiter (die nächste\n"
                              "      Nummer steht im Verlauf); --no-rework: eine schon bestandene Nummer wird\n"
                              "      nicht erneut programmiert (sonst als weiterer Versuch eingetragen)\n"
-                             "  history [--unit TEXT] [--since DATUM] [--station NAME] [--result R]\n"
-                             "          [--limit N] [--json | --csv]\n"
+                             "  history [--unit TEXT] [--station NAME] [--since ZEIT] [--until ZEIT]\n"
+                             "          [--result R] [--limit N] [--json | --csv]\n"
                              "      den Verlauf der Läufe zeigen, neueste zuerst: als Tabelle, als JSON\n"
                              "      (eine Liste von Einträgen) oder als CSV für eine Tabellenkalkulation.\n"
-                             "      DATUM: JJJJ-MM-TT oder JJJJ-MM-TTThh:mm (Ortszeit)\n")
+                             "      --unit, --station: genau dieser Name, oder ein Muster mit * (beliebiger\n"
+                             "      Text) und ? (ein Zeichen), Groß- und Kleinschreibung gleich.\n"
+                             "      --since: ab ZEIT; --until: bis ZEIT einschließlich (ein Tag bis zu\n"
+                             "      seinem Ende). ZEIT: JJJJ-MM-TT, JJJJ-MM-TTThh:mm[:ss] (Ortszeit) oder\n"
+                             "      mit Zeitzone (2026-12-01T14:30+01:00, ...Z). Zeiten werden mit ihrer\n"
+                             "      Zeitzone ausgegeben (Tabelle und CSV Ortszeit, JSON UTC).\n"
+                             "      --result R: ok, differences, ... (ein anderer Name: Rückgabewert 1)\n")
            + QCoreApplication::translate("CliOptions",
                                          "  yield [--since DATUM] [--until DATUM] [--station NAME] [--order TEXT]\n"
                                          "        [--by hour|day|station|port|cause] [--json | --csv]\n"
@@ -118,7 +124,7 @@ QString usageText()
                              "                    erreichbar, wird das Gerät nicht angefasst.\n"
                              "  --no-record       ausdrücklich ohne Eintrag im Verlauf laufen\n"
                              "  --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)\n"
-                             "                    für den Eintrag; bei history: nur dieses Gerät\n"
+                             "                    für den Eintrag; bei history: nur dieses Gerät (oder Muster)\n"
                              "  --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)\n"
                              "  --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station\n"
                              "                    (sonst QMZ4824_STATION, sonst der Rechnername)\n")

@@ -4,6 +4,7 @@
 
 #include "platform/process.h"
 #include "records/logging.h"
+#include "records/record_rows.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -53,11 +54,40 @@ QVariant wordsValue(const std::optional<ParameterWords>& words)
     return QString::fromUtf8(QJsonDocument(parameterWordsJson(*words)).toJson(QJsonDocument::Compact));
 }
 
+// The words in the compact form wordsValue writes ("[1,2,...,16]"), read
+// without a JSON document (a history is read a million records at a time);
+// nullopt for any other form.
+std::optional<ParameterWords> compactWords(const QString& text)
+{
+    if (text.size() < 2 || text.front() != QLatin1Char('[') || text.back() != QLatin1Char(']'))
+        return std::nullopt;
+    ParameterWords words{};
+    size_t n = 0;
+    qint64 value = -1;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = (value < 0 ? 0 : value * 10) + (c.unicode() - '0');
+            if (value > 0xFFFF)
+                return std::nullopt;
+        } else if (c == (i + 1 < text.size() ? QLatin1Char(',') : QLatin1Char(']')) && value >= 0 && n < words.size()) {
+            words[n++] = quint16(value);
+            value = -1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return n == words.size() ? std::optional<ParameterWords>(words) : std::nullopt;
+}
+
 std::optional<ParameterWords> wordsOf(const QVariant& v)
 {
     if (v.isNull())
         return std::nullopt;
-    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
+    const QString text = v.toString();
+    if (const std::optional<ParameterWords> words = compactWords(text))
+        return words;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     return doc.isArray() ? parameterWordsFromJson(doc.array()) : std::nullopt;
 }
 
@@ -226,6 +256,23 @@ bool processRuns(qint64 pid)
 }
 
 } // namespace
+
+// --- rows (records/record_rows.h) --------------------------------------------
+
+QString storedTimeText(const QDateTime& t)
+{
+    return timeText(t);
+}
+
+QString runColumns()
+{
+    return QLatin1String(RunColumns);
+}
+
+RunRecord runRecordOfRow(const QSqlQuery& q)
+{
+    return recordOf(q);
+}
 
 // --- the store ----------------------------------------------------------------
 
@@ -516,75 +563,6 @@ bool RecordStore::completeRecord(qint64 id, const RunEnding& e, const QDateTime&
                     error);
     qCDebug(lcRecords) << "record" << id << "completed:" << recordStateName(e.state) << e.result;
     return true;
-}
-
-std::optional<QList<RunRecord>> RecordStore::records(const Filter& f, QString* error)
-{
-    QStringList where;
-    QVariantList values;
-    if (f.id > 0) {
-        where << QStringLiteral("id = ?");
-        values << f.id;
-    }
-    if (!f.unit.isEmpty()) {
-        where << QStringLiteral("unit = ?");
-        values << f.unit;
-    }
-    if (!f.unitPart.isEmpty()) {
-        QString pattern = f.unitPart.toLower();
-        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-            .replace(QLatin1Char('%'), QLatin1String("\\%"))
-            .replace(QLatin1Char('_'), QLatin1String("\\_"));
-        where << QStringLiteral("LOWER(unit) LIKE ? ESCAPE '\\'");
-        values << QStringLiteral("%%1%").arg(pattern);
-    }
-    if (f.since.isValid()) {
-        where << QStringLiteral("started >= ?");
-        values << timeText(f.since);
-    }
-    if (!f.station.isEmpty()) {
-        where << QStringLiteral("station = ?");
-        values << f.station;
-    }
-    if (!f.result.isEmpty()) {
-        where << QStringLiteral("result = ?");
-        values << f.result;
-    }
-    QString sql = QStringLiteral("SELECT %1 FROM runs").arg(QLatin1String(RunColumns));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY started DESC, id DESC");
-    if (f.limit > 0)
-        sql += QStringLiteral(" LIMIT %1").arg(f.limit);
-    QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        fail(QCoreApplication::translate("RecordStore", "Der Verlauf kann nicht gelesen werden"), q.lastError().text(),
-             error);
-        return std::nullopt;
-    }
-    QList<RunRecord> out;
-    while (q.next())
-        out.append(recordOf(q));
-    return out;
-}
-
-std::optional<RunRecord> RecordStore::record(qint64 id, QString* error)
-{
-    Filter filter;
-    filter.id = id;
-    const std::optional<QList<RunRecord>> found = records(filter, error);
-    if (!found)
-        return std::nullopt;
-    if (found->isEmpty()) {
-        fail(QCoreApplication::translate("RecordStore", "Kein Eintrag %1").arg(id),
-             QCoreApplication::translate("RecordStore", "die Nummer steht nicht im Verlauf"), error);
-        return std::nullopt;
-    }
-    return found->first();
 }
 
 int RecordStore::settleAbandoned(QString* error)

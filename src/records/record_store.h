@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // Where the history lives: an SQLite file (the default, one per user) or a
@@ -86,15 +87,24 @@ public:
     // Completes the record with the run's end.
     bool completeRecord(qint64 id, const RunEnding& ending, const QDateTime& ended, QString* error);
 
+    // Which records a read takes. A unit or station with "*" (any text) or
+    // "?" (one character) is a pattern over the whole name, any letter case;
+    // without them the name is taken exactly.
     struct Filter {
-        QString unit;     // exactly this unit
-        QString unitPart; // a unit containing this text (any letter case)
+        QString unit;     // this unit, or the units matching its pattern
+        QString unitPart; // a unit containing this text (any letter case; no pattern)
         QDateTime since;  // started at or after
-        QString station;  // exactly this station
+        QDateTime until;  // started before
+        QString station;  // this station, or the stations matching its pattern
         QString result;   // exactly this result name
         qint64 id = 0;    // only this record
         int limit = 0;    // at most this many, 0: all
     };
+    // Hands the records matching to `take`, newest first, until it returns
+    // false. The records are read a page at a time, so a read of the whole
+    // history holds one page however long it is. False with `error` when
+    // the database cannot be read (the records handed before stay handed).
+    bool forEachRecord(const Filter& filter, const std::function<bool(const RunRecord&)>& take, QString* error);
     // The records matching, newest first; nullopt with `error`.
     std::optional<QList<RunRecord>> records(const Filter& filter, QString* error);
     std::optional<RunRecord> record(qint64 id, QString* error);

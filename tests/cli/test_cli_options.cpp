@@ -1,3 +1,4 @@
+#include "cli/cli_history.h"
 #include "cli/cli_options.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_result.h"
@@ -13,6 +14,12 @@
 class TestCliOptions : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The history's local times in a zone with summer time.
+        qputenv("TZ", "Europe/Berlin");
+    }
+
     void commandsAndTheirOptions()
     {
         CliParse p = parseCommand({"write", "--port=sim", "unit.dig", "--no-verify", "--json", "--log", "run.log"});
@@ -67,6 +74,10 @@ private slots:
         p = parseCommand({"history", "--since", "2026-12-01T14:30:00Z"});
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->since, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
+        // A window's run closed before its end is a result of the history too.
+        p = parseCommand({"history", "--result", "cancelled", "--until", "2026-12-01"});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QCOMPARE(p.options->until, QDate(2026, 12, 2).startOfDay());
 
         // yield: a day as --until takes the whole day.
         p = parseCommand({"yield", "--since", "2026-12-01", "--until", "2026-12-02", "--station", "s1", "--order",
@@ -266,6 +277,16 @@ private slots:
             << QStringList{"history", "--json", "--csv"} << QString::fromUtf8("schließen sich aus");
         QTest::newRow("history since no date")
             << QStringList{"history", "--since", "gestern"} << QString::fromUtf8("„gestern“ ist kein Datum");
+        QTest::newRow("history until no date") << QStringList{"history", "--until", "2026-12-01T14"}
+                                               << QString::fromUtf8("„2026-12-01T14“ ist kein Datum");
+        QTest::newRow("history span backwards")
+            << QStringList{"history", "--since", "2026-12-02", "--until", "2026-12-01"}
+            << QStringLiteral("--since muss vor --until liegen");
+        QTest::newRow("history unknown result")
+            << QStringList{"history", "--result", "failed"}
+            << QString::fromUtf8("„failed“ ist kein Ergebnis; möglich: ok, usage_error, reading_missing");
+        QTest::newRow("history result in capitals")
+            << QStringList{"history", "--result", "OK"} << QString::fromUtf8("„OK“ ist kein Ergebnis");
         QTest::newRow("history without a port") << QStringList{"history", "--port", "sim"} << QStringLiteral("nicht");
         QTest::newRow("history limit") << QStringList{"history", "--limit", "0"} << QStringLiteral("keine Anzahl");
         QTest::newRow("filter of a run") << QStringList{"read", "--port", "sim", "--since", "2026-12-01"}
@@ -519,6 +540,53 @@ private slots:
                                              "FT232R USB UART  FTDI  A1  0403:6001  nutzbar  = COM1")));
         QVERIFY(text.contains(QStringLiteral("/dev/ttyACM0  kein Zugriff")));
         QCOMPARE(portsResult({}, route).message, QStringLiteral("keine serielle Schnittstelle gefunden"));
+    }
+
+    // --since and --until: a day, a local time or a time with its zone;
+    // --until covers what it names (exclusive of the moment after it).
+    void historyTimesTakeTheirZone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("through");
+        QTest::addColumn<QString>("utc"); // "" for no time
+        QTest::newRow("day from") << "2026-12-01" << false << "2026-11-30T23:00:00.000Z";
+        QTest::newRow("day through") << "2026-12-01" << true << "2026-12-01T23:00:00.000Z";
+        QTest::newRow("summer day through") << "2026-07-01" << true << "2026-07-01T22:00:00.000Z";
+        QTest::newRow("minute from") << "2026-12-01T14:30" << false << "2026-12-01T13:30:00.000Z";
+        QTest::newRow("minute through") << "2026-12-01T14:30" << true << "2026-12-01T13:31:00.000Z";
+        QTest::newRow("second through") << "2026-12-01 14:30:15" << true << "2026-12-01T13:30:16.000Z";
+        QTest::newRow("millisecond through") << "2026-12-01T14:30:15.250Z" << true << "2026-12-01T14:30:15.251Z";
+        QTest::newRow("offset") << "2026-12-01T14:30+05:30" << false << "2026-12-01T09:00:00.000Z";
+        QTest::newRow("as the table shows it") << "2026-07-01 10:00:00 +02:00" << false << "2026-07-01T08:00:00.000Z";
+        QTest::newRow("utc") << "2026-12-01T14:30Z" << true << "2026-12-01T14:31:00.000Z";
+        QTest::newRow("no time") << "gestern" << false << "";
+        QTest::newRow("hour only") << "2026-12-01T14" << false << "";
+        QTest::newRow("no month 13") << "2026-13-01" << true << "";
+        QTest::newRow("blank offset alone") << "2026-12-01 +01:00" << false << "";
+    }
+
+    void historyTimesTakeTheirZone()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, through);
+        QFETCH(QString, utc);
+        const QDateTime t = historyTime(text, through ? HistoryTimeEdge::Through : HistoryTimeEdge::From);
+        QCOMPARE(t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString(), utc);
+    }
+
+    // Every time the history prints says its zone: local with the offset of
+    // its day.
+    void historyTimesSayTheirZone()
+    {
+        const QDateTime winter = QDateTime::fromString(QStringLiteral("2026-12-14T09:00:00.250Z"), Qt::ISODateWithMs);
+        const QDateTime summer = QDateTime::fromString(QStringLiteral("2026-07-01T08:00:00Z"), Qt::ISODate);
+        QCOMPARE(historyTableTime(winter), QStringLiteral("2026-12-14 10:00:00 +01:00"));
+        QCOMPARE(historyTableTime(summer), QStringLiteral("2026-07-01 10:00:00 +02:00"));
+        QCOMPARE(historyIsoTime(winter), QStringLiteral("2026-12-14T10:00:00.250+01:00"));
+        QCOMPARE(historyIsoTime(summer), QStringLiteral("2026-07-01T10:00:00.000+02:00"));
+        QCOMPARE(historyIsoTime(QDateTime()), QString());
+        // What the table shows is taken back as the same moment.
+        QCOMPARE(historyTime(historyTableTime(summer), HistoryTimeEdge::From), summer);
     }
 };
 

@@ -1,6 +1,7 @@
 // The built program as a production script runs it: no display, no platform
 // plugin, the simulated meter, exit codes and JSON on standard output.
 #include "config/settings_file.h"
+#include "database_fixture.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -98,6 +99,11 @@ private slots:
                                          << QStringLiteral("unterscheiden sich");
         QTest::newRow("no reading") << QStringList{"calibrate", "--port", "sim", "--offset-reading", "3"} << 1
                                     << QStringLiteral("Kein Anzeigewert");
+        QTest::newRow("no such result")
+            << QStringList{"history", "--result", "failed"} << 1
+            << QStringLiteral("möglich: ok, usage_error, reading_missing, reading_refused, port_unavailable, "
+                              "no_interface, meter_silent, transfer_failed, differences, file_error, "
+                              "record_failed, interrupted, refused, cancelled");
     }
 
     void failuresEndWithTheirCodeAndAGermanMessage()
@@ -259,6 +265,31 @@ private slots:
         r = runProgram({"write", "bad.dig", "--port", "sim:7", "--no-record", "--quiet"}, dir.path());
         QCOMPARE(r.exitCode, 5);
         QVERIFY2(r.err.contains(QStringLiteral("Zeile 9")), qPrintable(r.err));
+    }
+
+    // A reader that goes away before the end (history | head): the history
+    // stops and ends with file_error's code, saying why.
+    void historyStopsWhenItsReaderHasGone()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("history.sqlite"));
+        {
+            RecordStore store;
+            QString error;
+            QVERIFY2(store.open(targetOf(db), &error), qPrintable(error));
+        }
+        addRuns(db, 5000, QDateTime::currentDateTimeUtc());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"),
+                {"-c", "\"$0\" history --db \"$1\" | head -c 100 > /dev/null; exit \"${PIPESTATUS[0]}\"",
+                 QStringLiteral(QMZ4824_PROGRAM), db});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 5);
+        QVERIFY2(err.contains(QStringLiteral("Die Ausgabe kann nicht geschrieben werden")), qPrintable(err));
     }
 
     // Without exactly one USB serial adapter "--port auto" lists what there

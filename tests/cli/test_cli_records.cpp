@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -48,6 +49,8 @@ private slots:
     {
         // Runs without --db must not land in the user's history.
         qputenv("QMZ4824_DB", QByteArray());
+        // --since and --until as local days in a zone with summer time.
+        qputenv("TZ", "Europe/Berlin");
         QStandardPaths::setTestModeEnabled(true);
     }
 
@@ -292,6 +295,144 @@ private slots:
         auto [failed, message] = history({"--db", "postgresql://linie@127.0.0.1:1/verlauf"});
         QCOMPARE(failed, 6);
         QVERIFY(message.contains(QLatin1String("nicht erreichbar")));
+    }
+
+    void historyFiltersOnEitherDatabase_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("units");
+        const QList<std::pair<const char*, std::pair<QStringList, QStringList>>> cases{
+            {"unit exactly", {{"--unit", "SN-100"}, {"SN-100"}}},
+            {"unit pattern", {{"--unit", "sn-1?0"}, {"SN-110", "SN-100"}}},
+            {"station exactly", {{"--station", "LINIE-2"}, {}}},
+            {"station pattern", {{"--station", "LINIE-2*"}, {"SN-110", "sn-101"}}},
+            {"until a local day", {{"--until", "2026-12-02"}, {"sn-101", "SN-100"}}},
+            {"one minute with its offset",
+             {{"--since", "2026-12-02T09:00+01:00", "--until", "2026-12-02T09:00+01:00"}, {"sn-101"}}},
+            {"result", {{"--result", "differences"}, {"SN-110"}}},
+            {"pattern and limit", {{"--unit", "SN-*", "--limit", "1"}, {"SN-110"}}},
+        };
+        for (const char* backend : {"sqlite", "postgresql"})
+            for (const auto& [name, c] : cases)
+                QTest::addRow("%s: %s", backend, name) << QString::fromLatin1(backend) << c.first << c.second;
+    }
+
+    // The history's filters through the command, on either database.
+    void historyFiltersOnEitherDatabase()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, units);
+        TestDatabase db;
+        QMZ_TEST_DATABASE(db, backend);
+        RecordStore store;
+        QString error;
+        QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+        const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-01T08:00:00Z"), Qt::ISODate);
+        const QList<std::pair<QString, QString>> runs{{"SN-100", "linie-1"},
+                                                      {"sn-101", "Linie-2"},
+                                                      {"SN-110", "linie-2"}};
+        for (int day = 0; day < runs.size(); ++day) {
+            RunIdentity who = processIdentity();
+            who.unit = runs[day].first;
+            who.station = runs[day].second;
+            who.command = QStringLiteral("write");
+            const std::optional<qint64> id = store.openRecord(who, t0.addDays(day), &error);
+            QVERIFY2(id, qPrintable(error));
+            RunEnding end;
+            end.result = day == 2 ? QStringLiteral("differences") : QStringLiteral("ok");
+            QVERIFY2(store.completeRecord(*id, end, t0.addDays(day).addSecs(9), &error), qPrintable(error));
+        }
+        const auto [code, json] = history(QStringList{"--db", db.url(), "--json"} + args);
+        QCOMPARE(code, 0);
+        QJsonParseError parsed;
+        const QJsonArray records = QJsonDocument::fromJson(json.toUtf8(), &parsed).array();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        QStringList found;
+        for (const QJsonValue r : records)
+            found << r.toObject().value("unit").toString();
+        QCOMPARE(found, units);
+    }
+
+    void historyStreamsEveryRecord_data()
+    {
+        TestDatabase::addBackendColumns();
+        TestDatabase::addBackendRows();
+    }
+
+    // Thousands of records, more than a page of the database's read: the
+    // JSON array, the CSV and the table are whole, each record once and
+    // newest first, every time with its zone.
+    void historyStreamsEveryRecord()
+    {
+        QFETCH(QString, backend);
+        TestDatabase db;
+        QMZ_TEST_DATABASE(db, backend);
+        QString error;
+        {
+            RecordStore store;
+            QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+        }
+        const int count = 4321;
+        addRuns(db.url(), count, QDateTime::fromString(QStringLiteral("2026-12-01T08:00:00Z"), Qt::ISODate));
+
+        const auto [jsonCode, json] = history({"--db", db.url(), "--json"});
+        QCOMPARE(jsonCode, 0);
+        QJsonParseError parsed;
+        const QJsonArray records = QJsonDocument::fromJson(json.toUtf8(), &parsed).array();
+        QCOMPARE(parsed.error, QJsonParseError::NoError);
+        QCOMPARE(records.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QJsonObject r = records.at(i).toObject();
+            QCOMPARE(r.value("unit").toString(), QStringLiteral("SN-%1").arg(count - 1 - i));
+            QVERIFY(r.value("started").toString().endsWith(QLatin1Char('Z')));
+        }
+
+        const auto [csvCode, csv] = history({"--db", db.url(), "--csv"});
+        QCOMPARE(csvCode, 0);
+        const QStringList lines = csv.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), count + 2); // the heading, the records and the end of the last line
+        QCOMPARE(lines.last(), QString());
+        const QRegularExpression row(
+            QStringLiteral("^\\d+,2026-12-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.000\\+01:00,[^,]+\\+01:00,complete,\"ok\","));
+        for (int i = 1; i <= count; ++i)
+            QVERIFY2(row.match(lines[i]).hasMatch() && lines[i].contains(QStringLiteral("\"SN-%1\"").arg(count - i)),
+                     qPrintable(lines[i]));
+
+        const auto [tableCode, table] = history({"--db", db.url()});
+        QCOMPARE(tableCode, 0);
+        const QStringList rows = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), count + 2);
+        // The newest started 1440 s after the first (08:00 UTC).
+        QVERIFY2(rows[1].contains(QLatin1String(" 2026-12-01 09:24:00 +01:00 ")), qPrintable(rows[1]));
+        QCOMPARE(rows.last(), QString::fromUtf8("%1 Einträge").arg(count));
+    }
+
+    // Records on either side of the change to summer time, newest first as
+    // the history hands them: each time with the offset of its moment.
+    void historyTimesFollowSummerTime()
+    {
+        const QDateTime change = QDateTime::fromString(QStringLiteral("2026-03-29T01:00:00Z"), Qt::ISODate);
+        QString csv;
+        QTextStream out(&csv);
+        HistoryOutput output(HistoryOutput::Form::Csv, out);
+        for (const qint64 seconds : {3600, 1, 0, -1, -3600}) {
+            RunRecord r;
+            r.started = change.addSecs(seconds);
+            r.ended = r.started.addSecs(1);
+            output.add(r);
+        }
+        output.finish();
+        out.flush();
+        QStringList times;
+        for (const QString& line : csv.split(QStringLiteral("\r\n")).mid(1, 5))
+            times << line.section(QLatin1Char(','), 1, 2);
+        QCOMPARE(times, QStringList({"2026-03-29T04:00:00.000+02:00,2026-03-29T04:00:01.000+02:00",
+                                     "2026-03-29T03:00:01.000+02:00,2026-03-29T03:00:02.000+02:00",
+                                     "2026-03-29T03:00:00.000+02:00,2026-03-29T03:00:01.000+02:00",
+                                     "2026-03-29T01:59:59.000+01:00,2026-03-29T03:00:00.000+02:00",
+                                     "2026-03-29T01:00:00.000+01:00,2026-03-29T01:00:01.000+01:00"}));
     }
 };
 

@@ -56,6 +56,10 @@ private slots:
     void keepsEveryFactOfARun();
     void filtersNewestFirst_data() { backends(); }
     void filtersNewestFirst();
+    void matchesNamesAndPatterns_data();
+    void matchesNamesAndPatterns();
+    void readsPageByPage_data() { backends(); }
+    void readsPageByPage();
     void migratesAnOlderSchemaKeepingItsRecords_data();
     void migratesAnOlderSchemaKeepingItsRecords();
     void refusesASchemaOfANewerProgram_data() { backends(); }
@@ -255,6 +259,135 @@ void TestRecordStore::filtersNewestFirst()
                  f.limit = 2;
              })),
              QStringList({"A-1@4", "B_1%@3"}));
+}
+
+void TestRecordStore::matchesNamesAndPatterns_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("unitPart");
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<int>("sinceDay"); // -1: none
+    QTest::addColumn<int>("untilDay");
+    QTest::addColumn<QStringList>("found");
+    struct Case {
+        const char* name;
+        const char* unit;
+        const char* unitPart;
+        const char* station;
+        int sinceDay;
+        int untilDay;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        {"unit exactly", "SN-100", "", "", -1, -1, {"SN-100"}},
+        {"unit exactly in its own case", "sn-100", "", "", -1, -1, {}},
+        {"unit pattern in any case", "sn-1*", "", "", -1, -1, {"SN-110", "sn-101", "SN-100"}},
+        {"one character", "SN-1?0", "", "", -1, -1, {"SN-110", "SN-100"}},
+        {"first and last character", "?n-10?", "", "", -1, -1, {"sn-101", "SN-100"}},
+        {"a pattern is the whole name", "SN-1", "", "", -1, -1, {}},
+        {"letters beyond A-Z", "ärger-*", "", "", -1, -1, {"Ärger-7"}},
+        {"signs of GLOB and regular expressions", "a.b+(1)[x*", "", "", -1, -1, {"A.B+(1)[x]"}},
+        {"signs of LIKE", "*%_\\", "", "", -1, -1, {"50%_\\"}},
+        {"any unit", "*", "", "", 4, -1, {"50%_\\", "AxB+(1)[x]", "A.B+(1)[x]"}},
+        {"station exactly", "", "", "LINIE-1", -1, -1, {}},
+        {"station pattern", "", "", "LINIE-1*", -1, -1, {"50%_\\", "sn-101", "SN-100"}},
+        {"station beyond A-Z", "", "", "PRÜFPLATZ-?", -1, -1, {"Ärger-7"}},
+        {"unit and station", "*b+*", "", "linie-?", -1, -1, {"AxB+(1)[x]", "A.B+(1)[x]"}},
+        {"contained text", "", "b+(1)[", "", -1, -1, {"AxB+(1)[x]", "A.B+(1)[x]"}},
+        {"contained text takes * as it is", "", "*", "", -1, -1, {}},
+        {"contained text beyond A-Z", "", "äRGER", "", -1, -1, {"Ärger-7"}},
+        {"since and until", "", "", "", 1, 3, {"SN-110", "sn-101"}},
+        {"until", "", "", "", -1, 1, {"SN-100"}},
+    };
+    for (const char* backend : {"sqlite", "postgresql"})
+        for (const Case& c : cases)
+            QTest::addRow("%s: %s", backend, c.name)
+                << QString::fromLatin1(backend) << QString::fromUtf8(c.unit) << QString::fromUtf8(c.unitPart)
+                << QString::fromUtf8(c.station) << c.sinceDay << c.untilDay << c.found;
+}
+
+// --unit and --station: a name exactly, or a pattern with * and ? in any
+// letter case, in every alphabet, whatever signs the name holds; the
+// window's contained text; the span of --since and --until.
+void TestRecordStore::matchesNamesAndPatterns()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, unit);
+    QFETCH(QString, unitPart);
+    QFETCH(QString, station);
+    QFETCH(int, sinceDay);
+    QFETCH(int, untilDay);
+    QFETCH(QStringList, found);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    RecordStore store;
+    QString error;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-01T08:00:00Z"), Qt::ISODate);
+    const QList<std::pair<const char*, const char*>> runs{{"SN-100", "linie-1"},     {"sn-101", "Linie-1"},
+                                                          {"SN-110", "linie-2"},     {"Ärger-7", "Prüfplatz-ä"},
+                                                          {"A.B+(1)[x]", "linie-2"}, {"AxB+(1)[x]", "linie-2"},
+                                                          {"50%_\\", "linie-1"}};
+    for (int day = 0; day < runs.size(); ++day) {
+        RunIdentity who = identity(QString::fromUtf8(runs[day].first));
+        who.station = QString::fromUtf8(runs[day].second);
+        QVERIFY2(store.openRecord(who, t0.addDays(day), &error), qPrintable(error));
+    }
+    RecordStore::Filter f;
+    f.unit = unit;
+    f.unitPart = unitPart;
+    f.station = station;
+    if (sinceDay >= 0)
+        f.since = t0.addDays(sinceDay);
+    if (untilDay >= 0)
+        f.until = t0.addDays(untilDay);
+    const std::optional<QList<RunRecord>> records = store.records(f, &error);
+    QVERIFY2(records, qPrintable(error));
+    QStringList units;
+    for (const RunRecord& r : *records)
+        units << r.identity.unit;
+    QCOMPARE(units, found);
+}
+
+// A read longer than a page: every record once, newest first (by start,
+// then by number among records of the same start), across the pages; the
+// limit across pages; a reader that stops.
+void TestRecordStore::readsPageByPage()
+{
+    QFETCH(QString, backend);
+    TestDatabase db;
+    QMZ_TEST_DATABASE(db, backend);
+    RecordStore store;
+    QString error;
+    QVERIFY2(store.open(targetOf(db.url()), &error), qPrintable(error));
+    const int count = 4500;
+    addRuns(db.url(), count, QDateTime::fromString(QStringLiteral("2026-12-01T08:00:00Z"), Qt::ISODate));
+
+    QList<std::pair<QDateTime, qint64>> order;
+    QVERIFY2(store.forEachRecord(
+                 {},
+                 [&](const RunRecord& r) {
+                     order.append({r.started, r.id});
+                     return true;
+                 },
+                 &error),
+             qPrintable(error));
+    QCOMPARE(order.size(), count);
+    for (int i = 1; i < order.size(); ++i)
+        QVERIFY2(order[i] < order[i - 1], qPrintable(QStringLiteral("record %1").arg(i)));
+
+    RecordStore::Filter limited;
+    limited.limit = 2500;
+    const std::optional<QList<RunRecord>> first = store.records(limited, &error);
+    QVERIFY2(first, qPrintable(error));
+    QCOMPARE(first->size(), 2500);
+    QCOMPARE(first->last().id, order[2499].second);
+
+    int handed = 0;
+    QVERIFY(store.forEachRecord(
+        {}, [&](const RunRecord&) { return ++handed < 2100; }, &error));
+    QCOMPARE(handed, 2100);
 }
 
 void TestRecordStore::migratesAnOlderSchemaKeepingItsRecords_data()

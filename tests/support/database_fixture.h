@@ -123,3 +123,43 @@ inline QList<RunRecord> recordsOf(const QString& url)
         qFatal("%s", qPrintable(error));
     return store.records({}, &error).value_or(QList<RunRecord>{});
 }
+
+// Adds `count` completed runs straight to the database at `url` (made by a
+// RecordStore), in one transaction, as fast as the database takes them: run
+// i (0-based) is unit "SN-<i>" and started at `first` + i / 3 seconds, so
+// three runs share each start and a page of a read ends among them.
+inline void addRuns(const QString& url, int count, const QDateTime& first)
+{
+    const DatabaseTarget t = targetOf(url);
+    const QString connection = QStringLiteral("qmz-test-bulk");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(
+            t.kind == DatabaseTarget::Kind::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), connection);
+        db.setDatabaseName(t.kind == DatabaseTarget::Kind::Sqlite ? t.path : t.database);
+        db.setHostName(t.host);
+        if (t.port > 0)
+            db.setPort(t.port);
+        db.setUserName(t.user);
+        db.setPassword(t.password);
+        if (!db.open())
+            qFatal("%s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("BEGIN"));
+        q.prepare(QStringLiteral("INSERT INTO runs (started, ended, state, station, process_id, operator, unit, "
+                                 "tool_version, port, command, words_before, result, message) "
+                                 "VALUES (?, ?, 'complete', 'linie-1', 1, 'werker', ?, '0.4', 'sim', 'write', ?, "
+                                 "'ok', 'ok')"));
+        for (int i = 0; i < count; ++i) {
+            const QDateTime started = first.addSecs(i / 3).toUTC();
+            q.addBindValue(started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+            q.addBindValue(started.addSecs(20).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")));
+            q.addBindValue(QStringLiteral("SN-%1").arg(i));
+            q.addBindValue(QStringLiteral("[%1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]").arg(i % 65536));
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        q.exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
