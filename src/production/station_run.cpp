@@ -197,10 +197,9 @@ void StationRun::probeEnded(size_t index)
     s.attempt = 1;
     p.unitWords.reset();
     emit changed(int(index));
-    if (swapped)
-        find(index); // another unit is on already
-    else
-        pause(index, ProbePause);
+    // The port is empty (or holds another unit already): look for the next
+    // unit at once.
+    find(index);
 }
 
 void StationRun::find(size_t index)
@@ -252,6 +251,7 @@ void StationRun::findEnded(size_t index)
         } else if (v.outcome == JobOutcome::MeterSilent) {
             stage = PortState::Stage::Waiting;
             p.heldSince = 0;
+            next = FindPause; // the look itself took a whole read
         } else if (v.outcome == JobOutcome::Refused) {
             stage = PortState::Stage::Refused;
             s.unitOn = true;

@@ -24,8 +24,11 @@ class OneShotTimer;
 class StationRun : public QObject {
     Q_OBJECT
 public:
-    // Between two probes of a port without a unit, and after a port problem.
+    // Between two reads of a unit still on, between two looks for a unit on
+    // an empty port (each look is a whole read: the reset chain and the
+    // exchange, about 3 s), and after a port problem.
     static constexpr std::chrono::milliseconds ProbePause{1500};
+    static constexpr std::chrono::milliseconds FindPause{250};
     static constexpr std::chrono::milliseconds ProblemPause{5000};
     static constexpr int MaxSerialLength = 200;
 
