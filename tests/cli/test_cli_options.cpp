@@ -90,9 +90,10 @@ private slots:
         QCOMPARE(p.options->workOrder, QStringLiteral("FA-7"));
         QCOMPARE(p.options->by, QStringLiteral("cause"));
         QVERIFY(p.options->csv);
+        // --until covers what it names: the second given is included.
         p = parseCommand({"yield", "--until", "2026-12-01T14:30:00Z"});
         QVERIFY2(p.options, qPrintable(p.error));
-        QCOMPARE(p.options->until, QDateTime(QDate(2026, 12, 1), QTime(14, 30), Qt::UTC));
+        QCOMPARE(p.options->until, QDateTime(QDate(2026, 12, 1), QTime(14, 30, 1), Qt::UTC));
 
         // Several ports, each with its unit; files get the port's name.
         p = parseCommand({"write", "u.dig", "--port", "COM1=SN-1", "--port", "/dev/serial/by-id/usb-FTDI_A-if00-port0",
@@ -316,7 +317,7 @@ private slots:
             << QStringList{"yield", "--until", "morgen"} << QString::fromUtf8("„morgen“ ist kein Datum");
         QTest::newRow("yield until before since")
             << QStringList{"yield", "--since", "2026-12-02", "--until", "2026-12-01T12:00"}
-            << QStringLiteral("--until liegt nicht nach --since");
+            << QStringLiteral("--since muss vor --until liegen");
         QTest::newRow("yield of a unit") << QStringList{"yield", "--unit", "SN-1"}
                                          << QString::fromUtf8("gibt es bei „yield“ nicht");
         QTest::newRow("yield on a port") << QStringList{"yield", "--port", "sim"} << QStringLiteral("nicht");

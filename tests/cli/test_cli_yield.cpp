@@ -281,8 +281,8 @@ private slots:
             row("order", {"--order", "FA-1"}, 7);
             row("since", {"--since", "2026-03-02T09:00:00Z"}, 6);
             row("until", {"--until", "2026-03-02T09:00:00Z"}, 5);
-            // From its first millisecond to before its last.
-            row("window", {"--since", "2026-03-02T08:15:00Z", "--until", "2026-03-02T09:15:00Z"}, 4);
+            // From its first millisecond through the second --until names.
+            row("window", {"--since", "2026-03-02T08:15:00Z", "--until", "2026-03-02T09:15:00Z"}, 5);
             row("empty", {"--station", "L3"}, 0);
         }
     }
