@@ -139,7 +139,6 @@ bool RecordStore::forEachRecord(const Filter& f, const std::function<bool(const 
     }
     // Each page starts after the last record of the one before (keyset
     // paging): started, then id, both descending, as the order is.
-    const int startedColumn = 1;
     QString lastStarted;
     qint64 lastId = 0;
     bool first = true;
@@ -172,7 +171,9 @@ bool RecordStore::forEachRecord(const Filter& f, const std::function<bool(const 
             page.clear();
             while (q.next()) {
                 page.push_back(runRecordOfRow(q));
-                lastStarted = q.value(startedColumn).toString();
+                // As stored text in UTC: a timestamptz column comes as a
+                // time whose own text would carry no zone.
+                lastStarted = storedTimeText(page.back().started);
                 lastId = page.back().id;
             }
             if (q.lastError().isValid())
