@@ -261,9 +261,7 @@ public:
                           {QStringLiteral("percent"), s.percent}};
             if (!s.unit.isEmpty())
                 o.insert(QStringLiteral("unit"), s.unit);
-            if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
-                || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::StationProblem
-                || s.stage == PortState::Stage::Interrupted || s.stage == PortState::Stage::Refused) {
+            if (stageHasEnding(s.stage)) {
                 o.insert(QStringLiteral("result"), outcomeName(s.outcome));
                 o.insert(QStringLiteral("message"), message(index, s));
             }

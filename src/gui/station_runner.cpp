@@ -62,9 +62,7 @@ StationTile stationTile(StationTile tile, const PortState& s)
     tile.state = tileState(s.stage);
     tile.phase = phaseEventName(s.phase);
     tile.percent = std::clamp(s.percent, 0, 100);
-    if (s.stage == PortState::Stage::Passed || s.stage == PortState::Stage::Failed
-        || s.stage == PortState::Stage::PortProblem || s.stage == PortState::Stage::StationProblem
-        || s.stage == PortState::Stage::Interrupted || s.stage == PortState::Stage::Refused) {
+    if (stageHasEnding(s.stage)) {
         tile.result = jobOutcomeName(s.outcome);
         tile.message = jobCauseText(s.cause);
     }

@@ -35,6 +35,13 @@ QString stageName(PortState::Stage stage)
     return QString();
 }
 
+bool stageHasEnding(PortState::Stage stage)
+{
+    using Stage = PortState::Stage;
+    return stage == Stage::Passed || stage == Stage::Failed || stage == Stage::PortProblem
+           || stage == Stage::StationProblem || stage == Stage::Interrupted || stage == Stage::Refused;
+}
+
 GangRun::GangRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent)
     : QObject(parent), options_(std::move(jobs)), env_(std::move(environment))
 {

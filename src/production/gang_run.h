@@ -50,6 +50,9 @@ struct PortState {
 
 // The stage's name in the events (--events): "waiting", "working", ...
 QString stageName(PortState::Stage stage);
+// Whether the stage shows how a job ended (its outcome and cause): a unit's
+// verdict, or a problem of the port or of the station.
+bool stageHasEnding(PortState::Stage stage);
 
 // Called with every job a run creates, before it starts: the client binds
 // its notes and texts (UnitJob::setClient). `probe`: the station's read that
