@@ -20,10 +20,7 @@ constexpr int FailingAfterWrites = 33 + 16;
 
 QString stateFolder()
 {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/QMZ4824");
+    return programStateFolder();
 }
 
 // "line=PUT/TAKE": seconds, each 0..3600, a decimal point allowed.

@@ -3,6 +3,7 @@
 // files_<system>.cpp.
 #include "platform/files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -158,4 +159,12 @@ bool isOwnTemporaryFile(const QString& fileName, const QString& target)
         return false;
     return std::all_of(tail.cbegin(), tail.cend(),
                        [](QChar ch) { return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z'); });
+}
+
+QString programStateFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/QMZ4824");
 }

@@ -70,3 +70,12 @@ QString appendWholeLine(QFile& file, QByteArray line, QString* cutBackFailure = 
 QString printableSystemText(const QByteArray& bytes, bool simplify = true);
 // The same for text already decoded.
 QString printableText(const QString& text);
+
+// The folder of this user's state that the program keeps for itself (the
+// simulated meters, the records waiting for the shared history):
+// $XDG_STATE_HOME/QMZ4824, else ~/.local/state/QMZ4824. Not created here.
+QString programStateFolder();
+
+// Which file stands under `path` now (its device and inode), so that a file
+// removed or replaced since can be told; empty when no regular file is there.
+QString fileIdentity(const QString& path);

@@ -239,3 +239,11 @@ int removeStaleTemporaryFiles(const QString& path, int minimumAge)
     ::closedir(dir);
     return removed;
 }
+
+QString fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(nativeFileName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 class QSqlQuery;
 
@@ -17,3 +18,11 @@ QString storedTimeText(const QDateTime& time);
 QString runColumns();
 // The record of the current row of a query that selected runColumns().
 RunRecord runRecordOfRow(const QSqlQuery& query);
+
+// Values as a row stores them: a text (empty: NULL), a text that is never
+// NULL, the words, the configuration and a reading (absent: NULL).
+QVariant storedText(const QString& text);
+QVariant storedRequiredText(const QString& text);
+QVariant storedWords(const std::optional<ParameterWords>& words);
+QVariant storedConfiguration(const std::optional<QJsonObject>& configuration);
+QVariant storedReading(const std::optional<qint64>& reading);

@@ -195,6 +195,13 @@ const std::vector<std::vector<Statement>>& migrations()
              " WHERE command IN ('write', 'station', 'parametrize') AND words_written IS NOT NULL"
              " AND COALESCE(unit, '') <> '') AS unit_runs WHERE newest = 1"},
         },
+        // 6: a record's UUID, given where it was first written down (a
+        // station's spool), so that putting it into the history again
+        // updates it instead of adding it twice.
+        {
+            {"ALTER TABLE runs ADD COLUMN record_uuid TEXT"},
+            {"CREATE UNIQUE INDEX runs_record_uuid ON runs (record_uuid)"},
+        },
     };
     return steps;
 }
@@ -274,6 +281,31 @@ RunRecord runRecordOfRow(const QSqlQuery& q)
     return recordOf(q);
 }
 
+QVariant storedText(const QString& text)
+{
+    return nullable(text);
+}
+
+QVariant storedRequiredText(const QString& text)
+{
+    return notNull(text);
+}
+
+QVariant storedWords(const std::optional<ParameterWords>& words)
+{
+    return wordsValue(words);
+}
+
+QVariant storedConfiguration(const std::optional<QJsonObject>& configuration)
+{
+    return configurationValue(configuration);
+}
+
+QVariant storedReading(const std::optional<qint64>& reading)
+{
+    return readingValue(reading);
+}
+
 // --- the store ----------------------------------------------------------------
 
 RecordStore::RecordStore()
@@ -305,10 +337,14 @@ void RecordStore::close()
 
 bool RecordStore::fail(const QString& what, const QString& cause, QString* error) const
 {
-    qCDebug(lcRecords).noquote() << what << target_.displayName() << cause;
+    // The driver's text goes to the log whole; the user reads its first
+    // line ("connection to server ... failed: Connection refused"), not the
+    // driver's hints and its own name after it.
+    qCInfo(lcRecords).noquote() << what << target_.displayName() << cause;
+    const QString first = cause.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
     if (error)
         *error = QCoreApplication::translate("RecordStore", "%1 (Verlaufsdatenbank %2): %3")
-                     .arg(what, target_.displayName(), cause.trimmed());
+                     .arg(what, target_.displayName(), first);
     return false;
 }
 

@@ -58,7 +58,7 @@ QString databaseSettingKey();
 class RecordStore {
 public:
     // The schema version this program writes.
-    static constexpr int SchemaVersion = 5;
+    static constexpr int SchemaVersion = 6;
 
     RecordStore();
     ~RecordStore();
@@ -86,6 +86,11 @@ public:
     bool noteReadings(qint64 id, std::optional<qint64> offset, std::optional<qint64> gain, QString* error);
     // Completes the record with the run's end.
     bool completeRecord(qint64 id, const RunEnding& ending, const QDateTime& ended, QString* error);
+
+    // Puts a record as it stands under its UUID: a new one is added, one
+    // put before is updated to this state (a replay never adds it twice).
+    // Its id in the history, or nullopt with `error`.
+    std::optional<qint64> putRecord(const QString& uuid, const RunRecord& record, QString* error);
 
     // Which records a read takes. A unit or station with "*" (any text) or
     // "?" (one character) is a pattern over the whole name, any letter case;
