@@ -20,7 +20,7 @@ _qmz4824_ports()
 _qmz4824_options()
 {
     local common="-v --verbose -q --quiet --json"
-    local unit="--port --trace --log --db --no-record --unit --operator --order --station --no-progress"
+    local unit="--port --trace --log --db --offline --spool-max --no-record --unit --operator --order --station --no-progress"
     case $1 in
         ports) echo "$common" ;;
         read) echo "$common $unit --events --base --out --words-out" ;;
@@ -28,7 +28,7 @@ _qmz4824_options()
         verify) echo "$common $unit --events" ;;
         calibrate) echo "$common $unit --offset-reading --gain-reading" ;;
         restore) echo "$common $unit --events --words --from-log --entry --record" ;;
-        station) echo "$common --port --log --db --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
+        station) echo "$common --port --log --db --offline --spool-max --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
         history) echo "$common --db --unit --since --until --station --result --csv --limit" ;;
         yield) echo "$common --db --since --until --station --order --by --csv" ;;
         report) echo "$common $unit --record --pdf" ;;
@@ -94,6 +94,14 @@ _qmz4824()
             ;;
         --by)
             COMPREPLY=($(compgen -W "hour day station port cause" -- "$cur"))
+            return
+            ;;
+        --offline)
+            COMPREPLY=($(compgen -W "spool stop" -- "$cur"))
+            return
+            ;;
+        --spool-max)
+            COMPREPLY=($(compgen -W "1h 4h 8h 24h" -- "$cur"))
             return
             ;;
         --offset-reading | --gain-reading | --entry | --record | --unit | --operator | --since | --until | --station | --limit | --order | --serial-from)

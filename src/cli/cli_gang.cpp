@@ -1,5 +1,7 @@
 #include "cli/cli_gang.h"
 
+#include "presentation/job_texts.h"
+
 #include "cli/cli_session.h"
 #include "cli/logging.h"
 #include "cli/serial_source.h"
@@ -9,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "presentation/job_texts.h"
 #include "presentation/phase_texts.h"
 #include "production/station_run.h"
 
@@ -282,6 +285,17 @@ public:
         }
     }
 
+    // A line of its own between the ports' lines: where the history's
+    // records stand.
+    void note(const QString& text)
+    {
+        if (mode_ != Mode::Lines && mode_ != Mode::Live)
+            return;
+        out_ << text << '\n';
+        out_.flush();
+        drawn_ = false; // the live lines are drawn again below it
+    }
+
     void event(const QJsonObject& o)
     {
         out_ << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) << '\n';
@@ -358,7 +372,7 @@ QJsonObject gangJson(const CliOptions& options, const QList<CliResult>& results)
         interrupted += r.outcome == CliOutcome::Interrupted ? 1 : 0;
     }
     // A unit stopped in the middle is neither passed nor failed.
-    return QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-gang/2")},
+    return QJsonObject{{QStringLiteral("schema"), QStringLiteral("qmz4824-gang/3")},
                        {QStringLiteral("command"), commandName(options.command)},
                        {QStringLiteral("result"), outcomeName(combinedOutcome(results))},
                        {QStringLiteral("units"), results.size()},
@@ -455,6 +469,7 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
     QEventLoop loop;
     QList<CliResult> results;
     std::vector<PortState> states;
+    OutboxStatus history;
 
     if (station) {
         StationRun run(gangJobOptions(options), {&clock, {}});
@@ -490,6 +505,20 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                 display.event(o);
             }
         });
+        QObject::connect(&run, &StationRun::historyChanged, &run, [&] {
+            const OutboxStatus& h = run.historyStatus();
+            const QString text = historyStatusText(h);
+            if (mode == GangDisplay::Mode::Events)
+                display.event(QJsonObject{{QStringLiteral("event"), QStringLiteral("history")},
+                                          {QStringLiteral("reachable"), h.reachable},
+                                          {QStringLiteral("waiting"), h.waiting},
+                                          {QStringLiteral("message"), text}});
+            else if (!text.isEmpty())
+                display.note(text);
+            else
+                display.note(QCoreApplication::translate("CliGang", "Verlaufsdatenbank erreichbar – alle "
+                                                                    "Datensätze eingetragen"));
+        });
         QObject::connect(&signalWatcher, &SignalWatcher::signalled, &run, &StationRun::stop);
         QObject::connect(&run, &StationRun::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
         if (mode == GangDisplay::Mode::Lines || mode == GangDisplay::Mode::Live) {
@@ -498,6 +527,16 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                        .arg(options.targets.size());
             out.flush();
         }
+        // Every port for the whole run, or none: a port another station or
+        // command holds ends the station before it starts.
+        if (const QList<int> refused = run.holdPorts(); !refused.isEmpty()) {
+            for (int i : refused)
+                err << QStringLiteral("qmz4824 station: ") << jobCauseText(run.states()[size_t(i)].cause) << '\n';
+            err.flush();
+            CliResult r;
+            r.outcome = CliOutcome::PortUnavailable;
+            return exitCode(r);
+        }
         run.start();
         if (serials)
             serials->start();
@@ -505,6 +544,7 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
             loop.exec();
         results = collected.results();
         states = run.states();
+        history = run.historyStatus();
         display.setResults(nullptr);
     } else {
         GangRun run(gangJobOptions(options), {&clock, {}});
@@ -536,6 +576,9 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                                          {QStringLiteral("interrupted"), s.interrupted},
                                          {QStringLiteral("stationProblems"), s.stationProblems}});
             o.insert(QStringLiteral("ports"), ports);
+            if (history.spooled)
+                o.insert(QStringLiteral("history"), QJsonObject{{QStringLiteral("reachable"), history.reachable},
+                                                                {QStringLiteral("waiting"), history.waiting}});
         }
         out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
     } else if (mode == GangDisplay::Mode::Events) {
@@ -550,6 +593,8 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
                 err << errorText(r);
         err.flush();
     } else if (station) {
+        if (const QString waiting = historyStatusText(history); !waiting.isEmpty())
+            err << waiting << '\n';
         out << QCoreApplication::translate("CliGang", "Station beendet: %1\n").arg(unitsText(int(results.size())));
         for (const PortState& s : states)
             out << QCoreApplication::translate("CliGang", "  %1: %2, %3 erfolgreich, %4 fehlgeschlagen\n")

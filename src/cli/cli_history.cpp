@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 #include "presentation/record_texts.h"
+#include "production/record_outbox.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -256,6 +258,44 @@ void HistoryOutput::add(const RunRecord& r)
     ++count_;
 }
 
+void HistoryOutput::addWaiting(const RunRecord& r)
+{
+    if (form_ != Form::Table)
+        return;
+    begin();
+    const RunIdentity& i = r.identity;
+    out_ << tableLine({QCoreApplication::translate("CliHistory", "wartet"), tableTimeOf(r.started),
+                       recordStateName(r.state), r.result, i.command, i.unit, i.station, i.operatorName, i.port})
+         << '\n';
+    ++count_;
+}
+
+namespace {
+
+// Whether a record waiting in the spool is one the filter takes (as the
+// history's query takes them: a name with "*" or "?" is a pattern, any
+// letter case).
+bool takesWaiting(const RecordStore::Filter& f, const RunRecord& r)
+{
+    const auto matches = [](const QString& wanted, const QString& value) {
+        if (wanted.isEmpty())
+            return true;
+        if (!wanted.contains(QLatin1Char('*')) && !wanted.contains(QLatin1Char('?')))
+            return wanted == value;
+        QString expression = QRegularExpression::escape(wanted);
+        expression.replace(QLatin1String("\\*"), QLatin1String(".*")).replace(QLatin1String("\\?"), QLatin1String("."));
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(expression),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+        return pattern.match(value).hasMatch();
+    };
+    return f.id == 0 && matches(f.unit, r.identity.unit) && matches(f.station, r.identity.station)
+           && (f.result.isEmpty() || f.result == r.result) && (!f.since.isValid() || r.started >= f.since)
+           && (!f.until.isValid() || r.started < f.until);
+}
+
+} // namespace
+
 void HistoryOutput::finish()
 {
     begin();
@@ -298,16 +338,42 @@ int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& 
         filter.result = options.result;
         filter.limit = options.limit;
         bool writing = true;
-        read = store.forEachRecord(
-            filter,
-            [&](const RunRecord& r) {
-                output.add(r);
-                // A reader that has gone (a closed pipe) ends the reading;
-                // finishOutput reports it.
-                writing = outputHolds(out);
-                return writing;
-            },
-            &error);
+        // A shared history: this user's records still waiting for it go
+        // first (it is forwarded to first), marked as waiting.
+        std::shared_ptr<RecordOutbox> outbox;
+        if (target->kind == DatabaseTarget::Kind::Postgres) {
+            QString spoolError;
+            outbox = RecordOutbox::shared(*target, OutboxSettings{}, &spoolError);
+        }
+        QList<RunRecord> waiting = outbox ? outbox->waitingRecords() : QList<RunRecord>();
+        std::reverse(waiting.begin(), waiting.end());
+        qint64 waitingShown = 0;
+        for (const RunRecord& r : waiting)
+            if (takesWaiting(filter, r) && (filter.limit <= 0 || waitingShown < filter.limit)) {
+                output.addWaiting(r);
+                ++waitingShown;
+            }
+        if (!waiting.isEmpty() && !options.json && !options.csv)
+            err << QCoreApplication::translate("CliHistory", "%1 Datensätze dieses Rechners warten noch auf die "
+                                                             "Verlaufsdatenbank.\n")
+                       .arg(waiting.size());
+        else if (!waiting.isEmpty())
+            err << QCoreApplication::translate("CliHistory", "%1 Datensätze dieses Rechners warten noch auf die "
+                                                             "Verlaufsdatenbank und sind hier nicht enthalten.\n")
+                       .arg(waiting.size());
+        if (filter.limit > 0)
+            filter.limit = std::max<int>(0, filter.limit - int(waitingShown));
+        read = filter.limit == 0 && options.limit > 0 ? true
+                                                      : store.forEachRecord(
+                                                          filter,
+                                                          [&](const RunRecord& r) {
+                                                              output.add(r);
+                                                              // A reader that has gone (a closed pipe) ends the
+                                                              // reading; finishOutput reports it.
+                                                              writing = outputHolds(out);
+                                                              return writing;
+                                                          },
+                                                          &error);
         if (read && writing)
             output.finish();
     }

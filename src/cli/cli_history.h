@@ -55,6 +55,9 @@ public:
     // Writes the heading once (the table's, the CSV's, the array's start),
     // then the record.
     void add(const RunRecord& record);
+    // A record that waits in this station's spool for the history: in the
+    // table, marked as waiting (it has no number yet).
+    void addWaiting(const RunRecord& record);
     // Ends the output: the heading when no record came, then the table's
     // count or the array's end.
     void finish();

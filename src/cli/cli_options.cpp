@@ -9,6 +9,7 @@
 #include "report/unit_label.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -69,7 +70,9 @@ enum class Opt {
     NoRework,
     Order,
     Size,
-    By
+    By,
+    Offline,
+    SpoolMax
 };
 
 struct OptionEntry {
@@ -78,7 +81,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 38> Options{{
+constexpr std::array<OptionEntry, 40> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -117,6 +120,8 @@ constexpr std::array<OptionEntry, 38> Options{{
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
     {Opt::By, "--by", true},
+    {Opt::Offline, "--offline", true},
+    {Opt::SpoolMax, "--spool-max", true},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -146,6 +151,8 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Port:
     case Opt::NoRecord:
     case Opt::Operator:
+    case Opt::Offline:
+    case Opt::SpoolMax:
         return touches;
     case Opt::Db:
         return command != CliCommand::Ports;
@@ -193,6 +200,26 @@ bool commandTakes(CliCommand command, Opt opt)
         return command == CliCommand::Restore || command == CliCommand::Report || command == CliCommand::Label;
     }
     return false;
+}
+
+// "8", "8h", "90m", "45s", "2d" (a number, a decimal point allowed; no
+// unit: hours), up to a year; nullopt for anything else.
+std::optional<qint64> durationSeconds(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)([smhd]?)$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double amount = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    const double factor = unit == QLatin1String("s")   ? 1
+                          : unit == QLatin1String("m") ? 60
+                          : unit == QLatin1String("d") ? 86400
+                                                       : 3600;
+    const double seconds = amount * factor;
+    if (seconds <= 0 || seconds > 366.0 * 86400)
+        return std::nullopt;
+    return qint64(seconds);
 }
 
 QString quoted(const QString& text)
@@ -398,6 +425,23 @@ CliParse parseCommand(const QStringList& args)
         case Opt::NoRecord:
             o.noRecord = true;
             break;
+        case Opt::Offline:
+            if (value != QLatin1String("spool") && value != QLatin1String("stop"))
+                return failure(
+                    QCoreApplication::translate("CliOptions", "%1 ist kein Wert für --offline (spool oder stop)")
+                        .arg(quoted(value)));
+            o.offline = value;
+            break;
+        case Opt::SpoolMax: {
+            const std::optional<qint64> seconds = durationSeconds(value);
+            if (!seconds)
+                return failure(QCoreApplication::translate("CliOptions",
+                                                           "%1 ist keine Dauer (--spool-max: Stunden, oder mit "
+                                                           "Einheit wie 90m, 8h, 2d)")
+                                   .arg(quoted(value)));
+            o.spoolMaxSeconds = *seconds;
+            break;
+        }
         case Opt::Operator:
             o.operatorName = value;
             break;

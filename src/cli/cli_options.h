@@ -50,15 +50,20 @@ struct CliOptions {
     // The history (commands that touch a unit record their run; history reads).
     QString db;            // --db URL: the history database; empty: QMZ4824_DB, the setting, the default file
     bool noRecord = false; // --no-record: run without a record
-    QString operatorName;  // --operator NAME: who runs it; empty: the login name
-    QString unit;          // --unit TEXT: the unit's identity; history: only this unit (or pattern)
-    QDateTime since;       // history, yield --since TIME: started at or after
-    QDateTime until;       // history, yield --until TIME: started before (a day: before the next day)
-    QString by;            // yield --by hour|day|station|port|cause; empty: the total only
-    QString station;       // history, yield --station NAME (history: or pattern)
-    QString result;        // history --result R
-    bool csv = false;      // history, yield --csv
-    int limit = 0;         // history --limit N: the newest N
+    // A shared history that cannot be reached: --offline=spool (the records
+    // wait in the spool) or --offline=stop (no unit is touched);
+    // --spool-max DURATION: how long records may wait before no unit is taken.
+    QString offline = QStringLiteral("spool");
+    qint64 spoolMaxSeconds = 8 * 3600;
+    QString operatorName; // --operator NAME: who runs it; empty: the login name
+    QString unit;         // --unit TEXT: the unit's identity; history: only this unit (or pattern)
+    QDateTime since;      // history, yield --since TIME: started at or after
+    QDateTime until;      // history, yield --until TIME: started before (a day: before the next day)
+    QString by;           // yield --by hour|day|station|port|cause; empty: the total only
+    QString station;      // history, yield --station NAME (history: or pattern)
+    QString result;       // history --result R
+    bool csv = false;     // history, yield --csv
+    int limit = 0;        // history --limit N: the newest N
 
     bool events = false; // --events: one JSON line per event on standard output (several ports, station)
 

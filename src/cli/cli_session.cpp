@@ -9,6 +9,7 @@
 #include "config/settings_file.h"
 #include "link/simulated_interface.h"
 #include "platform/files.h"
+#include "presentation/job_texts.h"
 #include "presentation/wizard_presenter.h"
 #include "records/record_store.h"
 
@@ -75,6 +76,8 @@ JobOptions jobOptions(const CliOptions& o)
     j.trace = o.trace;
     j.record = !o.noRecord;
     j.database = o.db;
+    j.outbox.offline = offlinePolicyNamed(o.offline).value_or(OfflinePolicy::Spool);
+    j.outbox.spoolMaxSeconds = o.spoolMaxSeconds;
     j.operatorName = o.operatorName;
     j.unit = o.unit;
     j.workOrder = o.workOrder;
@@ -439,6 +442,11 @@ void CliSession::jobFinished()
     result_.differences = v.differences;
     result_.settings = v.settings;
     result_.record = v.record;
+    if (const std::optional<OutboxStatus> history = job_->historyStatus()) {
+        // Records that wait for the shared history are said with the result.
+        if (const QString waiting = historyStatusText(*history); !waiting.isEmpty() && !history->reachable)
+            result_.details << waiting;
+    }
     if (!v.wordsSource.isEmpty())
         result_.file = v.wordsSource;
     if (!v.standardOutput.isEmpty())

@@ -64,6 +64,9 @@ QString causeHint(const JobVerdict& v, const CliOptions& o)
     if (is(JobFacts::HistoryUnreachable))
         return Texts::tr("Das Gerät wurde nicht angefasst. Bitte Verbindung und Zugang zur Datenbank prüfen "
                          "(--db, QMZ4824_DB) oder ausdrücklich ohne Eintrag laufen lassen (--no-record).");
+    if (is(JobFacts::SpoolTooOld))
+        return Texts::tr("Das Gerät wurde nicht angefasst. Sobald die Datenbank erreichbar ist, werden die "
+                         "wartenden Datensätze nachgetragen und es geht weiter (--spool-max, --offline).");
     if (is(JobFacts::RecordNotOpened))
         return Texts::tr("Das Gerät wurde nicht angefasst. Bitte Datenbank prüfen oder ausdrücklich ohne "
                          "Eintrag laufen lassen (--no-record).");
@@ -174,6 +177,11 @@ QStringList jobNoteLines(const RecordFact& n)
     }
     if (is(JobFacts::RecordOpened))
         return {Texts::tr("Eintrag %1 im Verlauf %2").arg(n.args.at(0).toInteger()).arg(text(1))};
+    if (is(JobFacts::RecordSpooled))
+        return {Texts::tr("Eintrag vorgemerkt (Verlaufsdatenbank %1): %2")
+                    .arg(text(0),
+                         historyStatusText(
+                             {.spooled = true, .reachable = false, .waiting = n.args.at(1).toInt(), .oldest = {}}))};
     if (is(JobFacts::PortIs))
         return {Texts::tr("%1 ist %2").arg(text(0), text(1))};
     if (is(JobFacts::PseudoTerminal))

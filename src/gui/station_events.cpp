@@ -262,6 +262,7 @@ void StationEvents::reset(const QStringList& ports, StationTile::State state)
     events_ = 0;
     skipped_ = 0;
     summary_.reset();
+    history_.clear();
     emit tilesChanged();
 }
 
@@ -271,7 +272,20 @@ void StationEvents::setPort(int index, const StationTile& tile)
         return;
     ++events_;
     tiles_[index] = tile;
+    tiles_[index].history = history_;
     emit portChanged(index);
+}
+
+void StationEvents::setHistory(const QString& text)
+{
+    if (text == history_)
+        return;
+    history_ = text;
+    for (int i = 0; i < tiles_.size(); ++i) {
+        tiles_[i].history = text;
+        emit portChanged(i);
+    }
+    emit historyChanged();
 }
 
 void StationEvents::endUnit(int index, const QString& result, qint64 record)
@@ -350,6 +364,10 @@ void StationEvents::line(const QByteArray& text)
             taken = portEvent(o);
         } else if (event == QLatin1String("unit")) {
             taken = unitEvent(o);
+        } else if (event == QLatin1String("history")) {
+            ++events_;
+            setHistory(o.value(QLatin1String("message")).toString());
+            taken = true;
         } else if (event == QLatin1String("summary")) {
             StationSummary s;
             s.result = o.value(QLatin1String("result")).toString();

@@ -45,6 +45,10 @@ struct StationTile {
     QString lastUnit;      // the last unit's serial (empty: none)
     QString lastResult;    // the last unit's result name; empty before the first unit
     qint64 lastRecord = 0; // the last unit's record number in the history, 0 for none
+    // Where the station's records stand when the history is not reached
+    // ("Verlaufsdatenbank nicht erreichbar – 3 Datensätze warten"); the same
+    // on every tile, empty while all is well.
+    QString history;
 };
 
 // The colour a tile shows: grey waiting, stopped or interrupted, yellow
@@ -113,6 +117,9 @@ public:
     void setPort(int index, const StationTile& tile);
     // A unit's run has ended on the port: its result name and record.
     void endUnit(int index, const QString& result, qint64 record);
+    // Where the station's records stand (historyStatusText), on every tile.
+    void setHistory(const QString& text);
+    const QString& history() const { return history_; }
     // The station has ended with this summary.
     void finish(const StationSummary& summary);
     // The next bytes of an event stream (qmz4824 station ... --events).
@@ -134,6 +141,7 @@ signals:
     // A unit's run ended on the port (its result is the tile's last unit).
     void unitDone(int index);
     void summaryArrived();
+    void historyChanged();
 
 private:
     void line(const QByteArray& text);
@@ -142,6 +150,7 @@ private:
     int tileOf(const QString& port);
 
     QList<StationTile> tiles_;
+    QString history_;
     QByteArray pending_;
     bool dropping_ = false;
     int events_ = 0;

@@ -210,6 +210,8 @@ void StationRunner::start(const QString& file, const QStringList& ports, const L
     connect(run_.get(), &StationRun::unitDone, this, &StationRunner::unitDone);
     connect(run_.get(), &StationRun::finished, this, &StationRunner::runFinished, Qt::QueuedConnection);
     connect(run_.get(), &StationRun::serialsChanged, this, &StationRunner::serialsChanged);
+    connect(run_.get(), &StationRun::historyChanged, this,
+            [this] { events_.setHistory(historyStatusText(run_->historyStatus())); });
     run_->setRequireSerial(requireSerial_);
     {
         const QSignalBlocker quiet(run_.get()); // the same queue, only handed over

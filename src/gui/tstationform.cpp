@@ -82,6 +82,12 @@ TStationForm::TStationForm(Clock& clock, QWidget* parent)
     });
 
     connect(runner_, &StationRunner::serialsChanged, this, &TStationForm::showSerialQueue);
+    connect(&events, &StationEvents::historyChanged, this, [this] {
+        // The history lost (or back with records still waiting) is the
+        // station's news until it is well again.
+        if (const QString& text = runner_->events().history(); !text.isEmpty())
+            showStatus(text);
+    });
 
     // One row of serials, oldest first, scrolled sideways when they are many.
     const int row = ui_->SerialQueueList->fontMetrics().height() + 2 * ui_->SerialQueueList->spacing() + 6;

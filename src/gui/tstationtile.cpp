@@ -121,7 +121,8 @@ void TStationTile::showTile(const StationTile& tile)
     setPalette(p);
 
     const bool working = tile.state == StationTile::State::Working;
-    const QString message = tileShowsCause(tile) ? tile.message : QString();
+    // The tile's own cause first; else the history's state, which is every tile's.
+    const QString message = tileShowsCause(tile) ? tile.message : tile.history;
     const auto show = [&tile, this](LineIndex index, const QString& text, const QString& what) {
         lines_[index].text = text;
         lines_[index].label->setAccessibleName(QStringLiteral("%1 %2: %3").arg(tile.port, what, text));

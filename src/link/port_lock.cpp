@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 QString PortLock::lockDirectory()
 {
@@ -46,6 +47,25 @@ PortHolder PortLock::holderOf(const QString& lockFile, const QString& procRoot)
     return {pid, processCommandName(pid, procRoot)};
 }
 
+namespace {
+
+// The lock files this process holds and shares (PortLock::share()).
+QSet<QString>& sharedLocks()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+} // namespace
+
+void PortLock::share()
+{
+    if (fd_ < 0 || shared_)
+        return;
+    sharedLocks().insert(file_);
+    shared_ = true;
+}
+
 PortLock::Result PortLock::acquire(const QString& devicePath)
 {
     const QString file = lockFileFor(devicePath);
@@ -55,6 +75,11 @@ PortLock::Result PortLock::acquire(const QString& devicePath)
     file_ = file;
     holder_ = {};
     error_.clear();
+    if (sharedLocks().contains(file)) {
+        borrowed_ = true;
+        qCDebug(lcLink).nospace() << "lock " << file << " borrowed for " << devicePath;
+        return Result::Held;
+    }
     // The holder before us removes the file as it lets go: a file opened
     // just before that is locked in vain and opened anew.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -95,8 +120,13 @@ PortLock::Result PortLock::acquire(const QString& devicePath)
 
 void PortLock::release()
 {
+    borrowed_ = false;
     if (fd_ < 0)
         return;
+    if (shared_) {
+        sharedLocks().remove(file_);
+        shared_ = false;
+    }
     // Removed while still locked, so no one locks a file that is about to go.
     releaseFileLock(fd_, file_);
     fd_ = -1;

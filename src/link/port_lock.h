@@ -25,7 +25,8 @@
 // name is locked by anyone else, even by its own process.
 //
 // Locks are per object, not per process: a second PortLock of this process on
-// the same device is refused like another process.
+// the same device is refused like another process, unless the lock was
+// shared (share()).
 class PortLock {
 public:
     enum class Result {
@@ -45,7 +46,12 @@ public:
     // Lets the lock go and removes its file; does nothing when none is held.
     void release();
 
-    bool isHeld() const { return fd_ >= 0; }
+    bool isHeld() const { return fd_ >= 0 || borrowed_; }
+    // Shares the lock held with this process's other PortLocks of the
+    // device: while shared they borrow it instead of being refused (a
+    // station holds its ports for its whole run, its units' runs use them).
+    // Other processes stay refused. Ends with release().
+    void share();
     bool holds(const QString& devicePath) const { return isHeld() && file_ == lockFileFor(devicePath); }
     // The file of the lock held, or of the last one refused or unavailable.
     QString file() const { return file_; }
@@ -65,6 +71,8 @@ public:
 
 private:
     int fd_ = -1;
+    bool borrowed_ = false; // this process shares its lock of the device with this object
+    bool shared_ = false;   // this object's lock is shared
     QString file_;
     PortHolder holder_;
     QString error_;

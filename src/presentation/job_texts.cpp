@@ -6,6 +6,8 @@
 #include "production/words_backup.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
+#include <QLocale>
 
 namespace {
 
@@ -73,6 +75,11 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         || is(JobFacts::ReadSucceeded) || is(JobFacts::WordsBackupFailed) || is(JobFacts::SettingsNotWritten)
         || is(RecordFacts::Text))
         return text(0);
+    if (is(JobFacts::SpoolTooOld))
+        return Texts::tr("Verlaufsdatenbank %1 länger als %2 h nicht erreichbar – %3 Datensätze warten; kein "
+                         "weiteres Gerät wird programmiert")
+            .arg(text(0), QLocale().toString(c.args.at(2).toDouble(), 'g', 4))
+            .arg(c.args.at(1).toInt());
     if (is(JobFacts::RestoreRecordWithoutWords))
         return Texts::tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
                          "Lesen)")
@@ -93,8 +100,16 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         return Texts::tr("Keine Seriennummer für das Gerät: %1").arg(text(0));
     if (is(JobFacts::PortLeadsNowhere))
         return Texts::tr("%1 führt zu keinem Gerät").arg(text(0));
-    if (is(RecordFacts::PortUnavailable))
+    if (is(RecordFacts::PortUnavailable)) {
+        // Held by another instance: say by whom.
+        const QJsonObject failure = c.args.at(1).toObject();
+        const qint64 holder = failure.value(QLatin1String("holder_pid")).toInteger();
+        if (failure.value(QLatin1String("kind")).toInt() == int(PortFailure::Kind::Busy) && holder > 0)
+            return Texts::tr("%1 belegt von %2 (PID %3)")
+                .arg(text(0), failure.value(QLatin1String("holder_name")).toString())
+                .arg(holder);
         return Texts::tr("%1 kann nicht geöffnet werden (eventuell bereits belegt)").arg(text(0));
+    }
     if (is(RecordFacts::NoInterface) || is(RecordFacts::MeterSilent) || is(RecordFacts::TransferFailed))
         return transferText(c);
     if (is(RecordFacts::ReadBackDiffers)) {
@@ -112,4 +127,17 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
     if (const std::optional<ReadingRefusal> refusal = readingRefusalOf(c))
         return WizardPresenter::refusedReadingLine(*refusal);
     return QString();
+}
+
+QString historyStatusText(const OutboxStatus& status)
+{
+    if (!status.spooled || (status.reachable && status.waiting == 0))
+        return QString();
+    if (!status.reachable)
+        return status.waiting == 1
+                   ? Texts::tr("Verlaufsdatenbank nicht erreichbar – 1 Datensatz wartet")
+                   : Texts::tr("Verlaufsdatenbank nicht erreichbar – %1 Datensätze warten").arg(status.waiting);
+    return status.waiting == 1
+               ? Texts::tr("Verlaufsdatenbank erreichbar – 1 Datensatz wird nachgetragen")
+               : Texts::tr("Verlaufsdatenbank erreichbar – %1 Datensätze werden nachgetragen").arg(status.waiting);
 }

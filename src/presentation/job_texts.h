@@ -1,5 +1,6 @@
 #pragma once
 
+#include "production/record_outbox.h"
 #include "production/unit_record.h"
 
 #include <QString>
@@ -12,3 +13,9 @@
 // history, the files). Empty for a cause the client words itself (a
 // success, a verify).
 QString jobCauseText(const RecordFact& cause, qsizetype differences = -1);
+
+// Where the records of a shared history stand, as the station's tiles and
+// status line and the command line say it: "Verlaufsdatenbank nicht
+// erreichbar – 12 Datensätze warten"; empty when nothing waits and the
+// history is reached.
+QString historyStatusText(const OutboxStatus& status);

@@ -1,8 +1,11 @@
 #include "production/station_run.h"
 
 #include "link/clock.h"
+#include "link/port_lock.h"
 #include "link/simulated_meters.h"
+#include "production/port_stack.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStation, "qmz.production.station", QtWarningMsg)
@@ -18,6 +21,9 @@ struct StationRun::Port {
     // words has found another unit (swapped between two probes).
     std::optional<ParameterWords> unitWords;
     OneShotTimer* timer = nullptr;
+    // The device's lock, held for the station's whole run (real devices).
+    std::unique_ptr<PortLock> lock;
+    bool lockRefused = false; // another holder has the device: try again after a pause
 };
 
 StationRun::StationRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent)
@@ -32,7 +38,16 @@ StationRun::StationRun(std::vector<JobOptions> jobs, GangEnvironment environment
         auto port = std::make_unique<Port>();
         port->timer = env_.clock->createTimer(ProbePause, this);
         const size_t i = ports_.size();
-        connect(port->timer, &OneShotTimer::timeout, this, [this, i] { states_[i].unitOn ? probe(i) : find(i); });
+        connect(port->timer, &OneShotTimer::timeout, this, [this, i] {
+            if (ports_[i]->lockRefused) {
+                if (holdPort(i))
+                    find(i);
+                else
+                    pause(i, ProblemPause);
+                return;
+            }
+            states_[i].unitOn ? probe(i) : find(i);
+        });
         ports_.push_back(std::move(port));
     }
 }
@@ -54,12 +69,95 @@ JobOptions StationRun::probeOptions(const JobOptions& unitJob)
     return o;
 }
 
+void StationRun::checkHistory(bool forward)
+{
+    if (!outbox_)
+        return;
+    if (forward)
+        outbox_->forward();
+    const OutboxStatus s = outbox_->status();
+    if (s == history_)
+        return;
+    if (s.reachable != history_.reachable)
+        qCInfo(lcStation) << "history" << (s.reachable ? "reached again" : "not reached") << s.waiting << "waiting";
+    history_ = s;
+    emit historyChanged();
+}
+
+bool StationRun::holdPort(size_t index)
+{
+    Port& p = *ports_[index];
+    PortState& s = states_[index];
+    const QString device = portIdentity(options_[index].port);
+    // The simulated meters have no device; a name that leads nowhere is the
+    // job's to tell.
+    if (device.startsWith(QLatin1String("sim:")) || !QFileInfo::exists(device)) {
+        p.lockRefused = false;
+        return true;
+    }
+    if (!p.lock)
+        p.lock = std::make_unique<PortLock>();
+    if (p.lock->acquire(device) == PortLock::Result::Refused) {
+        const PortHolder holder = p.lock->holder();
+        qCInfo(lcStation) << "port" << options_[index].port << "is held by" << holder.pid << holder.name;
+        p.lockRefused = true;
+        s.stage = PortState::Stage::PortProblem;
+        s.outcome = JobOutcome::PortUnavailable;
+        s.cause = RecordFact{QString::fromLatin1(RecordFacts::PortUnavailable),
+                             {options_[index].port,
+                              portFailureJson(PortFailure::busy(device, holder.pid, holder.name))}};
+        emit changed(int(index));
+        return false;
+    }
+    p.lock->share(); // the station's own jobs use it
+    if (p.lockRefused) {
+        p.lockRefused = false;
+        s.stage = PortState::Stage::Waiting;
+        emit changed(int(index));
+    }
+    return true;
+}
+
+QList<int> StationRun::holdPorts()
+{
+    holding_ = true;
+    QList<int> refused;
+    for (size_t i = 0; i < ports_.size(); ++i)
+        if (!holdPort(i))
+            refused << int(i);
+    return refused;
+}
+
 void StationRun::start()
 {
     qCDebug(lcStation) << "station on" << ports_.size() << "ports";
+    if (!holding_)
+        holdPorts();
+    if (!options_.empty() && options_.front().record) {
+        // The jobs share this outbox while the station runs; its records
+        // that wait are forwarded between units too.
+        const JobOptions& o = options_.front();
+        QString error;
+        if (const std::optional<DatabaseTarget> target =
+                parseDatabaseUrl(o.database.isEmpty() ? configuredDatabaseUrl() : o.database, &error))
+            outbox_ = RecordOutbox::shared(*target, o.outbox, &error);
+        if (outbox_) {
+            forwardTimer_ = env_.clock->createTimer(ForwardPause, this);
+            connect(forwardTimer_, &OneShotTimer::timeout, this, [this] {
+                checkHistory(!history_.reachable || history_.waiting > 0);
+                if (!finished_)
+                    forwardTimer_->start();
+            });
+            checkHistory(false);
+            forwardTimer_->start();
+        }
+    }
     for (size_t i = 0; i < ports_.size(); ++i) {
         emit changed(int(i));
-        find(i);
+        if (ports_[i]->lockRefused)
+            pause(i, ProblemPause);
+        else
+            find(i);
     }
 }
 
@@ -310,6 +408,7 @@ void StationRun::findEnded(size_t index)
                                   : v.words;
     noteSimulatedLineVerdict(options_[index].port, env_.clock->now());
     emit changed(int(index));
+    checkHistory(false);
     emit unitDone(int(index));
     if (signal_) {
         portStopped(index);
@@ -325,6 +424,7 @@ void StationRun::portStopped(size_t index)
         return;
     p.stopped = true;
     p.timer->stop();
+    p.lock.reset(); // the port is free for others again
     // The last result stays on show; a port that was waiting says it stopped.
     PortState& s = states_[index];
     if (s.stage == PortState::Stage::Waiting || s.stage == PortState::Stage::Removing
@@ -338,5 +438,9 @@ void StationRun::portStopped(size_t index)
         if (!port->stopped)
             return;
     finished_ = true;
+    if (forwardTimer_)
+        forwardTimer_->stop();
+    // A last try, so that what waits goes now when the history is back.
+    checkHistory(history_.waiting > 0);
     emit finished();
 }

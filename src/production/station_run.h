@@ -31,6 +31,8 @@ public:
     static constexpr std::chrono::milliseconds FindPause{250};
     static constexpr std::chrono::milliseconds ProblemPause{5000};
     static constexpr int MaxSerialLength = 200;
+    // Between two tries to forward the records waiting for the history.
+    static constexpr std::chrono::milliseconds ForwardPause{5000};
 
     // A unit's job per port (a write), in the order of the ports.
     StationRun(std::vector<JobOptions> jobs, GangEnvironment environment, QObject* parent = nullptr);
@@ -52,6 +54,12 @@ public:
     // nothing written, nothing recorded.
     static JobOptions probeOptions(const JobOptions& unitJob);
 
+    // Takes the lock of every real device of the station for its whole run,
+    // so that no other station or command uses a port while this one waits
+    // for its unit to be taken off. The indexes of the ports another holder
+    // has (their state says who); start() takes the locks when this was not
+    // called, and tries the ports refused again after a pause.
+    QList<int> holdPorts();
     void start();
     // Stops every port at its next safe point (a unit's run under way is
     // interrupted as a single run would be, UnitJob::interrupt); finished()
@@ -59,6 +67,9 @@ public:
     void stop(int signalNumber);
     bool isFinished() const { return finished_; }
     const std::vector<PortState>& states() const { return states_; }
+    // Where the records of the station's history stand (spooled is false for
+    // a history of this computer, or none).
+    const OutboxStatus& historyStatus() const { return history_; }
 
 signals:
     void changed(int port);
@@ -66,8 +77,12 @@ signals:
     // A unit's run has ended on a port (its facts are the port's state).
     void unitDone(int port);
     void finished();
+    // The history was reached or lost, or the records waiting changed.
+    void historyChanged();
 
 private:
+    void checkHistory(bool forward);
+    bool holdPort(size_t index);
     struct Port;
     void probe(size_t index);
     void probeEnded(size_t index);
@@ -88,5 +103,11 @@ private:
     bool requireSerial_ = false;
     int signal_ = 0;
     bool finished_ = false;
+    bool holding_ = false; // holdPorts() has run
     qint64 heldCount_ = 0; // orders the ports waiting for a serial
+    // The station's history, held open for its run, and the timer that
+    // forwards what waits.
+    std::shared_ptr<RecordOutbox> outbox_;
+    OneShotTimer* forwardTimer_ = nullptr;
+    OutboxStatus history_;
 };

@@ -111,25 +111,9 @@ bool UnitJob::openHistory()
     return openStore();
 }
 
-bool UnitJob::openStore()
-{
-    if (store_)
-        return true;
-    const QString url = options_.database.isEmpty() ? configuredDatabaseUrl() : options_.database;
-    QString error;
-    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
-    auto store = std::make_unique<RecordStore>();
-    if (!target || !store->open(*target, &error)) {
-        conclude(JobOutcome::RecordFailed, fact(JobFacts::HistoryUnreachable, {error}));
-        return false;
-    }
-    store_ = std::move(store);
-    return true;
-}
-
 bool UnitJob::openRecord()
 {
-    if (!store_ || !options_.record)
+    if (!outbox_ || !options_.record)
         return true;
     RunIdentity who = processIdentity();
     if (!options_.operatorName.isEmpty())
@@ -138,8 +122,9 @@ bool UnitJob::openRecord()
     if (options_.task == JobTask::Write && !options_.findUnit && !options_.unit.isEmpty()) {
         // A write of a unit named by its serial is its next attempt.
         QString error;
-        if (const std::optional<RecordStore::UnitPast> past = store_->unitPast(options_.unit, &error))
-            attempt_ = past->writes + 1;
+        if (RecordStore* history = store())
+            if (const std::optional<RecordStore::UnitPast> past = history->unitPast(options_.unit, &error))
+                attempt_ = past->writes + 1;
     }
     who.attempt = attempt_;
     who.workOrder = options_.workOrder;
@@ -160,14 +145,17 @@ bool UnitJob::openRecord()
     if (haveFileSettings_ && options_.task != JobTask::Read)
         who.configuration = configurationJson(config_.held);
     QString error;
-    if (!record_.open(store_.get(), who, &error)) {
+    if (!record_.open(outbox_.get(), who, &error)) {
         conclude(JobOutcome::RecordFailed, fact(JobFacts::RecordNotOpened, {error}));
         return false;
     }
-    const qint64 id = *record_.id();
-    verdict_.record = id;
-    note(JobFacts::RecordOpened, {id, store_->target().displayName()});
-    emit recordOpened(id);
+    if (const std::optional<qint64> id = record_.id()) {
+        verdict_.record = *id;
+        note(JobFacts::RecordOpened, {*id, outbox_->target().displayName()});
+        emit recordOpened(*id);
+    } else {
+        note(JobFacts::RecordSpooled, {outbox_->target().displayName(), outbox_->status().waiting});
+    }
     return true;
 }
 
@@ -176,7 +164,7 @@ void UnitJob::noteWordsBefore()
     if (!record_.isOpen() || record_.wordsBeforeNoted() || !run_ || !run_->report().wordsRead)
         return;
     QString error;
-    if (record_.noteWordsBefore(store_.get(), *run_->report().wordsRead, &error))
+    if (record_.noteWordsBefore(outbox_.get(), *run_->report().wordsRead, &error))
         return;
     // A unit must not be programmed when its old words cannot be kept: stop
     // before the write, once the read's handler has run.
@@ -198,7 +186,6 @@ void UnitJob::completeRecord()
 {
     if (!record_.isOpen())
         return;
-    const qint64 id = *record_.id();
     const JobVerdict& v = verdict_;
     RunEnding end;
     end.state = v.outcome == JobOutcome::Interrupted ? RecordState::Interrupted : RecordState::Complete;
@@ -222,8 +209,12 @@ void UnitJob::completeRecord()
     if (v.configuration && (options_.task == JobTask::Read || options_.task == JobTask::Report))
         end.configuration = configurationJson(*v.configuration);
     QString error;
-    if (record_.complete(store_.get(), end, QDateTime::currentDateTimeUtc(), &error))
+    const bool completed = record_.complete(outbox_.get(), end, QDateTime::currentDateTimeUtc(), &error);
+    if (const std::optional<qint64> known = record_.id(); known && verdict_.record == 0)
+        verdict_.record = *known;
+    if (completed)
         return;
+    const qint64 id = record_.id().value_or(0);
     verdict_.runOutcome = verdict_.outcome;
     verdict_.runCause = verdict_.cause;
     verdict_.outcome = JobOutcome::RecordFailed;

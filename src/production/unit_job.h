@@ -3,6 +3,7 @@
 #include "config/setting_rows.h"
 #include "config/settings_check.h"
 #include "production/job_outcome.h"
+#include "production/record_outbox.h"
 #include "production/unit_record.h"
 #include "programming/configuration_access.h"
 #include "programming/programming_sequence.h"
@@ -16,6 +17,7 @@
 class Clock;
 class LineControl;
 class PortStack;
+class RecordOutbox;
 class RecordStore;
 class SimulatedInterface;
 class TransferCycle;
@@ -50,6 +52,9 @@ struct JobOptions {
     QString trace;       // the trace file, if any
     bool record = true;  // the run is recorded in the history
     QString database;    // the history's URL; empty: the configured one
+    // A shared history that cannot be reached: records wait in the spool
+    // (up to the spool's age), or the unit is refused.
+    OutboxSettings outbox;
     QString operatorName;
     QString unit;
     QString toolVersion;
@@ -77,6 +82,8 @@ struct UnitClaim {
 // verdict. Codes and their parameters:
 //
 // notes:  record_opened [id, database]   port_is [name, device]
+//         record_spooled [database, waiting] (the shared history is not
+//                                         reached: the record waits in the spool)
 //         pseudo_terminal [device]       reply [line...] (the reply check's lines)
 //         reading [port]  writing [port] restore_from_record [id, started, command, unit]
 //         settings_differ [n]            words_to_stdout []   words_saved [path]
@@ -87,6 +94,8 @@ struct UnitClaim {
 //         read_back_differs, port_unavailable, no_interface, meter_silent,
 //         transfer_failed, conversion_failed) and
 //         history_unreachable [error]    record_not_opened [error]
+//         spool_too_old [database, waiting, hours] (records have waited longer
+//                                         than the spool's limit)
 //         words_not_noted [error]        record_not_completed [error, id]
 //         trace_not_opened [error]       restore_record_unreadable [error]
 //         restore_record_without_words [id]  restore_words_unreadable [error]
@@ -108,6 +117,8 @@ struct UnitClaim {
 //         and what the client gives (abandonCalibration, reportUnit).
 namespace JobFacts {
 inline constexpr const char* RecordOpened = "record_opened";
+inline constexpr const char* RecordSpooled = "record_spooled";
+inline constexpr const char* SpoolTooOld = "spool_too_old";
 inline constexpr const char* PortIs = "port_is";
 inline constexpr const char* PseudoTerminal = "pseudo_terminal";
 inline constexpr const char* Reply = "reply";
@@ -245,6 +256,9 @@ public:
     // The simulated meter behind the port (null for a real device).
     SimulatedInterface* simulated() const;
 
+    // Where the records of the job's history stand; nullopt without a history.
+    std::optional<OutboxStatus> historyStatus() const;
+
 signals:
     void noted(const RecordFact& note);
     // The run has entered a phase, or its transfer got further (0..100).
@@ -307,7 +321,9 @@ private:
     std::unique_ptr<LineControl> lines_;
     std::unique_ptr<TransferCycle> cycle_;
     std::unique_ptr<ProgrammingSequence> run_;
-    std::unique_ptr<RecordStore> store_;
+    std::shared_ptr<RecordOutbox> outbox_;
+    // The history's store while it is reached (null: spooling, or none).
+    RecordStore* store() const;
     UnitRecord record_;
     // What the run's report says happened, for the record, while the verdict
     // is the one it led to.

@@ -87,7 +87,11 @@ bool UnitJob::loadRestoreWords()
 {
     QString error;
     if (options_.fromRecord > 0) {
-        const std::optional<RunRecord> record = store_->record(options_.fromRecord, &error);
+        RecordStore* history = store();
+        const std::optional<RunRecord> record = history ? history->record(options_.fromRecord, &error)
+                                                        : std::optional<RunRecord>();
+        if (!history)
+            error = outbox_ ? outbox_->lastCause() : QString();
         if (!record) {
             conclude(JobOutcome::FileError, fact(JobFacts::RestoreRecordUnreadable, {error}));
             return false;

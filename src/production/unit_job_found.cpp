@@ -33,7 +33,13 @@ void UnitJob::takeFoundUnit()
     const bool recorded = options_.record && openStore();
     if (recorded && claim.serial.isEmpty() && !options_.serialFrom.isEmpty()) {
         QString error;
-        const std::optional<QString> serial = store_->nextSerial(options_.serialFrom, &error);
+        // Serials are handed out by the shared history alone: without it no
+        // number is handed out twice only by not handing one out.
+        RecordStore* history = store();
+        const std::optional<QString> serial = history ? history->nextSerial(options_.serialFrom, &error)
+                                                      : std::optional<QString>();
+        if (!history)
+            error = outbox_->lastCause();
         if (!serial)
             conclude(JobOutcome::RecordFailed, fact(JobFacts::SerialNotGiven, {error}));
         else
@@ -41,8 +47,15 @@ void UnitJob::takeFoundUnit()
     }
     if (recorded && !stopBeforeWrite_ && !options_.unit.isEmpty()) {
         QString error;
-        const std::optional<RecordStore::UnitPast> past = store_->unitPast(options_.unit, &error);
-        if (!past)
+        RecordStore* history = store();
+        const std::optional<RecordStore::UnitPast> past = history ? history->unitPast(options_.unit, &error)
+                                                                  : std::optional<RecordStore::UnitPast>();
+        if (!history && !options_.noRework) {
+            // Spooling: the unit's earlier attempts are not known here; its
+            // record counts as a first attempt.
+        } else if (!history)
+            conclude(JobOutcome::RecordFailed, fact(JobFacts::HistoryUnreachable, {outbox_->lastCause()}));
+        else if (!past)
             conclude(JobOutcome::RecordFailed, fact(JobFacts::RecordNotOpened, {error}));
         else if (past->passed && options_.noRework)
             conclude(JobOutcome::Refused, fact(JobFacts::UnitPassedBefore, {options_.unit, past->writes}));
@@ -75,4 +88,46 @@ void UnitJob::stopBeforeWrite(JobOutcome outcome, const RecordFact& cause)
             afterTimers([this] { conclude(stopBeforeWrite_->outcome, stopBeforeWrite_->cause); });
         },
         Qt::QueuedConnection);
+}
+
+// --- the history's store -----------------------------------------------------
+
+bool UnitJob::openStore()
+{
+    if (outbox_)
+        return true;
+    const QString url = options_.database.isEmpty() ? configuredDatabaseUrl() : options_.database;
+    QString error;
+    const std::optional<DatabaseTarget> target = parseDatabaseUrl(url, &error);
+    OutboxRefusal refusal = OutboxRefusal::None;
+    std::shared_ptr<RecordOutbox> outbox = target ? RecordOutbox::shared(*target, options_.outbox, &error, &refusal)
+                                                  : nullptr;
+    if (outbox && !outbox->admit(&error, &refusal)) {
+        if (refusal == OutboxRefusal::SpoolTooOld) {
+            const OutboxStatus s = outbox->status();
+            conclude(JobOutcome::RecordFailed,
+                     fact(JobFacts::SpoolTooOld,
+                          {target->displayName(), s.waiting, double(options_.outbox.spoolMaxSeconds) / 3600.0}));
+            return false;
+        }
+        outbox.reset();
+    }
+    if (!outbox) {
+        conclude(JobOutcome::RecordFailed, fact(JobFacts::HistoryUnreachable, {error}));
+        return false;
+    }
+    outbox_ = std::move(outbox);
+    return true;
+}
+
+RecordStore* UnitJob::store() const
+{
+    return outbox_ ? outbox_->store() : nullptr;
+}
+
+std::optional<OutboxStatus> UnitJob::historyStatus() const
+{
+    if (!outbox_)
+        return std::nullopt;
+    return outbox_->status();
 }

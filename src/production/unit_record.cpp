@@ -1,5 +1,7 @@
 #include "production/unit_record.h"
 
+#include "production/record_outbox.h"
+
 #include "records/record_store.h"
 
 #include <QJsonObject>
@@ -157,11 +159,14 @@ RunEnding wizardRunEnding(const RunReport& r, bool writeCut)
 bool UnitRecord::open(RecordStore* store, const RunIdentity& identity, QString* error)
 {
     id_.reset();
+    open_ = false;
     wordsBeforeNoted_ = false;
+    uuid_.clear();
     if (!store)
         return false;
     id_ = store->openRecord(identity, QDateTime::currentDateTimeUtc(), error);
-    return id_.has_value();
+    open_ = id_.has_value();
+    return open_;
 }
 
 bool UnitRecord::noteWordsBefore(RecordStore* store, const ParameterWords& words, QString* error)
@@ -184,5 +189,78 @@ bool UnitRecord::complete(RecordStore* store, const RunEnding& ending, const QDa
         return false;
     const qint64 id = *id_;
     id_.reset();
+    open_ = false;
     return store && store->completeRecord(id, ending, ended, error);
+}
+
+bool UnitRecord::open(RecordOutbox* outbox, const RunIdentity& identity, QString* error)
+{
+    id_.reset();
+    open_ = false;
+    wordsBeforeNoted_ = false;
+    if (!outbox)
+        return false;
+    uuid_ = newRecordUuid();
+    state_ = RunRecord();
+    state_.started = QDateTime::currentDateTimeUtc();
+    state_.identity = identity;
+    state_.identity.attempt = std::max(1, identity.attempt);
+    if (!outbox->put(uuid_, state_, true, error))
+        return false;
+    open_ = true;
+    if (state_.id > 0)
+        id_ = state_.id;
+    return true;
+}
+
+bool UnitRecord::noteWordsBefore(RecordOutbox* outbox, const ParameterWords& words, QString* error)
+{
+    if (!open_ || !outbox)
+        return false;
+    state_.wordsBefore = words;
+    wordsBeforeNoted_ = outbox->put(uuid_, state_, false, error);
+    if (state_.id > 0)
+        id_ = state_.id;
+    return wordsBeforeNoted_;
+}
+
+bool UnitRecord::noteReadings(RecordOutbox* outbox, std::optional<qint64> offset, std::optional<qint64> gain,
+                              QString* error)
+{
+    if (!open_ || !outbox)
+        return false;
+    state_.offsetReading = offset;
+    state_.gainReading = gain;
+    return outbox->put(uuid_, state_, false, error);
+}
+
+bool UnitRecord::complete(RecordOutbox* outbox, const RunEnding& e, const QDateTime& ended, QString* error)
+{
+    if (!open_)
+        return false;
+    open_ = false;
+    if (!outbox)
+        return false;
+    // Words already noted stay when the ending does not know them.
+    state_.ended = ended;
+    state_.state = e.state;
+    if (e.wordsBefore)
+        state_.wordsBefore = e.wordsBefore;
+    state_.wordsWritten = e.wordsWritten;
+    state_.wordsReadBack = e.wordsReadBack;
+    state_.writeBroken = e.writeBroken;
+    state_.result = e.result;
+    state_.message = e.message;
+    if (e.offsetReading)
+        state_.offsetReading = e.offsetReading;
+    if (e.gainReading)
+        state_.gainReading = e.gainReading;
+    if (e.configuration)
+        state_.identity.configuration = e.configuration;
+    state_.messageCode = e.messageCode;
+    state_.messageArgs = e.messageCode.isEmpty() ? QJsonArray() : e.messageArgs;
+    const bool kept = outbox->put(uuid_, state_, false, error);
+    if (state_.id > 0)
+        id_ = state_.id;
+    return kept;
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class RecordOutbox;
 class RecordStore;
 
 // What a record says happened, as a fact: a code and the parameters of its
@@ -84,7 +85,8 @@ class UnitRecord {
 public:
     // Opens the record; false with the store's reason in `error`.
     bool open(RecordStore* store, const RunIdentity& identity, QString* error);
-    bool isOpen() const { return id_.has_value(); }
+    bool isOpen() const { return open_; }
+    // The record's id in the history; nullopt while it waits in a spool.
     std::optional<qint64> id() const { return id_; }
 
     bool noteWordsBefore(RecordStore* store, const ParameterWords& words, QString* error);
@@ -95,7 +97,20 @@ public:
     // and no sentence; the readers render it in their language.
     bool complete(RecordStore* store, const RunEnding& ending, const QDateTime& ended, QString* error);
 
+    // The same protocol through an outbox (production/record_outbox.h): the
+    // record is kept whole under a UUID and put as it stands at each step;
+    // its id is known once the history has it.
+    bool open(RecordOutbox* outbox, const RunIdentity& identity, QString* error);
+    bool noteWordsBefore(RecordOutbox* outbox, const ParameterWords& words, QString* error);
+    bool noteReadings(RecordOutbox* outbox, std::optional<qint64> offset, std::optional<qint64> gain, QString* error);
+    bool complete(RecordOutbox* outbox, const RunEnding& ending, const QDateTime& ended, QString* error);
+    // The record's UUID (through an outbox), else empty.
+    const QString& uuid() const { return uuid_; }
+
 private:
     std::optional<qint64> id_;
+    bool open_ = false;
     bool wordsBeforeNoted_ = false;
+    QString uuid_;
+    RunRecord state_;
 };
