@@ -62,7 +62,7 @@ QString decimalPointText(int code)
         return QCoreApplication::translate("SettingRows", "Code %1 (ungültig)").arg(code);
     if (code == 4)
         return QCoreApplication::translate("SettingRows", "ohne (Anzeige 8888)");
-    return QCoreApplication::translate("SettingRows", "Anzeige %1").arg(FormatDisplayText(8888, code));
+    return QCoreApplication::translate("SettingRows", "Anzeige %1").arg(displayCountText(8888, code));
 }
 
 QString limitModeWords(LimitMode mode)

@@ -405,14 +405,13 @@ private slots:
         QTest::addColumn<QString>("date");  // a date and time as the report writes it
         QTest::addColumn<QString>("other"); // one in the other language's order
         QTest::addColumn<QString>("number");
-        QTest::addColumn<QString>("otherNumber");
+        QTest::addColumn<QString>("otherNumber"); // a number in the other order
         QTest::newRow("German") << "de"
                                 << R"(\b\d\d\.\d\d\.\d{4} \d\d:\d\d\b)"
-                                << R"(\d/\d)" << QString::fromUtf8("4 mA → Anzeige 0,0") << QStringLiteral("100.0");
+                                << R"(\d/\d)" << QString::fromUtf8("4 mA → Anzeige 0,0") << R"(100\.0)";
         QTest::newRow("English") << "en"
                                  << R"(\b\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d [AP]M\b)"
-                                 << R"(\d\.\d\d\.\d{4})" << QString::fromUtf8("4 mA → display 0.0")
-                                 << QStringLiteral("100,0");
+                                 << R"(\d\.\d\d\.\d{4})" << QString::fromUtf8("4 mA → display 0.0") << R"(\d,\d)";
     }
     void aReportSpeaksItsLanguage()
     {
@@ -440,7 +439,7 @@ private slots:
         QCOMPARE(text.count(QRegularExpression(date)), 3);
         QVERIFY2(!text.contains(QRegularExpression(other)), qPrintable(text));
         QVERIFY2(text.contains(number), qPrintable(text));
-        QVERIFY2(!text.contains(otherNumber), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(otherNumber)), qPrintable(text));
         const QStringList german = germanWordsIn(text, germanOnly);
         if (language == QLatin1String("en"))
             QVERIFY2(german.isEmpty(), qPrintable(german.join(QStringLiteral(", ")) + QStringLiteral("\n") + text));
