@@ -14,9 +14,10 @@ trap 'rm -rf "$out"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
 deb=$(ls "$out"/*.deb)
 failed=0
-dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/qmz4824/copyright$'
-dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/qmz4824/changelog.gz$'
-dpkg-deb -c "$deb" | grep -q ' ./usr/share/doc/qmz4824/examples/4-20mA_0-1000_relais.dig$'
+contents=$(dpkg-deb -c "$deb")
+for file in copyright changelog.gz examples/4-20mA_0-1000_relais.dig; do
+  printf '%s\n' "$contents" | grep -q " ./usr/share/doc/qmz4824/$file\$" || { echo "the package lacks $file"; failed=1; }
+done
 
 # Whether a relation field of the package names a package (as one of its
 # alternatives, with or without a version).
