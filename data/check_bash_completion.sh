@@ -71,6 +71,13 @@ program=$work/lister
 complete_line "qmz4824 read --port " COM1 COM2 sim auto /dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0 /dev/ttyUSB0
 complete_line "qmz4824 read --port /dev/tty" /dev/ttyUSB0
 complete_line "qmz4824 read --port /dev/ttyS" /dev/ttyS0
+# The same in one word, "--port=P": the port alone where "=" breaks words
+# (as in bash), the whole word where it does not.
+COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
+complete_line "qmz4824 read --port=/dev/tty" /dev/ttyUSB0
+complete_line "qmz4824 read --port=/dev/ttyS" /dev/ttyS0
+COMP_WORDBREAKS=$' \t\n"\'><;|&(:'
+complete_line "qmz4824 read --port=/dev/serial/" --port=/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0
 program=$real_program
 complete_line "qmz4824 history --result d" differences
 complete_line "qmz4824 history --result c" cancelled

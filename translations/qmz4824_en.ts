@@ -3110,6 +3110,10 @@ Web: www.example.com</translation>
         <source>, Station gestört: %1</source>
         <translation>, station in trouble: %1</translation>
     </message>
+    <message>
+        <source>%1 %2 %</source>
+        <translation>%1 %2%</translation>
+    </message>
 </context>
 <context>
     <name>StationForm</name>

@@ -121,6 +121,14 @@ _qmz4824()
         return
     fi
 
+    # "--port=P" in one word: the ports after the "=". Where "=" breaks words
+    # (bash's default) the line keeps "--port=" and takes the port alone.
+    if [[ $cur == --port=* ]]; then
+        local value=${cur#--port=}
+        COMPREPLY=($(compgen -W "$(_qmz4824_ports "$value")" -- "$value"))
+        [[ ${COMP_WORDBREAKS-} == *=* ]] || COMPREPLY=("${COMPREPLY[@]/#/--port=}")
+        return
+    fi
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(_qmz4824_options "$command")" -- "$cur"))
         return

@@ -1,13 +1,13 @@
 #include "cli/cli_report.h"
 
 #include "config/number_syntax.h"
+#include "config/program_locale.h"
 #include "presentation/record_verdict.h"
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLocale>
 
 UnitReport reportFrame(const QString& operatorName, const QString& unit)
 {
@@ -64,10 +64,7 @@ bool reportFromRecord(UnitReport& report, const RunRecord& record, const MeterCo
         report.words = *words;
         report.wordsSource = QCoreApplication::translate("CliReport", "wie der Lauf das Gerät hinterließ");
     }
-    const QString when =
-        record.started.isValid()
-            ? QLocale(QLocale::German).toString(record.started.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
-            : QString();
+    const QString when = record.started.isValid() ? localDateTimeText(record.started) : QString();
     report.configuration = decoded;
     report.source = QCoreApplication::translate("CliReport", "Eintrag %1 des Verlaufs (%2, %3)")
                         .arg(record.id)

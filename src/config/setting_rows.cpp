@@ -1,6 +1,7 @@
 #include "config/setting_rows.h"
 
 #include "config/number_syntax.h"
+#include "config/program_locale.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,7 @@ QString unitOf(const MeterConfiguration& c)
 QString inputText(const MeterConfiguration& c, const QString& field)
 {
     const std::optional<double> v = parseReal(field);
-    const QString number = v ? germanNumber(*v) : field.trimmed();
+    const QString number = v ? localNumber(*v) : field.trimmed();
     const QString unit = unitOf(c);
     return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
 }
@@ -61,7 +62,7 @@ QString decimalPointText(int code)
         return QCoreApplication::translate("SettingRows", "Code %1 (ungültig)").arg(code);
     if (code == 4)
         return QCoreApplication::translate("SettingRows", "ohne (Anzeige 8888)");
-    return QCoreApplication::translate("SettingRows", "Anzeige %1").arg(FormatDisplayText(8888, code));
+    return QCoreApplication::translate("SettingRows", "Anzeige %1").arg(displayCountText(8888, code));
 }
 
 QString limitModeWords(LimitMode mode)
@@ -86,21 +87,13 @@ QString polarityWords(Polarity polarity)
 
 } // namespace
 
-QLocale germanLocale()
-{
-    QLocale locale(QLocale::German, QLocale::Germany);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale;
-}
-
-QString germanNumber(double value)
-{
-    return germanLocale().toString(value, 'g', 7);
-}
-
 QString displayCountText(qint64 count, int decimalPointCode)
 {
-    return FormatDisplayText(count, decimalPointCode);
+    // The meter's display shows its decimal point where the German text
+    // has its comma.
+    QString text = FormatDisplayText(count, decimalPointCode);
+    text.replace(QLatin1Char(','), programLocale().decimalPoint());
+    return text;
 }
 
 QList<SettingRow> settingRows(const MeterConfiguration& c)

@@ -3,15 +3,15 @@
 #include "config/meter_configuration.h"
 
 #include <QList>
-#include <QLocale>
 #include <QString>
 
 // The configuration in words, one row per setting, as the unit report lists
 // it and the comparison of a unit with the window (and verify) shows it:
 // "Gerätetyp", "Dezimalpunkt", "Skalierpunkt 1", "Skalierpunkt 2",
 // "Anzeigebereich", "Grenzkontakt", "Schaltpunkt EIN", "Schaltpunkt AUS",
-// "Polarität". Numbers are written in German (decimal comma), display values
-// with the configuration's decimal point.
+// "Polarität". Numbers are written in the program's locale
+// (config/program_locale.h: a decimal comma in German, a point in English),
+// display values with the configuration's decimal point.
 struct SettingRow {
     QString key;  // stable English name for scripts ("deviceType", "decimalPoint", ...)
     QString name; // German name of the setting
@@ -44,8 +44,6 @@ QList<SettingComparison> settingDifferences(const MeterConfiguration& window, co
 // How many of the rows differ.
 int differingSettings(const QList<SettingComparison>& rows);
 
-// German number formats of the reports and the curve: a real without
-// grouping ("12,34"), a display count with the decimal point code ("100,0").
-QLocale germanLocale();
-QString germanNumber(double value);
+// A display count with the decimal point code as the reports and the curve
+// write it, in the program's locale ("100,0" in German, "100.0" in English).
 QString displayCountText(qint64 count, int decimalPointCode);

@@ -1,5 +1,6 @@
 #include "gui/history_table_model.h"
 
+#include "config/program_locale.h"
 #include "presentation/record_texts.h"
 
 #include <QCoreApplication>
@@ -45,9 +46,7 @@ QString stateLabel(RecordState state)
 
 QString localTimeText(const QDateTime& time)
 {
-    if (!time.isValid())
-        return QString::fromUtf8("–");
-    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return localDateTimeText(time, true);
 }
 
 namespace {

@@ -11,7 +11,9 @@
 // the state of a record.
 QString resultLabel(const QString& result);
 QString stateLabel(RecordState state);
-// A time of the history in local time, "13.12.2026 21:52:07"; "–" when unset.
+// A time of the history in local time to the second in the program's locale
+// ("13.12.2026 21:52:07" in German, "12/13/2026 9:52:07 PM" in US English);
+// "–" when unset.
 QString localTimeText(const QDateTime& time);
 // The facts of a record, one "Name: Wert" line each (the words are shown
 // beside them, in RecordWordsModel).

@@ -212,7 +212,9 @@ QString tileAccessibleText(const StationTile& tile)
         parts << unit;
     parts << tileStateText(tile);
     if (tile.state == StationTile::State::Working)
-        parts << QStringLiteral("%1 %2 %").arg(tilePhaseText(tile)).arg(tileProgress(tile));
+        parts << QCoreApplication::translate("StationEvents", "%1 %2 %")
+                     .arg(tilePhaseText(tile))
+                     .arg(tileProgress(tile));
     if (tile.unitOn && tile.state != StationTile::State::Working && !verdictText(tile).isEmpty())
         parts << verdictText(tile);
     if (tileShowsCause(tile) && !tile.message.isEmpty())

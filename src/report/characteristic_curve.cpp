@@ -1,6 +1,7 @@
 #include "report/characteristic_curve.h"
 
 #include "config/number_syntax.h"
+#include "config/program_locale.h"
 #include "config/setting_rows.h"
 #include "report/report_fonts.h"
 
@@ -181,7 +182,7 @@ void paintCharacteristicCurve(QPainter& painter, const QRectF& rect, const Meter
     const QRectF plot = g.plot();
     const QString unit = curve.unit;
     const auto inputLabel = [&unit](double v) {
-        return unit.isEmpty() ? germanNumber(v) : germanNumber(v) + QLatin1Char(' ') + unit;
+        return unit.isEmpty() ? localNumber(v) : localNumber(v) + QLatin1Char(' ') + unit;
     };
     const auto displayLabel = [&curve](double count) {
         return displayCountText(qint64(std::llround(count)), curve.decimalPointCode);
@@ -231,7 +232,7 @@ void paintCharacteristicCurve(QPainter& painter, const QRectF& rect, const Meter
         painter.setPen(textPen);
         const double v = std::abs(x) < xStep * 1e-6 ? 0.0 : x;
         painter.drawText(QRectF(px - 40 * u, plot.bottom() + 3 * u, 80 * u, fm.height()), Qt::AlignHCenter,
-                         germanNumber(v));
+                         localNumber(v));
     }
     for (double y = std::ceil(g.displayFrom() / yStep) * yStep; y <= g.displayTo(); y += yStep) {
         const double py = yOf(y);

@@ -1,6 +1,6 @@
 #include "report/unit_label.h"
 
-#include "config/setting_rows.h"
+#include "config/program_locale.h"
 #include "platform/files.h"
 #include "report/report_fonts.h"
 #include "report/unit_report.h"
@@ -151,9 +151,7 @@ bool paintUnitLabel(QPagedPaintDevice& device, const UnitLabel& label, QSizeF si
     const qreal textWidth = width - textLeft - margin;
     const QString serial = label.serial.trimmed().isEmpty() ? QCoreApplication::translate("UnitLabel", "ohne Kennung")
                                                             : label.serial;
-    const QString date = label.date.isValid()
-                             ? germanLocale().toString(label.date.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
-                             : QStringLiteral("–");
+    const QString date = localDateTimeText(label.date);
     const QString file = label.settingsFile.isEmpty() ? QStringLiteral("–") : label.settingsFile;
     const QString record = label.record > 0 ? QCoreApplication::translate("UnitLabel", "Eintrag %1").arg(label.record)
                                             : QStringLiteral("–");

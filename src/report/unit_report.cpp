@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include "config/number_syntax.h"
+#include "config/program_locale.h"
 #include "config/setting_rows.h"
 #include "programming/device_parameter_block.h"
 #include "report/characteristic_curve.h"
@@ -45,12 +46,6 @@ public:
 private:
     qreal perMm_;
 };
-
-QString dateText(const QDateTime& time)
-{
-    return time.isValid() ? germanLocale().toString(time.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
-                          : QStringLiteral("–");
-}
 
 QString orDash(const QString& text)
 {
@@ -200,7 +195,7 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
     // Who, where, when.
     double y = 32;
     const std::array<std::pair<QString, QString>, 5> identity{{
-        {QCoreApplication::translate("UnitReport", "Erstellt am"), dateText(report.created)},
+        {QCoreApplication::translate("UnitReport", "Erstellt am"), localDateTimeText(report.created)},
         {QCoreApplication::translate("UnitReport", "Station"), orDash(report.station)},
         {QCoreApplication::translate("UnitReport", "Bearbeiter"), orDash(report.operatorName)},
         {QCoreApplication::translate("UnitReport", "Gerät"), orDash(report.unit)},
@@ -246,7 +241,7 @@ bool paintUnitReport(QPagedPaintDevice& device, const UnitReport& report)
         const auto reading = [](const std::optional<qint64>& v) {
             return v ? QString::number(*v) : QStringLiteral("–");
         };
-        row(y, QCoreApplication::translate("UnitReport", "Abgleich am"), dateText(report.calibration->date));
+        row(y, QCoreApplication::translate("UnitReport", "Abgleich am"), localDateTimeText(report.calibration->date));
         row(y + 5, QCoreApplication::translate("UnitReport", "Anzeige Offset-Abgleich"),
             reading(report.calibration->offsetReading));
         row(y + 10, QCoreApplication::translate("UnitReport", "Anzeige Skalier-Abgleich"),

@@ -3,8 +3,14 @@
 // program's own words since its first version); under English none of those
 // German texts may be left. With QMZ4824_WRITE_WINDOW_TEXTS=FILE the German
 // dump is written to FILE instead of compared (after a deliberate change).
+// The history window with records of every kind and the station window with
+// a tile in every state and phase speak the language too, times included.
 
-#include "config/program_language.h"
+#include "config/program_locale.h"
+#include "german_words.h"
+#include "gui/history_table_model.h"
+#include "gui/station_events.h"
+#include "gui/station_runner.h"
 #include "gui/tcompareform.h"
 #include "gui/tcompreselect.h"
 #include "gui/tcurveform.h"
@@ -15,6 +21,7 @@
 #include "gui/tqmz1help.h"
 #include "gui/tstationform.h"
 #include "gui/tunitdialog.h"
+#include "presentation/phase_texts.h"
 #include "program_fixture.h"
 
 #include <QAbstractButton>
@@ -30,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -162,6 +170,119 @@ QString goldenFile()
     return QFINDTESTDATA("data/window_texts.de.txt");
 }
 
+// Runs of every kind in the program's history, each started at `started`
+// plus a minute per run: a passed write with its readings, one interrupted,
+// one that read back otherwise, one closed early, one never completed.
+void recordRunsOfEveryKind(Program& p, const QDateTime& started)
+{
+    RecordStore store;
+    QString error;
+    DatabaseTarget target;
+    target.path = p.historyFile();
+    QVERIFY2(store.open(target, &error), qPrintable(error));
+    const struct {
+        const char* result;
+        RecordState state;
+        const char* code;
+        QJsonArray args;
+        bool writeBroken;
+    } runs[] = {
+        {"ok", RecordState::Complete, "run_succeeded", {QStringLiteral("calibrate")}, false},
+        {"interrupted", RecordState::Interrupted, "interrupted", {}, false},
+        {"differences", RecordState::Complete, "read_back_differs", {QStringLiteral("3")}, true},
+        {"cancelled", RecordState::Complete, "wizard_closed", {}, false},
+        {nullptr, RecordState::Incomplete, nullptr, {}, false},
+    };
+    int minute = 0;
+    for (const auto& run : runs) {
+        RunIdentity identity = processIdentity();
+        identity.unit = QStringLiteral("SN-%1").arg(minute + 1);
+        identity.station = QStringLiteral("Line-7");
+        identity.operatorName = QStringLiteral("tester");
+        identity.toolVersion = QStringLiteral("0.4");
+        identity.port = QStringLiteral("COM1");
+        identity.command = QStringLiteral("parametrize");
+        const QDateTime start = started.addSecs(60 * minute++);
+        const std::optional<qint64> id = store.openRecord(identity, start, &error);
+        QVERIFY2(id, qPrintable(error));
+        if (!run.result)
+            continue;
+        RunEnding ending;
+        ending.state = run.state;
+        ending.result = QString::fromLatin1(run.result);
+        ending.messageCode = QString::fromLatin1(run.code);
+        ending.messageArgs = run.args;
+        ending.writeBroken = run.writeBroken;
+        ending.wordsBefore = ParameterWords{};
+        if (ending.result == QLatin1String("ok")) {
+            ending.offsetReading = 3;
+            ending.gainReading = 1987;
+        }
+        QVERIFY2(store.completeRecord(*id, ending, start.addSecs(10), &error), qPrintable(error));
+    }
+}
+
+// What the history window shows of its records: every cell, the result's
+// tooltip and each record's details, one after the other selected.
+QStringList historyTexts(THistoryForm& w)
+{
+    auto* table = w.findChild<QTableView*>(QStringLiteral("RecordTable"));
+    auto* details = w.findChild<QPlainTextEdit*>(QStringLiteral("DetailsText"));
+    QStringList texts = windowTexts(w);
+    QAbstractItemModel* model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            texts << model->index(row, c).data().toString();
+        texts << model->index(row, HistoryTableModel::Result).data(Qt::ToolTipRole).toString();
+        table->setCurrentIndex(model->index(row, 0));
+        texts << details->toPlainText();
+    }
+    return texts;
+}
+
+// What the station window shows with its first tile in every state (a unit
+// under way in every phase) and after the station's end.
+QStringList stationTexts(TStationForm& w)
+{
+    StationEvents& events = w.runner().events();
+    events.reset({QStringLiteral("COM1"), QStringLiteral("COM2")}, StationTile::State::Waiting);
+    StationTile tile;
+    tile.port = QStringLiteral("COM1");
+    tile.unit = QStringLiteral("SN-7");
+    tile.attempt = 2;
+    tile.units = 4;
+    tile.passed = 1;
+    tile.failed = 1;
+    tile.interrupted = 1;
+    tile.stationProblems = 1;
+    tile.lastUnit = QStringLiteral("SN-6");
+    tile.lastResult = QStringLiteral("interrupted");
+    tile.lastRecord = 17;
+    QStringList texts;
+    using State = StationTile::State;
+    for (const State state : {State::Idle, State::Waiting, State::Working, State::Passed, State::Failed,
+                              State::Removing, State::PortProblem, State::Stopped, State::NeedsSerial,
+                              State::StationProblem, State::Interrupted, State::Refused}) {
+        tile.state = state;
+        tile.unitOn = state == State::Removing || state == State::Passed || state == State::Failed;
+        tile.result = state == State::Failed ? QStringLiteral("meter_silent") : QStringLiteral("ok");
+        for (int phase = int(RunPhase::Ready); phase <= int(RunPhase::Closed); ++phase) {
+            tile.phase = phaseEventName(RunPhase(phase));
+            tile.percent = 40;
+            events.setPort(0, tile);
+            texts += windowTexts(w);
+            if (state != State::Working)
+                break;
+        }
+    }
+    events.finish({QStringLiteral("interrupted"), 4, 1, 1, 1, 1});
+    texts += windowTexts(w);
+    return texts;
+}
+
+// A date in German order: "13.12.2026".
+const QRegularExpression germanDate(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4}"));
+
 } // namespace
 
 class TestWindowTexts : public QObject {
@@ -173,6 +294,8 @@ private slots:
     void languageOfLocale();
     void germanWindowsAreUnchanged();
     void englishWindowsHaveNoGermanLeft();
+    void filledHistoryAndStationSpeakTheLanguage_data();
+    void filledHistoryAndStationSpeakTheLanguage();
     void menuAcceleratorsAreUnique_data();
     void menuAcceleratorsAreUnique();
 };
@@ -237,6 +360,47 @@ void TestWindowTexts::englishWindowsHaveNoGermanLeft()
             left << english[i];
     }
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("German left:\n") + left.join(QLatin1Char('\n'))));
+}
+
+void TestWindowTexts::filledHistoryAndStationSpeakTheLanguage_data()
+{
+    QTest::addColumn<ProgramLanguage>("language");
+    QTest::newRow("German") << ProgramLanguage::German;
+    QTest::newRow("English") << ProgramLanguage::English;
+}
+
+void TestWindowTexts::filledHistoryAndStationSpeakTheLanguage()
+{
+    QFETCH(ProgramLanguage, language);
+    const QSet<QString> germanOnly = germanOnlyWords(QStringLiteral(QMZ_TRANSLATION_SOURCE));
+    QVERIFY(germanOnly.contains(QStringLiteral("Beginn")));
+    installProgramLanguage(*QCoreApplication::instance(), language);
+    Program p;
+    const QDateTime started(QDate(2026, 12, 13), QTime(21, 52, 7));
+    recordRunsOfEveryKind(p, started);
+    THistoryForm& history = p.app->historyWindow();
+    history.show();
+    const QStringList texts = historyTexts(history) + stationTexts(p.app->stationWindow());
+    const QString all = texts.join(QLatin1Char('\n'));
+    const QStringList german = germanWordsIn(all, germanOnly);
+    const QString started0 = history.findChild<QTableView*>(QStringLiteral("RecordTable"))
+                                 ->model()
+                                 ->index(4, HistoryTableModel::Started)
+                                 .data()
+                                 .toString();
+    if (language == ProgramLanguage::German) {
+        // As it always was, and German to be found where it is.
+        QCOMPARE(started0, QStringLiteral("13.12.2026 21:52:07"));
+        for (const char* word : {"Beginn", "unterbrochen", "Schreibt", "Einzelheiten"})
+            QVERIFY2(german.contains(QString::fromUtf8(word)), word);
+        return;
+    }
+    QVERIFY2(german.isEmpty(), qPrintable(QStringLiteral("German left: ") + german.join(QStringLiteral(", "))
+                                          + QStringLiteral("\n") + all));
+    QVERIFY2(!all.contains(germanDate), qPrintable(all));
+    QCOMPARE(started0, programLocale().toString(started, dateTimePattern(programLocale(), true)));
+    QVERIFY2(started0.contains(QStringLiteral("2026")) && started0.contains(QStringLiteral(":52:07")),
+             qPrintable(started0));
 }
 
 void TestWindowTexts::menuAcceleratorsAreUnique_data()

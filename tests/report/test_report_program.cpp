@@ -1,9 +1,11 @@
 // The report command of the built program as a script runs it: no display,
 // the PDF's text (pdftotext) and its page as pixels (pdftoppm), the exit
 // codes of a file that cannot be read and of a unit that does not answer,
-// no half PDF after a failure, and the verdict a report of a record states.
+// no half PDF after a failure, the verdict a report of a record states, and
+// a report in English with English dates and numbers and no German word.
 #include "config/settings_check.h"
 #include "config/settings_file.h"
+#include "german_words.h"
 #include "report/characteristic_curve.h"
 #include "report/unit_report.h"
 
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -359,7 +362,7 @@ private slots:
             << "en" << QList<QStringList>{write} << QStringList{"PASSED"} << QStringList{"FAILED"};
         QTest::newRow("a verify that differs in English")
             << "en" << QList<QStringList>{write, verifyOther}
-            << QStringList{"FAILED", "differing: Switching point ON", "80,0 (expected: 90,0)"} << QStringList{"PASSED"};
+            << QStringList{"FAILED", "differing: Switching point ON", "80.0 (expected: 90.0)"} << QStringList{"PASSED"};
     }
     void aRecordsReportStatesItsVerdict()
     {
@@ -391,6 +394,57 @@ private slots:
             QVERIFY2(text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
         for (const QString& field : notShown)
             QVERIFY2(!text.contains(field), qPrintable(field + QStringLiteral("\n") + text));
+    }
+
+    // A calibration's record reported in each language: its dates (made,
+    // calibrated, the run's start in the source) and numbers in the
+    // language's order, and under English not one German word.
+    void aReportSpeaksItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("date");  // a date and time as the report writes it
+        QTest::addColumn<QString>("other"); // one in the other language's order
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("otherNumber"); // a number in the other order
+        QTest::newRow("German") << "de"
+                                << R"(\b\d\d\.\d\d\.\d{4} \d\d:\d\d\b)"
+                                << R"(\d/\d)" << QString::fromUtf8("4 mA → Anzeige 0,0") << R"(100\.0)";
+        QTest::newRow("English") << "en"
+                                 << R"(\b\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d [AP]M\b)"
+                                 << R"(\d\.\d\d\.\d{4})" << QString::fromUtf8("4 mA → display 0.0") << R"(\d,\d)";
+    }
+    void aReportSpeaksItsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, date);
+        QFETCH(QString, other);
+        QFETCH(QString, number);
+        QFETCH(QString, otherNumber);
+        const QSet<QString> germanOnly = germanOnlyWords(QStringLiteral(QMZ_TRANSLATION_SOURCE));
+        QVERIFY(germanOnly.contains(QStringLiteral("Kennlinie")));
+        writeSettingsFile(runs_.filePath("unit.dig"), unitLines());
+        const QString db = runs_.filePath("history.sqlite");
+        const QStringList calibrate{"calibrate",      "--port", "sim:33", "unit.dig", "--offset-reading", "3",
+                                    "--gain-reading", "1987",   "--unit", "SN-42",    "--operator",       "tester"};
+        const QString key = calibrate.join(QLatin1Char(' '));
+        if (!recorded_.contains(key)) {
+            const Run r = qmz(QStringList(calibrate) << "--db" << db << "--json", runs_.path());
+            recorded_[key] = QJsonDocument::fromJson(r.out).object().value("record").toInt();
+            QVERIFY2(recorded_[key] > 0, qPrintable(r.err));
+        }
+        const Run r = qmz({"report", "--record", QString::number(recorded_[key]), "--db", db, "--pdf", "lang.pdf"},
+                          runs_.path(), language);
+        QCOMPARE(r.exitCode, 0);
+        const QString text = pdfText(runs_.filePath("lang.pdf"), false).simplified();
+        QCOMPARE(text.count(QRegularExpression(date)), 3);
+        QVERIFY2(!text.contains(QRegularExpression(other)), qPrintable(text));
+        QVERIFY2(text.contains(number), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(otherNumber)), qPrintable(text));
+        const QStringList german = germanWordsIn(text, germanOnly);
+        if (language == QLatin1String("en"))
+            QVERIFY2(german.isEmpty(), qPrintable(german.join(QStringLiteral(", ")) + QStringLiteral("\n") + text));
+        else
+            QVERIFY2(german.contains(QStringLiteral("Kennlinie")), qPrintable(text));
     }
 };
 
