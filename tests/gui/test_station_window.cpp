@@ -563,6 +563,15 @@ void TestStationWindow::eightTilesFitTheirTexts()
     w.enter(w.settingsFile(), QStringLiteral("sim:1 sim:2 sim:3 sim:4 sim:5 sim:6 sim:7 sim:8"));
     QCOMPARE(w.form->size(), QSize(1100, 760));
     StationEvents& events = w.form->runner().events();
+    // Not started yet: the state whole on every tile.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(w.tiles().size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(events.tiles().at(i).state, StationTile::State::Idle);
+        QCOMPARE(w.tileText(i, "StateLabel"), tileStateText(events.tiles().at(i)));
+        QCOMPARE(child<QLabel>(*w.tile(i), "StateLabel")->toolTip(), QString());
+    }
     using S = StationTile::State;
     const auto set = [&events](int index, S state, const QString& unit, int attempt, bool unitOn,
                                const QString& message, const QString& phase = {}) {
@@ -644,8 +653,9 @@ void TestStationWindow::eightTilesFitTheirTexts()
             cut = cut || shown.size() < words.size();
             QCOMPARE(label->toolTip(), cut ? full : QString());
         }
-        // The state stays readable from a distance.
+        // The state stays readable from a distance, and whole.
         QVERIFY(child<QLabel>(*tile, "StateLabel")->font().pointSize() >= qRound(32 * TStationTile::MinScale));
+        QCOMPARE(w.tileText(i, "StateLabel"), tileStateText(t));
     }
 }
 
