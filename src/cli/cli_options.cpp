@@ -3,6 +3,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_result.h"
 #include "production/port_stack.h"
+#include "production/station_run.h"
 
 #include "config/number_syntax.h"
 #include "records/yield.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -69,7 +71,8 @@ enum class Opt {
     NoRework,
     Order,
     Size,
-    By
+    By,
+    Force
 };
 
 struct OptionEntry {
@@ -78,7 +81,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 38> Options{{
+constexpr std::array<OptionEntry, 39> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -117,6 +120,7 @@ constexpr std::array<OptionEntry, 38> Options{{
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
     {Opt::By, "--by", true},
+    {Opt::Force, "--force", false},
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -188,6 +192,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Words:
     case Opt::FromLog:
     case Opt::Entry:
+    case Opt::Force:
         return command == CliCommand::Restore;
     case Opt::Record:
         return command == CliCommand::Restore || command == CliCommand::Report || command == CliCommand::Label;
@@ -204,6 +209,10 @@ CliParse failure(const QString& message)
 {
     return {std::nullopt, message};
 }
+
+// The longest unit, operator, order or station name a command takes: as long
+// as a serial of the station's.
+constexpr int MaxIdentityLength = StationRun::MaxSerialLength;
 
 } // namespace
 
@@ -314,6 +323,9 @@ CliParse parseCommand(const QStringList& args)
             break;
         case Opt::NoRework:
             o.noRework = true;
+            break;
+        case Opt::Force:
+            o.force = true;
             break;
         case Opt::Order:
             o.workOrder = value;
@@ -445,6 +457,22 @@ CliParse parseCommand(const QStringList& args)
         }
         }
     }
+    // The identities a record keeps are as long as a station's serials may
+    // be; a longer one is a mistake (a file pasted, a scanner gone wild).
+    const auto tooLong = [](const QString& option, const QString& value) {
+        return failure(QCoreApplication::translate("CliOptions", "%1 ist zu lang: %2 Zeichen, höchstens %3")
+                           .arg(option)
+                           .arg(value.size())
+                           .arg(MaxIdentityLength));
+    };
+    for (const auto& [option, value] :
+         {std::pair{QStringLiteral("--unit"), o.unit}, std::pair{QStringLiteral("--operator"), o.operatorName},
+          std::pair{QStringLiteral("--order"), o.workOrder}, std::pair{QStringLiteral("--station"), o.station}})
+        if (value.size() > MaxIdentityLength)
+            return tooLong(option, value);
+    for (const PortTarget& t : o.targets)
+        if (t.unit.size() > MaxIdentityLength)
+            return tooLong(QStringLiteral("--port"), t.unit);
     if (!o.targets.isEmpty()) {
         o.port = o.targets.first().port;
         if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
@@ -499,6 +527,8 @@ CliParse parseCommand(const QStringList& args)
                 "CliOptions", "„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR"));
         if (o.entry > 0 && o.fromLog.isEmpty())
             return failure(QCoreApplication::translate("CliOptions", "--entry gibt es nur mit --from-log"));
+        if (o.force && o.record <= 0)
+            return failure(QCoreApplication::translate("CliOptions", "--force gibt es nur mit --record"));
     }
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify

@@ -12,3 +12,7 @@
 // history, the files). Empty for a cause the client words itself (a
 // success, a verify).
 QString jobCauseText(const RecordFact& cause, qsizetype differences = -1);
+
+// restore_other_unit and restore_other_unit_forced ([record, record's unit,
+// unit]): whose words the record holds, naming both units.
+QString restoreOtherUnitText(const RecordFact& fact);
