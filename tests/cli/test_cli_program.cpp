@@ -383,10 +383,11 @@ private slots:
         QString field;
         bool quoted = false;
         const QString text = QString::fromUtf8(csv.out);
+        const auto next = [&text](qsizetype i) { return i + 1 < text.size() ? text.at(i + 1) : QChar(); };
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
             if (quoted) {
-                if (c == QLatin1Char('"') && text.value(i + 1) == QLatin1Char('"'))
+                if (c == QLatin1Char('"') && next(i) == QLatin1Char('"'))
                     field += text.at(++i);
                 else if (c == QLatin1Char('"'))
                     quoted = false;
@@ -397,7 +398,7 @@ private slots:
             } else if (c == QLatin1Char(',')) {
                 rows.last() << field;
                 field.clear();
-            } else if (c == QLatin1Char('\r') && text.value(i + 1) == QLatin1Char('\n')) {
+            } else if (c == QLatin1Char('\r') && next(i) == QLatin1Char('\n')) {
                 rows.last() << field;
                 field.clear();
                 rows << QStringList{};

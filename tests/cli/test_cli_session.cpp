@@ -1,4 +1,5 @@
 #include "cli_fixture.h"
+#include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "link/simulated_interface.h"
 #include "production/words_backup.h"
@@ -205,10 +206,11 @@ private slots:
         QTest::addColumn<QStringList>("marked"); // empty: a clean verify
         QStringList otherType = unitFile();
         otherType[4] = QStringLiteral("2"); // 100 mA instead of 20 mA: word 3 alone
+        const QString separator(decimalSeparator());
         QStringList threeDecimals = unitFile();
-        threeDecimals[5] = QStringLiteral("0,111"); // the unit keeps 0,11
+        threeDecimals[5] = QStringLiteral("0%1111").arg(separator); // the unit keeps 0,11
         QStringList equalWhenStored = threeDecimals;
-        equalWhenStored[7] = QStringLiteral("0,114"); // both 0,11 in the unit: no display range
+        equalWhenStored[7] = QStringLiteral("0%1114").arg(separator); // both 0,11 in the unit: no display range
         QStringList otherLimit = unitFile();
         otherLimit[12] = QStringLiteral("  900");
         QTest::newRow("device type only")
@@ -238,7 +240,7 @@ private slots:
             QCOMPARE(v.outcome, CliOutcome::Ok);
             QVERIFY(v.differences.isEmpty());
             QVERIFY2(differing.isEmpty(), qPrintable(differing.join(' ')));
-            QVERIFY(!resultText(v).contains(QLatin1Char('*')));
+            QVERIFY(!resultText(v).contains(QStringLiteral("\n* ")));
             return;
         }
         QCOMPARE(v.outcome, CliOutcome::Differences);

@@ -569,8 +569,13 @@ void TestStationWindow::eightTilesFitTheirTexts()
     QCOMPARE(w.tiles().size(), 8);
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(events.tiles().at(i).state, StationTile::State::Idle);
+        QLabel* state = child<QLabel>(*w.tile(i), "StateLabel");
         QCOMPARE(w.tileText(i, "StateLabel"), tileStateText(events.tiles().at(i)));
-        QCOMPARE(child<QLabel>(*w.tile(i), "StateLabel")->toolTip(), QString());
+        QCOMPARE(state->toolTip(), QString());
+        QVERIFY(w.tile(i)->rect().contains(state->geometry()));
+        QVERIFY2(state->height() >= state->sizeHint().height(), qPrintable(state->text()));
+        for (const QString& line : state->text().split(QLatin1Char('\n')))
+            QVERIFY2(state->fontMetrics().horizontalAdvance(line) <= state->contentsRect().width(), qPrintable(line));
     }
     using S = StationTile::State;
     const auto set = [&events](int index, S state, const QString& unit, int attempt, bool unitOn,
