@@ -1,5 +1,6 @@
 #include "gui/history_table_model.h"
 
+#include "gui/plain_text.h"
 #include "presentation/record_texts.h"
 #include "presentation/shown_text.h"
 
@@ -142,7 +143,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         const QString text = index.column() == Result ? recordMessage(*r) : cellText(*r, index.column());
         if (index.column() != Result && text.size() <= CellLength)
             return {};
-        return shownText(text, ToolTipLength);
+        return plainToolTip(elidedText(text, ToolTipLength));
     }
     if (role != Qt::DisplayRole)
         return {};
