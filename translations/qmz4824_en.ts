@@ -568,39 +568,6 @@ Commands:
     </message>
     <message>
         <source>
-Rückgabewerte:
-  0  Erfolg
-  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
-     kein oder ein unmöglicher Anzeigewert beim Kalibrieren)
-  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
-     geöffnet werden
-  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
-  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
-  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
-     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
-     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
-  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
-     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
-  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
-     129 SIGHUP)
-</source>
-        <translation>
-Exit codes:
-  0  success
-  1  usage error (unknown command, missing or wrong option, no or an
-     impossible displayed value while calibrating)
-  2  no interface on the port, or the port cannot be opened
-  3  the meter does not answer, or the transfer is disturbed
-  4  verify (or the read-back after write) found differences
-  5  a settings, backup, log or trace file cannot be read or written, or
-     its scaling or limits cannot be programmed (the line is named)
-  6  the history database cannot be reached or does not take the record
-     (before the run: the unit was not touched)
-  128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
-</translation>
-    </message>
-    <message>
-        <source>
 Abbruch:
   Das erste Signal (Strg+C, SIGTERM, SIGHUP) hält den Lauf an der nächsten
   sicheren Stelle an: eine laufende Übertragung wird zu Ende geführt, keine
@@ -756,6 +723,14 @@ Environment:
         <translation>--since must come before --until</translation>
     </message>
     <message>
+        <source>%1 ist zu lang: %2 Zeichen, höchstens %3</source>
+        <translation>%1 is too long: %2 characters, at most %3</translation>
+    </message>
+    <message>
+        <source>--force gibt es nur mit --record</source>
+        <translation>--force is only possible with --record</translation>
+    </message>
+    <message>
         <source>  write F.dig --port P [--no-verify] [--json]
       die Einstellung aus F.dig programmieren wie &quot;Gerät parametrieren&quot;
       (die Kalibrierung des Geräts bleibt), danach zurücklesen und alle
@@ -774,11 +749,13 @@ Environment:
       32767, Verstärkung ab 251; ein anderer wird im Terminal noch einmal
       abgefragt, sonst endet calibrate wie ohne Anzeigewert (Rückgabewert 1).
   restore --port P (--words DATEI | --from-log PROTOKOLL [--entry N] |
-          --record NR) [--json]
+          --record NR [--force]) [--json]
       genau die 16 gesicherten Wörter schreiben (Kalibrierung eingeschlossen),
       zurücklesen und vergleichen: aus einer Sicherung von read --words-out,
       die Wörter vorher des letzten Eintrags im Protokoll (oder der Zeile N)
-      oder die Wörter vorher des Eintrags NR im Verlauf
+      oder die Wörter vorher des Eintrags NR im Verlauf. Gehört der Eintrag
+      zu einem anderen Gerät als --unit (oder nennt er keines), wird nichts
+      geschrieben (Rückgabewert 1); --force schreibt dennoch, mit Warnung
   station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
       an jeder Schnittstelle warten, bis ein Gerät antwortet, es programmieren
       und prüfen wie write, das Ergebnis zeigen, warten, bis es abgenommen
@@ -818,11 +795,13 @@ Environment:
       more; another one is asked for again on the terminal, otherwise
       calibrate ends as without a displayed value (exit code 1).
   restore --port P (--words FILE | --from-log LOG [--entry N] |
-          --record NO) [--json]
+          --record NO [--force]) [--json]
       write exactly the 16 saved words (calibration included), read back
       and compare: from a backup of read --words-out, the words before of
       the last entry in the log (or of line N), or the words before of
-      entry NO in the history
+      entry NO in the history. If the entry belongs to another unit than
+      --unit (or names none), nothing is written (exit code 1); --force
+      writes all the same, with a warning
   station F.dig --port P [--port P ...] [--no-verify] [--events | --json]
       on every port wait until a unit answers, program and check it like
       write, show the result, wait until it is removed, then go on with
@@ -878,7 +857,11 @@ Optionen:
                     für den Eintrag; bei history: nur dieses Gerät (oder Muster)
   --operator NAME   Bearbeiter für den Eintrag (sonst der Anmeldename)
   --order TEXT      Auftrag für den Eintrag; --station NAME: Name der Station
-                    (sonst QMZ4824_STATION, sonst der Rechnername)
+                    (sonst QMZ4824_STATION, sonst der Rechnername).
+                    --unit, --operator, --order, --station: je höchstens
+                    200 Zeichen
+  --force           restore --record: auch die Wörter eines anderen Geräts
+                    (mit dessen Kalibrierung) schreiben
 </source>
         <translation>
 Options:
@@ -911,7 +894,48 @@ Options:
                     for the record; with history: only this unit (or pattern)
   --operator NAME   operator for the record (otherwise the login name)
   --order TEXT      work order for the record; --station NAME: name of the
-                    station (otherwise QMZ4824_STATION, otherwise the host name)
+                    station (otherwise QMZ4824_STATION, otherwise the host name).
+                    --unit, --operator, --order, --station: at most 200
+                    characters each
+  --force           restore --record: write the words of another unit too
+                    (with its calibration)
+</translation>
+    </message>
+    <message>
+        <source>
+Rückgabewerte:
+  0  Erfolg
+  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
+     kein oder ein unmöglicher Anzeigewert beim Kalibrieren), oder der
+     Lauf wurde verweigert (restore eines anderen Geräts ohne --force,
+     station --no-rework)
+  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
+     geöffnet werden
+  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
+  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
+  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
+     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
+     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
+  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
+     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
+  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
+     129 SIGHUP)
+</source>
+        <translation>
+Exit codes:
+  0  success
+  1  usage error (unknown command, missing or wrong option, no or an
+     impossible displayed value while calibrating), or the run was
+     refused (restore of another unit without --force, station
+     --no-rework)
+  2  no interface on the port, or the port cannot be opened
+  3  the meter does not answer, or the transfer is disturbed
+  4  verify (or the read-back after write) found differences
+  5  a settings, backup, log or trace file cannot be read or written, or
+     its scaling or limits cannot be programmed (the line is named)
+  6  the history database cannot be reached or does not take the record
+     (before the run: the unit was not touched)
+  128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
 </translation>
     </message>
 </context>
@@ -1405,6 +1429,22 @@ Display: </translation>
     <message>
         <source>Keine Seriennummer für das Gerät: %1</source>
         <translation>No serial for the unit: %1</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde nicht verändert. Ist es wirklich %1, schreibt „qmz4824 restore --port %2 --record %3 --unit %1 --force“ die Wörter trotzdem, mit den Kalibrierwörtern des Eintrags.</source>
+        <translation>The unit was not changed. If it really is %1, “qmz4824 restore --port %2 --record %3 --unit %1 --force” writes the words all the same, with the calibration words of the entry.</translation>
+    </message>
+    <message>
+        <source>Warnung: %1; sie werden trotzdem geschrieben (--force)</source>
+        <translation>Warning: %1; they are written all the same (--force)</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 nennt kein Gerät, das Gerät hier ist %2: seine Wörter vorher können mit ihren Kalibrierwörtern (0, 2, 8) einem anderen Gerät gehören</source>
+        <translation>Entry %1 names no unit, the unit here is %2: its words before may belong, with their calibration words (0, 2, 8), to another unit</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 gehört zu Gerät %2, das Gerät hier ist %3: seine Wörter vorher tragen die Kalibrierwörter (0, 2, 8) von %2</source>
+        <translation>Entry %1 belongs to unit %2, the unit here is %3: its words before carry the calibration words (0, 2, 8) of %2</translation>
     </message>
 </context>
 <context>

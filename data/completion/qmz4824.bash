@@ -27,7 +27,7 @@ _qmz4824_options()
         write) echo "$common $unit --events --no-verify" ;;
         verify) echo "$common $unit --events" ;;
         calibrate) echo "$common $unit --offset-reading --gain-reading" ;;
-        restore) echo "$common $unit --events --words --from-log --entry --record" ;;
+        restore) echo "$common $unit --events --words --from-log --entry --record --force" ;;
         station) echo "$common --port --log --db --offline --spool-max --no-record --unit --operator --order --station --no-progress --events --no-verify --serials --serial-from --require-serial --no-rework" ;;
         history) echo "$common --db --unit --since --until --station --result --csv --limit" ;;
         yield) echo "$common --db --since --until --station --order --by --csv" ;;

@@ -13,6 +13,7 @@
 #include "platform/terminal.h"
 #include "presentation/job_texts.h"
 #include "presentation/phase_texts.h"
+#include "presentation/shown_text.h"
 #include "production/station_run.h"
 
 #include <QCoreApplication>
@@ -222,14 +223,15 @@ public:
         case Mode::Live: {
             int width = 0;
             for (const PortState& p : states)
-                width = std::max<int>(width, int(p.port.size() + (p.unit.isEmpty() ? 0 : p.unit.size() + 3)));
+                width = std::max<int>(width, int(escapedText(p.port).size()
+                                                 + (p.unit.isEmpty() ? 0 : escapedText(p.unit).size() + 3)));
             if (drawn_)
                 out_ << "\033[" << states.size() << 'A';
             for (size_t j = 0; j < states.size(); ++j) {
                 const PortState& p = states[j];
                 QString name = p.unit.isEmpty() ? p.port : QStringLiteral("%1 (%2)").arg(p.port, p.unit);
-                out_ << "\r\033[K" << name.leftJustified(width) << "  " << stateText(p, message(int(j), p), station_)
-                     << '\n';
+                out_ << "\r\033[K" << escapedText(name).leftJustified(width) << "  "
+                     << escapedLines(stateText(p, message(int(j), p), station_)) << '\n';
             }
             drawn_ = true;
             out_.flush();
@@ -245,7 +247,7 @@ public:
             QString text = stateText(s, message(index, s), station_);
             if (s.stage == PortState::Stage::Working)
                 text = phaseLiveText(s.phase);
-            out_ << '[' << s.port << "] " << text << '\n';
+            out_ << '[' << escapedText(s.port) << "] " << escapedLines(text) << '\n';
             out_.flush();
             return;
         }
@@ -355,7 +357,8 @@ QString gangSummary(const QList<CliResult>& results)
         QCoreApplication::translate("CliGang", "%1 von %2 Geräten erfolgreich\n").arg(ok).arg(results.size());
     for (const CliResult& r : results)
         if (r.outcome != CliOutcome::Ok)
-            text += QStringLiteral("  %1: %2 – %3\n").arg(r.port, outcomeName(r.outcome), r.message);
+            text += QStringLiteral("  %1: %2 – %3\n")
+                        .arg(escapedText(r.port), outcomeName(r.outcome), escapedLines(r.message));
     return text;
 }
 
@@ -598,7 +601,7 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
         out << QCoreApplication::translate("CliGang", "Station beendet: %1\n").arg(unitsText(int(results.size())));
         for (const PortState& s : states)
             out << QCoreApplication::translate("CliGang", "  %1: %2, %3 erfolgreich, %4 fehlgeschlagen\n")
-                       .arg(s.port, unitsText(s.units))
+                       .arg(escapedText(s.port), unitsText(s.units))
                        .arg(s.passed)
                        .arg(s.failed);
     } else {

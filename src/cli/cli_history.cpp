@@ -4,6 +4,7 @@
 #include "cli/cli_result.h"
 #include "presentation/record_texts.h"
 #include "production/record_outbox.h"
+#include "presentation/shown_text.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
@@ -40,14 +41,11 @@ QString csvNumber(const std::optional<qint64>& n)
     return n ? QString::number(*n) : QString();
 }
 
-// Cuts a cell for the table at `width` characters.
+// Cuts a cell for the table at `width` characters, its control characters
+// shown as escapes.
 QString cell(const QString& text, int width)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (t.size() > width)
-        t = t.left(width - 1) + QString::fromUtf8("…");
-    return t.leftJustified(width);
+    return shownText(text, width).leftJustified(width);
 }
 
 // The offset of a local time: "+01:00".
@@ -116,7 +114,7 @@ QString csvLine(const RunRecord& r, const QString& started, const QString& ended
                             csvText(i.deviceById),
                             csvText(i.adapterSerial),
                             csvText(i.settingsFile),
-                            i.settingsSha256,
+                            csvText(i.settingsSha256),
                             wordsText(r.wordsBefore),
                             wordsText(r.wordsWritten),
                             wordsText(r.wordsReadBack),

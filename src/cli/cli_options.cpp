@@ -3,6 +3,7 @@
 #include "cli/cli_history.h"
 #include "cli/cli_result.h"
 #include "production/port_stack.h"
+#include "production/station_run.h"
 
 #include "config/number_syntax.h"
 #include "records/yield.h"
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -72,7 +74,8 @@ enum class Opt {
     Size,
     By,
     Offline,
-    SpoolMax
+    SpoolMax,
+    Force
 };
 
 struct OptionEntry {
@@ -81,7 +84,7 @@ struct OptionEntry {
     bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 40> Options{{
+constexpr std::array<OptionEntry, 41> Options{{
     {Opt::Port, "--port", true},
     {Opt::Base, "--base", true},
     {Opt::Out, "--out", true},
@@ -120,8 +123,9 @@ constexpr std::array<OptionEntry, 40> Options{{
     {Opt::Order, "--order", true},
     {Opt::Size, "--size", true},
     {Opt::By, "--by", true},
-    {Opt::Offline, "--offline", true},
-    {Opt::SpoolMax, "--spool-max", true},
+    Offline,
+    SpoolMax,
+    Force
 }};
 
 const OptionEntry* optionNamed(const QString& name)
@@ -195,6 +199,7 @@ bool commandTakes(CliCommand command, Opt opt)
     case Opt::Words:
     case Opt::FromLog:
     case Opt::Entry:
+    case Opt::Force:
         return command == CliCommand::Restore;
     case Opt::Record:
         return command == CliCommand::Restore || command == CliCommand::Report || command == CliCommand::Label;
@@ -231,6 +236,10 @@ CliParse failure(const QString& message)
 {
     return {std::nullopt, message};
 }
+
+// The longest unit, operator, order or station name a command takes: as long
+// as a serial of the station's.
+constexpr int MaxIdentityLength = StationRun::MaxSerialLength;
 
 } // namespace
 
@@ -341,6 +350,9 @@ CliParse parseCommand(const QStringList& args)
             break;
         case Opt::NoRework:
             o.noRework = true;
+            break;
+        case Opt::Force:
+            o.force = true;
             break;
         case Opt::Order:
             o.workOrder = value;
@@ -489,6 +501,22 @@ CliParse parseCommand(const QStringList& args)
         }
         }
     }
+    // The identities a record keeps are as long as a station's serials may
+    // be; a longer one is a mistake (a file pasted, a scanner gone wild).
+    const auto tooLong = [](const QString& option, const QString& value) {
+        return failure(QCoreApplication::translate("CliOptions", "%1 ist zu lang: %2 Zeichen, höchstens %3")
+                           .arg(option)
+                           .arg(value.size())
+                           .arg(MaxIdentityLength));
+    };
+    for (const auto& [option, value] :
+         {std::pair{QStringLiteral("--unit"), o.unit}, std::pair{QStringLiteral("--operator"), o.operatorName},
+          std::pair{QStringLiteral("--order"), o.workOrder}, std::pair{QStringLiteral("--station"), o.station}})
+        if (value.size() > MaxIdentityLength)
+            return tooLong(option, value);
+    for (const PortTarget& t : o.targets)
+        if (t.unit.size() > MaxIdentityLength)
+            return tooLong(QStringLiteral("--port"), t.unit);
     if (!o.targets.isEmpty()) {
         o.port = o.targets.first().port;
         if (o.targets.size() > 1 && o.command == CliCommand::Calibrate)
@@ -543,6 +571,8 @@ CliParse parseCommand(const QStringList& args)
                 "CliOptions", "„restore“ braucht genau eines von --words DATEI, --from-log PROTOKOLL und --record NR"));
         if (o.entry > 0 && o.fromLog.isEmpty())
             return failure(QCoreApplication::translate("CliOptions", "--entry gibt es nur mit --from-log"));
+        if (o.force && o.record <= 0)
+            return failure(QCoreApplication::translate("CliOptions", "--force gibt es nur mit --record"));
     }
 
     const bool needsFile = o.command == CliCommand::Write || o.command == CliCommand::Verify

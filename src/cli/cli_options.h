@@ -44,6 +44,8 @@ struct CliOptions {
     qint64 record = 0;         // restore --record ID: the words before of a record of the history;
                                // report --record ID: the unit as that record leaves it;
                                // label --record ID: the label of that record's unit
+    bool force = false;        // restore --force: the record's words even when the record is another
+                               // unit's than --unit (or names none)
     QString pdf;               // report, label --pdf FILE: the report, the label as a PDF
     QSizeF labelSize{50, 25};  // label --size WxH: the label's size in mm
 

@@ -3,6 +3,7 @@
 #include "cli/logging.h"
 #include "config/configuration_json.h"
 #include "platform/files.h"
+#include "presentation/shown_text.h"
 #include "programming/device_parameter_block.h"
 #include "records/run_record.h"
 
@@ -259,6 +260,10 @@ QString resultText(const CliResult& r)
             lines << parts.join(QStringLiteral("  "));
         }
     }
+    // Names, units and messages from records and ports never steer the
+    // terminal; the lines the program makes stay lines.
+    for (QString& line : lines)
+        line = escapedLines(line);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
@@ -266,9 +271,9 @@ QString errorText(const CliResult& r)
 {
     if (r.outcome == CliOutcome::Ok)
         return QString();
-    QString text = QStringLiteral("qmz4824 %1: %2\n").arg(r.command, r.message);
+    QString text = QStringLiteral("qmz4824 %1: %2\n").arg(r.command, escapedLines(r.message));
     if (!r.hint.isEmpty())
-        text += r.hint + QLatin1Char('\n');
+        text += escapedLines(r.hint) + QLatin1Char('\n');
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "link/simulated_interface.h"
 #include "platform/files.h"
 #include "presentation/job_texts.h"
+#include "presentation/shown_text.h"
 #include "presentation/wizard_presenter.h"
 #include "records/record_store.h"
 
@@ -71,6 +72,7 @@ JobOptions jobOptions(const CliOptions& o)
     j.logFile = o.fromLog;
     j.logEntry = o.entry;
     j.fromRecord = o.command == CliCommand::Restore ? o.record : 0;
+    j.otherUnit = o.force;
     j.wordsOut = o.wordsOut;
     j.settingsOut = o.out;
     j.trace = o.trace;
@@ -136,7 +138,15 @@ void CliSession::bind(UnitJob& job)
         return reportUnit(words, configuration);
     };
     job_->setClient(std::move(client));
-    connect(job_, &UnitJob::noted, this, [this](const RecordFact& note) { result_.details << jobNoteLines(note); });
+    connect(job_, &UnitJob::noted, this, [this](const RecordFact& note) {
+        result_.details << jobNoteLines(note);
+        // Another unit's calibration words are written: said at once where
+        // the operator looks, whatever the output's form.
+        if (note.code == QLatin1String(JobFacts::RestoreOtherUnitForced) && env_.prompt)
+            *env_.prompt << QStringLiteral("qmz4824 %1: %2\n")
+                                .arg(result_.command, escapedText(forcedRestoreLine(note)))
+                         << Qt::flush;
+    });
     connect(job_, &UnitJob::progressed, this, &CliSession::progressed);
     connect(job_, &UnitJob::recordOpened, this, [this](qint64 id) { result_.record = id; });
     connect(job_, &UnitJob::unitFound, this, [this](const QString& serial, int attempt) {

@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 #include "presentation/record_texts.h"
+#include "presentation/shown_text.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>
@@ -78,10 +79,7 @@ const char* keyHeading(YieldGrouping by)
 
 QString cell(const QString& text, int width, bool right)
 {
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (t.size() > width)
-        t = t.left(width - 1) + QString::fromUtf8("…");
+    const QString t = shownText(text, width);
     return right ? t.rightJustified(width) : t.leftJustified(width);
 }
 
@@ -185,7 +183,7 @@ QString yieldTable(const YieldReport& report, YieldGrouping by)
     if (!report.causes.isEmpty()) {
         s << '\n' << QCoreApplication::translate("CliYield", "Ursachen der Fehlschläge:") << '\n';
         for (const YieldCause& c : report.causes)
-            s << QString::number(c.failed).rightJustified(7) << "  " << recordCauseText(c.code) << '\n';
+            s << QString::number(c.failed).rightJustified(7) << "  " << escapedText(recordCauseText(c.code)) << '\n';
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "cli/cli_result.h"
 #include "platform/files.h"
 #include "platform/signals.h"
+#include "presentation/shown_text.h"
 
 #include <QCoreApplication>
 #include <QFileDevice>
@@ -57,7 +58,8 @@ QString singleDash(const QString& arg)
 
 int usageError(QTextStream& err, const QString& message, const QString& command = {})
 {
-    err << programName << (command.isEmpty() ? QString() : QLatin1Char(' ') + command) << ": " << message << '\n'
+    err << programName << (command.isEmpty() ? QString() : QLatin1Char(' ') + command) << ": " << escapedLines(message)
+        << '\n'
         << QCoreApplication::translate("CommandLine", "Weitere Informationen mit „qmz4824 --help“.") << '\n';
     err.flush();
     return 1;

@@ -83,6 +83,11 @@ QString causeHint(const JobVerdict& v, const CliOptions& o)
     if (is(JobFacts::RestoreRecordUnreadable) || is(JobFacts::RestoreRecordWithoutWords))
         return Texts::tr("„qmz4824 history“ zeigt die Einträge mit ihren Nummern; das Gerät wurde nicht "
                          "verändert.");
+    if (is(JobFacts::RestoreOtherUnit))
+        return Texts::tr("Das Gerät wurde nicht verändert. Ist es wirklich %1, schreibt „qmz4824 restore --port %2 "
+                         "--record %3 --unit %1 --force“ die Wörter trotzdem, mit den Kalibrierwörtern des Eintrags.")
+            .arg(c.args.at(2).toString(), o.port)
+            .arg(c.args.at(0).toInteger());
     if (is(JobFacts::RestoreWordsUnreadable))
         return Texts::tr("Bitte eine Sicherung von „qmz4824 read --words-out“ oder ein Protokoll von --log "
                          "angeben; das Gerät wurde nicht verändert.");
@@ -164,6 +169,11 @@ QString restoreHint(const CliOptions& o)
         .arg(o.log.isEmpty() ? QString() : Texts::tr(" und im Protokoll %1").arg(o.log), o.port, log);
 }
 
+QString forcedRestoreLine(const RecordFact& note)
+{
+    return Texts::tr("Warnung: %1; sie werden trotzdem geschrieben (--force)").arg(restoreOtherUnitText(note));
+}
+
 QStringList jobNoteLines(const RecordFact& n)
 {
     const QString code = n.code;
@@ -194,6 +204,8 @@ QStringList jobNoteLines(const RecordFact& n)
         return {Texts::tr("Wörter vorher aus Eintrag %1 (%2, %3, Gerät %4)")
                     .arg(n.args.at(0).toInteger())
                     .arg(text(1), text(2), text(3).isEmpty() ? QStringLiteral("–") : text(3))};
+    if (is(JobFacts::RestoreOtherUnitForced))
+        return {forcedRestoreLine(n)};
     if (is(JobFacts::SettingsDiffer)) {
         const int count = n.args.at(0).toInt();
         return {count == 1 ? Texts::tr("1 Einstellung unterschiedlich")

@@ -12,6 +12,10 @@
 // The detail lines of a note (production/unit_job.h lists the codes).
 QStringList jobNoteLines(const RecordFact& note);
 
+// The warning of a restore that writes another unit's words
+// (restore_other_unit_forced), for standard error and the details.
+QString forcedRestoreLine(const RecordFact& note);
+
 // The message and the hint of a job's verdict.
 struct JobTexts {
     QString message;

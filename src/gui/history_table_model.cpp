@@ -1,7 +1,9 @@
 #include "gui/history_table_model.h"
 
 #include "config/program_locale.h"
+#include "gui/plain_text.h"
 #include "presentation/record_texts.h"
+#include "presentation/shown_text.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -63,7 +65,8 @@ QString recordDetailsText(const RunRecord& r)
     const RunIdentity& i = r.identity;
     QStringList lines;
     const auto add = [&lines](const char* name, const QString& value) {
-        lines << QCoreApplication::translate("HistoryTableModel", name) + QStringLiteral(": ") + value;
+        lines << QCoreApplication::translate("HistoryTableModel", name) + QStringLiteral(": ")
+                     + elidedText(value, HistoryTableModel::DetailLength);
     };
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."), QString::number(r.id));
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"), localTimeText(r.started));
@@ -133,27 +136,40 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole && index.column() == Number)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ToolTipRole && index.column() == Result)
-        return recordMessage(*r);
+    if (role == Qt::ToolTipRole) {
+        // The whole text, as far as a tooltip can show it, where the cell
+        // had to cut it.
+        const QString text = index.column() == Result ? recordMessage(*r) : cellText(*r, index.column());
+        if (index.column() != Result && text.size() <= CellLength)
+            return {};
+        return plainToolTip(elidedText(text, ToolTipLength));
+    }
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
+    // The column sizes itself to its texts: each is cut, a record's texts
+    // can be of any length.
+    return shownText(cellText(*r, index.column()), CellLength);
+}
+
+QString HistoryTableModel::cellText(const RunRecord& r, int column)
+{
+    switch (column) {
     case Number:
-        return QString::number(r->id);
+        return QString::number(r.id);
     case Started:
-        return localTimeText(r->started);
+        return localTimeText(r.started);
     case Unit:
-        return r->identity.unit;
+        return r.identity.unit;
     case Command:
-        return r->identity.command;
+        return r.identity.command;
     case Result:
-        return resultLabel(r->result);
+        return resultLabel(r.result);
     case State:
-        return stateLabel(r->state);
+        return stateLabel(r.state);
     case Station:
-        return r->identity.station;
+        return r.identity.station;
     case Operator:
-        return r->identity.operatorName;
+        return r.identity.operatorName;
     default:
         return {};
     }

@@ -38,7 +38,16 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The longest text of a cell, of its tooltip and of a value of the
+    // details (recordDetailsText): longer ones are cut with "…", so a record
+    // with a text of megabytes neither freezes the table nor its tooltip.
+    static constexpr qsizetype CellLength = 80;
+    static constexpr qsizetype ToolTipLength = 1000;
+    static constexpr qsizetype DetailLength = 2000;
+
 private:
+    static QString cellText(const RunRecord& record, int column);
+
     QList<RunRecord> records_;
 };
 

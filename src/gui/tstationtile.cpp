@@ -160,15 +160,17 @@ void TStationTile::setScale(double scale)
     }
 }
 
-void TStationTile::showFitted(Line& line, int width, int lines)
+bool TStationTile::showFitted(Line& line, int width, int lines)
 {
     bool cut = false;
     line.label->setText(fittedText(line.text, line.label->fontMetrics(), width, lines, &cut));
     line.label->setToolTip(cut ? line.text : QString());
+    return cut;
 }
 
 // The texts in the tile's room: the largest letters (down to MinScale) at
-// which every line fits, the cause getting the lines left over.
+// which every line fits and the state is whole, the cause getting the lines
+// left over.
 void TStationTile::fitTexts()
 {
     if (fitting_)
@@ -178,7 +180,7 @@ void TStationTile::fitTexts()
     const QRect room = contentsRect().marginsRemoved(margins);
     const int width = room.width();
     const int spacing = ui_->headLayout->spacing();
-    // Smaller letters first; at the smallest, one line each.
+    // Smaller letters first; at the smallest, one line each but the state's.
     struct Step {
         double scale;
         bool oneLine;
@@ -187,9 +189,14 @@ void TStationTile::fitTexts()
                                      {0.7, false}, {MinScale, false}, {MinScale, true}};
     for (const auto& [scale, oneLine] : steps) {
         setScale(scale);
-        for (Line& line : lines_)
-            if (line.label != ui_->UnitLabel && line.label != ui_->MessageLabel)
-                showFitted(line, width, oneLine ? 1 : line.lines);
+        bool stateCut = false;
+        for (Line& line : lines_) {
+            if (line.label == ui_->UnitLabel || line.label == ui_->MessageLabel)
+                continue;
+            const bool state = line.label == ui_->StateLabel;
+            const bool cut = showFitted(line, width, oneLine && !state ? 1 : line.lines);
+            stateCut = stateCut || (state && cut);
+        }
         const int unitWidth = width > 0 ? std::max(1, width - ui_->PortLabel->sizeHint().width() - spacing) : 0;
         showFitted(lines_[UnitLine], unitWidth, 1);
         // At least one line of the cause, when there is one.
@@ -197,7 +204,7 @@ void TStationTile::fitTexts()
         showFitted(message, width, 1);
         layout()->invalidate();
         const int need = layout()->minimumSize().height() - margins.top() - margins.bottom();
-        if (width <= 0 || need <= room.height() || oneLine) {
+        if (width <= 0 || (need <= room.height() && !stateCut) || oneLine) {
             const int spare = room.height() - need;
             const int lineHeight = message.label->fontMetrics().lineSpacing();
             if (!message.text.isEmpty() && width > 0 && spare >= lineHeight)

@@ -21,8 +21,9 @@ class StationTile;
 //
 // Every text fits its tile: lines break between words, a text too long for
 // its lines ends with "…" and has its whole in its tooltip (and in the
-// accessible names); when the tile is too low for its texts, its letters
-// become smaller, down to MinScale.
+// accessible names); when the tile is too low for its texts, or too narrow
+// for a word of its state, its letters become smaller, down to MinScale: the
+// state is never cut while smaller letters show it whole.
 class TStationTile : public QFrame {
     Q_OBJECT
 public:
@@ -58,7 +59,8 @@ private:
     };
     void fitTexts();
     void setScale(double scale);
-    void showFitted(Line& line, int width, int lines);
+    // Whether the text had to be cut.
+    bool showFitted(Line& line, int width, int lines);
 
     std::unique_ptr<Ui::StationTile> ui_;
     TileColour colour_ = TileColour::Grey;

@@ -64,6 +64,22 @@ QString transferText(const RecordFact& cause)
 
 } // namespace
 
+QString restoreOtherUnitText(const RecordFact& c)
+{
+    const qint64 record = c.args.at(0).toInteger();
+    const QString recordUnit = c.args.at(1).toString();
+    const QString unit = c.args.at(2).toString();
+    if (recordUnit.isEmpty())
+        return Texts::tr("Eintrag %1 nennt kein Gerät, das Gerät hier ist %2: seine Wörter vorher können mit ihren "
+                         "Kalibrierwörtern (0, 2, 8) einem anderen Gerät gehören")
+            .arg(record)
+            .arg(unit);
+    return Texts::tr("Eintrag %1 gehört zu Gerät %2, das Gerät hier ist %3: seine Wörter vorher tragen die "
+                     "Kalibrierwörter (0, 2, 8) von %2")
+        .arg(record)
+        .arg(recordUnit, unit);
+}
+
 QString jobCauseText(const RecordFact& c, qsizetype differences)
 {
     const QString code = c.code;
@@ -84,6 +100,8 @@ QString jobCauseText(const RecordFact& c, qsizetype differences)
         return Texts::tr("Eintrag %1 des Verlaufs enthält keine Wörter vorher (der Lauf endete vor dem "
                          "Lesen)")
             .arg(c.args.at(0).toInteger());
+    if (is(JobFacts::RestoreOtherUnit))
+        return restoreOtherUnitText(c);
     if (is(JobFacts::SimulatedWordsNotKept))
         return Texts::tr("Das simulierte Messgerät kann seine Wörter nicht behalten (%1: %2); es gilt als nicht "
                          "programmiert")

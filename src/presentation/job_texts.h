@@ -19,3 +19,7 @@ QString jobCauseText(const RecordFact& cause, qsizetype differences = -1);
 // erreichbar – 12 Datensätze warten"; empty when nothing waits and the
 // history is reached.
 QString historyStatusText(const OutboxStatus& status);
+
+// restore_other_unit and restore_other_unit_forced ([record, record's unit,
+// unit]): whose words the record holds, naming both units.
+QString restoreOtherUnitText(const RecordFact& fact);

@@ -3,6 +3,7 @@
 #include "config/number_syntax.h"
 #include "presentation/record_texts.h"
 #include "programming/device_parameter_block.h"
+#include "programming/stored_settings.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -85,22 +86,44 @@ std::optional<MeterConfiguration> givenConfiguration(const RunRecord& r, const M
     return c;
 }
 
+// The settings that differ between the words the unit should hold and
+// those it holds, each differing word naming its settings.
+QList<SettingComparison> differingStoredSettings(const MeterConfiguration& base, const ParameterWords& expected,
+                                                 const ParameterWords& held)
+{
+    QList<SettingComparison> rows;
+    try {
+        rows = storedSettingDifferences(base, expected, held);
+    } catch (const ConversionError&) {
+        return {};
+    }
+    rows.removeIf([](const SettingComparison& row) { return !row.differs; });
+    return rows;
+}
+
 // What the unit should hold against what it holds, where the record tells
 // both: the words read back against those written, else (a verify) the words
 // read against the run's file.
 QList<SettingComparison> settingsOf(const RunRecord& r, const MeterConfiguration& base)
 {
-    if (r.wordsWritten && r.wordsReadBack) {
-        const std::optional<MeterConfiguration> written = decoded(*r.wordsWritten, base);
-        const std::optional<MeterConfiguration> back = decoded(*r.wordsReadBack, base);
-        return written && back ? differingSettingRows(*written, *back) : QList<SettingComparison>{};
-    }
+    if (r.wordsWritten && r.wordsReadBack)
+        return differingStoredSettings(base, *r.wordsWritten, *r.wordsReadBack);
     if (verifies(r.identity.command) && r.wordsBefore) {
         const std::optional<MeterConfiguration> unit = decoded(*r.wordsBefore, base);
         if (!unit)
             return {};
         const std::optional<MeterConfiguration> given = givenConfiguration(r, *unit);
-        return given ? differingSettingRows(*given, *unit) : QList<SettingComparison>{};
+        if (!given)
+            return {};
+        // As verify compares: the file as the unit would store it.
+        DeviceParameterBlock expected;
+        expected.words = *r.wordsBefore;
+        try {
+            expected.EncodeParameterBlock(*given);
+        } catch (const ConversionError&) {
+            return {};
+        }
+        return differingStoredSettings(*given, expected.words, *r.wordsBefore);
     }
     return {};
 }

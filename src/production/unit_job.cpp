@@ -10,6 +10,7 @@
 #include "production/port_stack.h"
 #include "production/words_backup.h"
 #include "programming/device_parameter_block.h"
+#include "programming/stored_settings.h"
 #include "records/record_store.h"
 
 #include <QDateTime>
@@ -388,17 +389,18 @@ void UnitJob::readDone(const RunReport& report)
 
     if (options_.task == JobTask::Verify) {
         // What a write of the file would send: its configuration encoded onto
-        // the words read, with no calibration in this run.
+        // the words read, with no calibration in this run; its settings as
+        // the unit would keep them, beside the unit's.
         DeviceParameterBlock expected;
         expected.words = words;
         try {
             expected.EncodeParameterBlock(config_.held);
+            verdict_.settings = storedSettingDifferences(config_.held, expected.words, words);
         } catch (const ConversionError& e) {
             conclude(JobOutcome::FileError, fact(RecordFacts::ConversionFailed, {e.message()}));
             return;
         }
         verdict_.differences = wordDifferences(words, expected.words);
-        verdict_.settings = settingDifferences(config_.held, device);
         if (const int n = differingSettings(verdict_.settings))
             note(JobFacts::SettingsDiffer, {n});
         if (!verdict_.differences.isEmpty()) {

@@ -47,6 +47,11 @@ struct JobOptions {
     QString logFile;
     int logEntry = 0;
     qint64 fromRecord = 0;
+    // Restore from a record whose unit is not `unit` (or names none while
+    // `unit` is given): written all the same, with the note
+    // restore_other_unit_forced. Without it the job is refused
+    // (restore_other_unit) before the port is opened.
+    bool otherUnit = false;
     QString wordsOut;    // Read: a backup of the words ("-": standard output)
     QString settingsOut; // Read: the settings file of the unit ("-")
     QString trace;       // the trace file, if any
@@ -86,6 +91,7 @@ struct UnitClaim {
 //                                         reached: the record waits in the spool)
 //         pseudo_terminal [device]       reply [line...] (the reply check's lines)
 //         reading [port]  writing [port] restore_from_record [id, started, command, unit]
+//         restore_other_unit_forced [id, record's unit, unit]
 //         settings_differ [n]            words_to_stdout []   words_saved [path]
 //         settings_to_stdout []          settings_saved [path]
 //         run_succeeded [task]           read_back_same []    stopping [signal]
@@ -99,6 +105,8 @@ struct UnitClaim {
 //         words_not_noted [error]        record_not_completed [error, id]
 //         trace_not_opened [error]       restore_record_unreadable [error]
 //         restore_record_without_words [id]  restore_words_unreadable [error]
+//         restore_other_unit [id, record's unit, unit] (refused: the record's
+//                                        words, calibration words with them, are another unit's)
 //         settings_unreadable [error]    settings_not_programmable [file, problem]
 //         port_leads_nowhere [name]      read_succeeded [line]
 //         verify_differs [file, n]       verify_matches [file]
@@ -140,6 +148,8 @@ inline constexpr const char* RecordNotCompleted = "record_not_completed";
 inline constexpr const char* TraceNotOpened = "trace_not_opened";
 inline constexpr const char* RestoreRecordUnreadable = "restore_record_unreadable";
 inline constexpr const char* RestoreRecordWithoutWords = "restore_record_without_words";
+inline constexpr const char* RestoreOtherUnit = "restore_other_unit";
+inline constexpr const char* RestoreOtherUnitForced = "restore_other_unit_forced";
 inline constexpr const char* RestoreWordsUnreadable = "restore_words_unreadable";
 inline constexpr const char* SettingsUnreadable = "settings_unreadable";
 inline constexpr const char* SettingsNotProgrammable = "settings_not_programmable";

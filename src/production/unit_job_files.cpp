@@ -100,9 +100,20 @@ bool UnitJob::loadRestoreWords()
             conclude(JobOutcome::FileError, fact(JobFacts::RestoreRecordWithoutWords, {options_.fromRecord}));
             return false;
         }
+        // The words before hold the calibration words (0, 2, 8) of the unit
+        // the record was made of: another unit's only when asked for.
+        const QString recordUnit = record->identity.unit;
+        const bool otherUnit = !options_.unit.isEmpty() && recordUnit != options_.unit;
+        const QJsonArray units{options_.fromRecord, recordUnit, options_.unit};
+        if (otherUnit && !options_.otherUnit) {
+            conclude(JobOutcome::Refused, fact(JobFacts::RestoreOtherUnit, units));
+            return false;
+        }
         restoreWords_ = record->wordsBefore;
         note(JobFacts::RestoreFromRecord, {options_.fromRecord, record->started.toLocalTime().toString(Qt::ISODate),
-                                           record->identity.command, record->identity.unit});
+                                           record->identity.command, recordUnit});
+        if (otherUnit)
+            note(JobFacts::RestoreOtherUnitForced, units);
         return true;
     }
     std::optional<ParameterWords> words = options_.wordsFile.isEmpty()

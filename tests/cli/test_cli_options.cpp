@@ -2,6 +2,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_ports.h"
 #include "cli/cli_result.h"
+#include "cli/cli_session.h"
 #include "cli/command_line.h"
 
 #include <QDateTime>
@@ -48,6 +49,15 @@ private slots:
         p = parseCommand({"verify", "--port", "sim", "--", "-odd.dig"});
         QVERIFY2(p.options, qPrintable(p.error));
         QCOMPARE(p.options->file, QStringLiteral("-odd.dig"));
+
+        // As long as a station's serial may be, and restore's --force.
+        const QString long200(200, QLatin1Char('x'));
+        p = parseCommand({"restore", "--port", "sim", "--record", "7", "--force", "--unit", long200, "--operator",
+                          long200, "--order", long200, "--station", long200});
+        QVERIFY2(p.options, qPrintable(p.error));
+        QVERIFY(p.options->force);
+        QCOMPARE(p.options->unit, long200);
+        QVERIFY(jobOptions(*p.options).otherUnit);
 
         p = parseCommand({"ports", "--json"});
         QVERIFY2(p.options, qPrintable(p.error));
@@ -325,6 +335,25 @@ private slots:
                                         << QString::fromUtf8("gibt es bei „history“ nicht");
         QTest::newRow("backup for write")
             << QStringList{"write", "a.dig", "--port", "sim", "--words-out", "w"} << QStringLiteral("nicht");
+        QTest::newRow("force without a record")
+            << QStringList{"restore", "--port", "sim", "--words", "w.json", "--force"}
+            << QStringLiteral("--force gibt es nur mit --record");
+        QTest::newRow("force for write") << QStringList{"write", "a.dig", "--port", "sim", "--force"}
+                                         << QString::fromUtf8("gibt es bei „write“ nicht");
+        // Identities beyond the 200 characters a station's serial may have.
+        const QString long201(201, QLatin1Char('x'));
+        QTest::newRow("unit too long") << QStringList{"write", "a.dig", "--port", "sim", "--unit", long201}
+                                       << QStringLiteral("--unit ist zu lang: 201 Zeichen, höchstens 200");
+        QTest::newRow("unit on the port too long")
+            << QStringList{"read", "--port", "sim=" + long201} << QStringLiteral("--port ist zu lang: 201 Zeichen");
+        QTest::newRow("operator too long")
+            << QStringList{"read", "--port", "sim", "--operator", long201} << QStringLiteral("--operator ist zu lang");
+        QTest::newRow("order too long") << QStringList{"station", "a.dig", "--port", "sim", "--order", long201}
+                                        << QStringLiteral("--order ist zu lang");
+        QTest::newRow("station too long")
+            << QStringList{"history", "--station", long201} << QStringLiteral("--station ist zu lang");
+        QTest::newRow("history unit too long") << QStringList{"history", "--unit", QString(100000, QLatin1Char('u'))}
+                                               << QStringLiteral("--unit ist zu lang: 100000 Zeichen");
     }
 
     void usageErrorsSayWhatIsWrong()

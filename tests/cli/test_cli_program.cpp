@@ -292,6 +292,135 @@ private slots:
         QVERIFY2(err.contains(QStringLiteral("Die Ausgabe kann nicht geschrieben werden")), qPrintable(err));
     }
 
+    // restore --record of another unit's record: refused (exit 1, both units
+    // named, the unit untouched) unless --force, which writes the words and
+    // says so on standard error. A record without a unit counts as another
+    // unit's when --unit is given; without --unit nothing is compared.
+    void restoreRefusesAnotherUnitsWords()
+    {
+        QTemporaryDir dir;
+        writeUnitFiles(dir);
+        const QString port = QStringLiteral("sim:43");
+        const QString db = dir.filePath("history.sqlite");
+        const auto wordsOf = [&] {
+            const Run read = runProgram({"read", "--port", port, "--no-record", "--json"}, dir.path());
+            return QJsonDocument::fromJson(read.out).object().value("words").toArray();
+        };
+        QCOMPARE(runProgram({"write", "unit.dig", "--port", port, "--db", db, "--unit", "SN-A"}, dir.path()).exitCode,
+                 0);
+        QCOMPARE(runProgram({"write", "unit.dig", "--port", port, "--db", db}, dir.path()).exitCode, 0);
+        const QJsonArray programmed = wordsOf();
+        QCOMPARE(programmed.size(), 16);
+
+        for (const QString& record : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const Run refused =
+                runProgram({"restore", "--port", port, "--db", db, "--record", record, "--unit", "SN-B"}, dir.path());
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(QStringLiteral("SN-B")), qPrintable(refused.err));
+            if (record == QLatin1String("1"))
+                QVERIFY2(refused.err.contains(QStringLiteral("SN-A")), qPrintable(refused.err));
+            QVERIFY2(refused.err.contains(QStringLiteral("--force")), qPrintable(refused.err));
+            QVERIFY2(refused.out.contains("refused"), refused.out.constData());
+            QCOMPARE(wordsOf(), programmed);
+        }
+        const Run json = runProgram({"restore", "--port", port, "--db", db, "--record", "1", "--unit", "SN-B",
+                                     "--json"},
+                                    dir.path(), QStringLiteral("en"));
+        QCOMPARE(json.exitCode, 1);
+        const QJsonObject result = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(result.value("result").toString(), QStringLiteral("refused"));
+        QVERIFY2(result.value("message").toString().contains(QStringLiteral("SN-A")), json.out.constData());
+
+        const Run forced = runProgram(
+            {"restore", "--port", port, "--db", db, "--record", "1", "--unit", "SN-B", "--force"}, dir.path());
+        QCOMPARE(forced.exitCode, 0);
+        QVERIFY2(forced.err.contains(QStringLiteral("Warnung")) && forced.err.contains(QStringLiteral("SN-A"))
+                     && forced.err.contains(QStringLiteral("SN-B")),
+                 qPrintable(forced.err));
+        QVERIFY(wordsOf() != programmed);
+
+        // The unit's own record, and no unit named: as before.
+        for (const QStringList& own : {QStringList{"--unit", "SN-A"}, QStringList{}}) {
+            const Run r = runProgram(QStringList{"restore", "--port", port, "--db", db, "--record", "1"} + own,
+                                     dir.path());
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(!r.err.contains(QStringLiteral("Warnung")), qPrintable(r.err));
+        }
+    }
+
+    // Units, operators and port names with control characters: escaped in
+    // the history's table and in messages, exact in JSON and CSV, the CSV one
+    // record per row.
+    void controlCharactersNeverReachTheTerminal()
+    {
+        QTemporaryDir dir;
+        writeUnitFiles(dir);
+        const QString db = dir.filePath("history.sqlite");
+        const QString unit = QStringLiteral("SN\x1b[2J\rX\nY,\"Z\"");
+        QCOMPARE(runProgram({"write", "unit.dig", "--port", "sim:44", "--db", db, "--unit", unit, "--operator",
+                             QStringLiteral("Ope\x07rator")},
+                            dir.path())
+                     .exitCode,
+                 0);
+        QCOMPARE(runProgram({"read", "--port", "sim:44", "--db", db}, dir.path()).exitCode, 0);
+
+        const Run table = runProgram({"history", "--db", db}, dir.path());
+        QCOMPARE(table.exitCode, 0);
+        const QString shown = QString::fromUtf8(table.out);
+        QVERIFY2(shown.contains(QStringLiteral("SN\\x1b[2J\\rX\\nY")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Ope\\x07rator")), qPrintable(shown));
+        for (const char control : {'\x1b', '\r', '\x07'})
+            QVERIFY(!table.out.contains(control));
+        QCOMPARE(table.out.count('\n'), 4); // heading, two records, count
+
+        const Run json = runProgram({"history", "--db", db, "--json"}, dir.path());
+        QCOMPARE(QJsonDocument::fromJson(json.out).array().at(1).toObject().value("unit").toString(), unit);
+
+        // The CSV read as a spreadsheet reads it: quoted fields, rows ending
+        // in CR LF outside quotes.
+        const Run csv = runProgram({"history", "--db", db, "--csv"}, dir.path());
+        QList<QStringList> rows{{}};
+        QString field;
+        bool quoted = false;
+        const QString text = QString::fromUtf8(csv.out);
+        const auto next = [&text](qsizetype i) { return i + 1 < text.size() ? text.at(i + 1) : QChar(); };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (quoted) {
+                if (c == QLatin1Char('"') && next(i) == QLatin1Char('"'))
+                    field += text.at(++i);
+                else if (c == QLatin1Char('"'))
+                    quoted = false;
+                else
+                    field += c;
+            } else if (c == QLatin1Char('"')) {
+                quoted = true;
+            } else if (c == QLatin1Char(',')) {
+                rows.last() << field;
+                field.clear();
+            } else if (c == QLatin1Char('\r') && next(i) == QLatin1Char('\n')) {
+                rows.last() << field;
+                field.clear();
+                rows << QStringList{};
+                ++i;
+            } else {
+                field += c;
+            }
+        }
+        rows.removeLast();
+        QCOMPARE(rows.size(), 3);
+        const qsizetype unitColumn = rows.at(0).indexOf(QStringLiteral("unit"));
+        for (const QStringList& row : rows)
+            QCOMPARE(row.size(), rows.at(0).size());
+        QCOMPARE(rows.at(2).at(unitColumn), unit);
+
+        // A port name echoed by an error.
+        const Run port = runProgram({"read", "--port", QStringLiteral("./tty\x1b]0;X\x07"), "--no-record"}, dir.path());
+        QCOMPARE(port.exitCode, 2);
+        QVERIFY2(port.err.contains(QStringLiteral("./tty\\x1b]0;X\\x07")), qPrintable(port.err));
+        QVERIFY(!port.err.contains(QChar(0x1b)));
+    }
+
     // Without exactly one USB serial adapter "--port auto" lists what there
     // is and ends as a usage error, before anything is opened.
     void autoPortWithoutAnAdapter()

@@ -1,8 +1,10 @@
 #include "cli_fixture.h"
+#include "config/number_syntax.h"
 #include "config/settings_check.h"
 #include "link/simulated_interface.h"
 #include "production/words_backup.h"
 #include "programming/device_parameter_block.h"
+#include "programming/stored_settings.h"
 #include "programming_fixture.h"
 #include "records/run_record.h"
 
@@ -11,6 +13,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -191,6 +194,63 @@ private slots:
         QCOMPARE(again.outcome, CliOutcome::Ok);
         QVERIFY(again.differences.isEmpty());
         QCOMPARE(differingSettings(again.settings), 0);
+    }
+
+    // verify's settings agree with its words: the unit programmed with one
+    // file, verified against another. A clean verify lists no setting as
+    // differing; a differing word always marks the settings it carries.
+    void verifySettingsAgreeWithItsWords_data()
+    {
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("verified");
+        QTest::addColumn<QStringList>("marked"); // empty: a clean verify
+        QStringList otherType = unitFile();
+        otherType[4] = QStringLiteral("2"); // 100 mA instead of 20 mA: word 3 alone
+        const QString separator(decimalSeparator());
+        QStringList threeDecimals = unitFile();
+        threeDecimals[5] = QStringLiteral("0%1111").arg(separator); // the unit keeps 0,11
+        QStringList equalWhenStored = threeDecimals;
+        equalWhenStored[7] = QStringLiteral("0%1114").arg(separator); // both 0,11 in the unit: no display range
+        QStringList otherLimit = unitFile();
+        otherLimit[12] = QStringLiteral("  900");
+        QTest::newRow("device type only")
+            << unitFile() << otherType << QStringList{"deviceType", "scalingPoint1", "scalingPoint2", "displayRange"};
+        QTest::newRow("three decimals") << threeDecimals << threeDecimals << QStringList{};
+        QTest::newRow("points equal when stored") << equalWhenStored << equalWhenStored << QStringList{};
+        QTest::newRow("contact on") << unitFile() << otherLimit << QStringList{"limitOn"};
+        QTest::newRow("same file") << unitFile() << unitFile() << QStringList{};
+    }
+
+    void verifySettingsAgreeWithItsWords()
+    {
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, verified);
+        QFETCH(QStringList, marked);
+        CliFixture f;
+        SimulatedInterface sim(f.clock);
+        const CliResult w = f.run({"write", f.writeFile("a.dig", written), "--port", "sim"}, &sim);
+        QVERIFY2(w.outcome == CliOutcome::Ok, qPrintable(w.message));
+
+        const CliResult v = f.run({"verify", f.writeFile("b.dig", verified), "--port", "sim"}, &sim);
+        QStringList differing;
+        for (const SettingComparison& s : v.settings)
+            if (s.differs)
+                differing << s.key;
+        if (marked.isEmpty()) {
+            QCOMPARE(v.outcome, CliOutcome::Ok);
+            QVERIFY(v.differences.isEmpty());
+            QVERIFY2(differing.isEmpty(), qPrintable(differing.join(' ')));
+            QVERIFY(!resultText(v).contains(QStringLiteral("\n* ")));
+            return;
+        }
+        QCOMPARE(v.outcome, CliOutcome::Differences);
+        QVERIFY(!v.differences.isEmpty());
+        QCOMPARE(differing, marked);
+        for (const WordDifference& d : v.differences) {
+            const QStringList keys = settingKeysOfWord(d.word);
+            QVERIFY2(std::any_of(keys.cbegin(), keys.cend(), [&](const QString& k) { return differing.contains(k); }),
+                     qPrintable(QStringLiteral("word %1: %2").arg(d.word).arg(differing.join(' '))));
+        }
     }
 
     // calibrate with both readings given: no prompt; the offset and gain

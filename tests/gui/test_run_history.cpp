@@ -6,17 +6,20 @@
 #include "config/number_syntax.h"
 #include "database_fixture.h"
 #include "gui/history_database.h"
+#include "gui/history_table_model.h"
 #include "gui/label_printing.h"
 #include "gui/run_recorder.h"
 #include "gui/thistoryform.h"
 #include "gui/tunitdialog.h"
 #include "presentation/record_texts.h"
 #include "presentation/wizard_presenter.h"
+#include "production/station_run.h"
 #include "program_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +91,7 @@ private slots:
     void wordsNotNotedStopTheRunBeforeItsWrite();
     void historyWindowListsFiltersAndShowsWords();
     void historyWindowHoldsTheDatabaseSetting();
+    void identitiesAreBoundedInAndOut();
 };
 
 void TestRunHistory::menuEntriesAreAppended()
@@ -411,6 +415,54 @@ void TestRunHistory::historyWindowListsFiltersAndShowsWords()
         child<QPlainTextEdit>(w, "DetailsText")->toPlainText().contains(QString::fromUtf8("Gerätekennung: a-4712")));
     QCOMPARE(cell(words, 0, 0), QStringLiteral("100"));
     QCOMPARE(cell(words, 3, 0), QString());
+}
+
+// The unit dialog takes at most a station serial's length; a record from
+// elsewhere with a unit of 10 MB shows cut in the table, its tooltip and its
+// details, and the window stays quick.
+void TestRunHistory::identitiesAreBoundedInAndOut()
+{
+    Program p;
+    child<QAction>(p.main(), "Geraetekennung1")->trigger();
+    TUnitDialog& dialog = p.app->unitDialog();
+    for (const char* name : {"UnitEdit", "OperatorEdit"}) {
+        auto* edit = child<QLineEdit>(dialog, name);
+        QCOMPARE(edit->maxLength(), StationRun::MaxSerialLength);
+        edit->clear();
+        QTest::keyClicks(edit, QString(StationRun::MaxSerialLength + 5, QLatin1Char('7')));
+        QCOMPARE(edit->text().size(), StationRun::MaxSerialLength);
+    }
+    child<QPushButton>(dialog, "OkButton")->click();
+
+    RecordStore store;
+    QString error;
+    DatabaseTarget target;
+    target.path = p.historyFile();
+    QVERIFY(store.open(target, &error));
+    RunIdentity identity = processIdentity();
+    identity.unit = QString(10 * 1024 * 1024, QLatin1Char('U'));
+    identity.operatorName = QStringLiteral("Meyer\x1b[2J");
+    identity.command = QStringLiteral("write");
+    const std::optional<qint64> id = store.openRecord(identity, QDateTime::currentDateTimeUtc(), &error);
+    QVERIFY2(id, qPrintable(error));
+
+    QElapsedTimer shown;
+    shown.start();
+    child<QAction>(p.main(), "VerlaufAnzeigen1")->trigger();
+    THistoryForm& w = p.app->historyWindow();
+    auto* table = child<QTableView>(w, "RecordTable");
+    QCOMPARE(table->model()->rowCount(), 1);
+    const QModelIndex unit = table->model()->index(0, HistoryTableModel::Unit);
+    const QString cellText = unit.data().toString();
+    QCOMPARE(cellText.size(), HistoryTableModel::CellLength);
+    QVERIFY(cellText.endsWith(QChar(0x2026)));
+    const QString tip = unit.data(Qt::ToolTipRole).toString();
+    QCOMPARE(tip.size(), HistoryTableModel::ToolTipLength);
+    QVERIFY(tip.endsWith(QChar(0x2026)));
+    QCOMPARE(cell(table, 0, HistoryTableModel::Operator), QStringLiteral("Meyer\\x1b[2J"));
+    QVERIFY(!table->model()->index(0, HistoryTableModel::Operator).data(Qt::ToolTipRole).isValid());
+    QVERIFY(child<QPlainTextEdit>(w, "DetailsText")->toPlainText().size() < 2 * HistoryTableModel::DetailLength);
+    QVERIFY2(shown.elapsed() < 10000, qPrintable(QString::number(shown.elapsed())));
 }
 
 void TestRunHistory::historyWindowHoldsTheDatabaseSetting()

@@ -563,6 +563,20 @@ void TestStationWindow::eightTilesFitTheirTexts()
     w.enter(w.settingsFile(), QStringLiteral("sim:1 sim:2 sim:3 sim:4 sim:5 sim:6 sim:7 sim:8"));
     QCOMPARE(w.form->size(), QSize(1100, 760));
     StationEvents& events = w.form->runner().events();
+    // Not started yet: the state whole on every tile.
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(w.tiles().size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(events.tiles().at(i).state, StationTile::State::Idle);
+        QLabel* state = child<QLabel>(*w.tile(i), "StateLabel");
+        QCOMPARE(w.tileText(i, "StateLabel"), tileStateText(events.tiles().at(i)));
+        QCOMPARE(state->toolTip(), QString());
+        QVERIFY(w.tile(i)->rect().contains(state->geometry()));
+        QVERIFY2(state->height() >= state->sizeHint().height(), qPrintable(state->text()));
+        for (const QString& line : state->text().split(QLatin1Char('\n')))
+            QVERIFY2(state->fontMetrics().horizontalAdvance(line) <= state->contentsRect().width(), qPrintable(line));
+    }
     using S = StationTile::State;
     const auto set = [&events](int index, S state, const QString& unit, int attempt, bool unitOn,
                                const QString& message, const QString& phase = {}) {
@@ -644,8 +658,9 @@ void TestStationWindow::eightTilesFitTheirTexts()
             cut = cut || shown.size() < words.size();
             QCOMPARE(label->toolTip(), cut ? full : QString());
         }
-        // The state stays readable from a distance.
+        // The state stays readable from a distance, and whole.
         QVERIFY(child<QLabel>(*tile, "StateLabel")->font().pointSize() >= qRound(32 * TStationTile::MinScale));
+        QCOMPARE(w.tileText(i, "StateLabel"), tileStateText(t));
     }
 }
 

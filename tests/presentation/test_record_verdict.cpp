@@ -98,6 +98,14 @@ private slots:
         r.result = QStringLiteral("differences");
         r.identity.configuration = configurationJson(withLimitOn(QStringLiteral(" 2500")));
         QTest::newRow("a verify that differs") << verdictCase(r, S::Failed, true, {"limitOn"});
+        // A file with three decimals the unit keeps with two: equal words,
+        // no setting differs.
+        MeterConfiguration fine = baseConfiguration();
+        fine.skalin1 = QStringLiteral("0,111");
+        r.result = QStringLiteral("ok");
+        r.wordsBefore = wordsOf(fine);
+        r.identity.configuration = configurationJson(fine);
+        QTest::newRow("a verify that matched a finer file") << verdictCase(r, S::Passed);
 
         r = record("read", "ok");
         r.wordsBefore = before;
