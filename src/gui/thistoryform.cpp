@@ -4,17 +4,23 @@
 #include "gui/history_table_model.h"
 #include "gui/keyboard_activation.h"
 #include "gui/plain_text.h"
+#include "gui/yield_view.h"
 #include "ui_thistoryform.h"
 
+#include <QComboBox>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <iterator>
+
 THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::HistoryForm>()), database_(database),
-      records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this))
+      records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this)), yield_(new YieldLoader(this))
 {
     ui_->setupUi(this);
     showLabelsAsPlainText(*this);
@@ -53,6 +59,31 @@ THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->RecordTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &THistoryForm::showSelected);
+
+    ui_->HoursChart->setKind(YieldChartView::Kind::Hours);
+    ui_->ParetoChart->setKind(YieldChartView::Kind::Pareto);
+    showStations({});
+    connect(ui_->HistoryTabs, &QTabWidget::currentChanged, this, [this] {
+        if (yieldShowing())
+            reloadYield();
+    });
+    connect(ui_->RangeBox, &QComboBox::currentIndexChanged, this, &THistoryForm::reloadYield);
+    connect(ui_->StationBox, &QComboBox::currentIndexChanged, this, &THistoryForm::reloadYield);
+    connect(yield_, &YieldLoader::loaded, this, [this](const YieldLoader::Result& result) {
+        if (!result.load) {
+            showYieldFigures(QString(), result.error.simplified());
+            ui_->HoursChart->setChart({});
+            ui_->ParetoChart->setChart({});
+            emit yieldShown();
+            return;
+        }
+        showStations(result.load->stations);
+        const YieldChart& chart = result.load->chart;
+        showYieldFigures(firstPassYieldText(chart.firstPassYield), yieldTotalsText(chart));
+        ui_->HoursChart->setChart(chart);
+        ui_->ParetoChart->setChart(chart);
+        emit yieldShown();
+    });
 }
 
 THistoryForm::~THistoryForm() = default;
@@ -121,6 +152,8 @@ void THistoryForm::reload()
                                            : QCoreApplication::translate("THistoryForm", "%1 Läufe").arg(count);
     ui_->CountLabel->setText(countText);
     ui_->CountLabel->setAccessibleName(QCoreApplication::translate("THistoryForm", "Anzahl der Läufe: ") + countText);
+    if (yieldShowing())
+        reloadYield();
 
     int row = 0;
     for (int r = 0; r < count; ++r)
@@ -137,4 +170,54 @@ void THistoryForm::showSelected()
     const RunRecord* record = records_->recordAt(ui_->RecordTable->currentIndex().row());
     ui_->DetailsText->setPlainText(record ? recordDetailsText(*record) : QString());
     words_->setRecord(record);
+}
+
+bool THistoryForm::yieldShowing() const
+{
+    return isVisible() && ui_->HistoryTabs->currentWidget() == ui_->YieldPage;
+}
+
+void THistoryForm::showStations(const QStringList& stations)
+{
+    // The station chosen stays chosen, also when it has no run in the range.
+    const QString chosen = ui_->StationBox->currentData().toString();
+    QStringList names = stations;
+    if (!chosen.isEmpty() && !names.contains(chosen))
+        names.append(chosen);
+    const QSignalBlocker blocker(ui_->StationBox);
+    ui_->StationBox->clear();
+    ui_->StationBox->addItem(QCoreApplication::translate("THistoryForm", "alle Stationen"), QString());
+    for (const QString& name : names)
+        ui_->StationBox->addItem(name, name);
+    ui_->StationBox->setCurrentIndex(std::max(0, ui_->StationBox->findData(chosen)));
+}
+
+void THistoryForm::showYieldFigures(const QString& firstPass, const QString& totals)
+{
+    // A screen reader hears each label's role with its figures.
+    ui_->FirstPassLabel->setText(firstPass);
+    ui_->FirstPassLabel->setAccessibleName(
+        firstPass.isEmpty() ? QCoreApplication::translate("THistoryForm", "Erstdurchlauf-Ausbeute") : firstPass);
+    ui_->TotalsLabel->setText(totals);
+    ui_->TotalsLabel->setAccessibleName(QCoreApplication::translate("THistoryForm", "Läufe im Zeitraum: ") + totals);
+}
+
+void THistoryForm::reloadYield()
+{
+    QString error;
+    RecordStore* store = database_.store(&error);
+    if (!store) {
+        showYieldFigures(QString(), error.simplified());
+        emit yieldShown();
+        return;
+    }
+    // The hours of the range, the one under way last.
+    const int index = std::clamp(ui_->RangeBox->currentIndex(), 0, int(std::size(RangeHours)) - 1);
+    QDateTime hour = QDateTime::currentDateTimeUtc();
+    hour.setTime(QTime(hour.time().hour(), 0));
+    YieldQuery query;
+    query.since = hour.addSecs(-3600 * qint64(RangeHours[index] - 1));
+    query.until = hour.addSecs(3600);
+    query.station = ui_->StationBox->currentData().toString();
+    yield_->start(store->target(), query);
 }
