@@ -3905,6 +3905,14 @@ Web: www.example.com</translation>
         <source>Läufe im Zeitraum: </source>
         <translation>Runs in the range: </translation>
     </message>
+    <message>
+        <source>Ansichten nach links blättern</source>
+        <translation>Scroll the views left</translation>
+    </message>
+    <message>
+        <source>Ansichten nach rechts blättern</source>
+        <translation>Scroll the views right</translation>
+    </message>
 </context>
 <context>
     <name>TManualForm</name>

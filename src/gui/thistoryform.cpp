@@ -8,12 +8,13 @@
 #include "ui_thistoryform.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include <algorithm>
 #include <iterator>
@@ -60,6 +61,13 @@ THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
     connect(ui_->RecordTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &THistoryForm::showSelected);
 
+    // The tab bar's scroll buttons speak the window's language.
+    for (QToolButton* scroll : ui_->HistoryTabs->findChildren<QToolButton*>()) {
+        if (scroll->objectName() == QLatin1String("ScrollLeftButton"))
+            scroll->setAccessibleName(QCoreApplication::translate("THistoryForm", "Ansichten nach links blättern"));
+        else if (scroll->objectName() == QLatin1String("ScrollRightButton"))
+            scroll->setAccessibleName(QCoreApplication::translate("THistoryForm", "Ansichten nach rechts blättern"));
+    }
     ui_->HoursChart->setKind(YieldChartView::Kind::Hours);
     ui_->ParetoChart->setKind(YieldChartView::Kind::Pareto);
     showStations({});

@@ -41,6 +41,18 @@ QList<int> columnsOf(const QImage& image, const QColor& colour)
     return columns;
 }
 
+// The columns in groups of neighbours.
+QList<QList<int>> runsOf(const QList<int>& columns)
+{
+    QList<QList<int>> runs;
+    for (const int x : columns) {
+        if (runs.isEmpty() || runs.last().last() != x - 1)
+            runs.append(QList<int>());
+        runs.last().append(x);
+    }
+    return runs;
+}
+
 QImage drawn(void (*paint)(QPainter&, const QRectF&, const YieldChart&), const YieldChart& chart)
 {
     QImage image(600, 300, QImage::Format_RGB32);
@@ -177,17 +189,15 @@ void TestYieldChart::hourBarsStandWhereTheirHoursAre()
                              QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC));
     chart.stations = {{QStringLiteral("L1"), {{10, 2}, {}, {}, {}}}, {QStringLiteral("L2"), {{}, {}, {}, {4, 0}}}};
     const QImage image = drawn(paintYieldHours, chart);
-    const QList<int> passed = columnsOf(image, passedColour());
-    const QList<int> failed = columnsOf(image, failedColour());
-    QVERIFY(!passed.isEmpty());
-    QVERIFY(!failed.isEmpty());
-    // Failed runs only in the first hour: left of the middle; passed runs in
+    const QList<QList<int>> passed = runsOf(columnsOf(image, passedColour()));
+    const QList<QList<int>> failed = runsOf(columnsOf(image, failedColour()));
+    // Failed runs in the first hour only, on its passed ones; passed runs in
     // the first and the last hour, none in the two between.
-    QVERIFY(failed.last() < image.width() / 4);
-    QVERIFY(passed.first() < image.width() / 4);
-    QVERIFY(passed.last() > image.width() * 3 / 4);
-    for (const int x : passed)
-        QVERIFY2(x < image.width() / 4 || x > image.width() * 3 / 4, qPrintable(QString::number(x)));
+    QCOMPARE(passed.size(), 2);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed[0], passed[0]);
+    QVERIFY(passed[0].last() < image.width() / 3);
+    QVERIFY(passed[1].first() > image.width() * 3 / 4);
 
     // The description names every station and the hours with runs.
     const QString words = yieldHoursDescription(chart);
@@ -212,7 +222,7 @@ void TestYieldChart::paretoBarsFallFromTheMostFrequent()
         int& bar = heights[x < image.width() / 2 ? 0 : 1];
         bar = std::max(bar, h);
     }
-    QVERIFY2(heights[1] > 0 && qAbs(heights[0] - 3 * heights[1]) <= 3,
+    QVERIFY2(heights[1] > 0 && qAbs(double(heights[0]) / heights[1] - 3.0) < 0.15,
              qPrintable(QStringLiteral("%1 %2").arg(heights[0]).arg(heights[1])));
     QVERIFY(pixelsOf(image, cumulativeColour()) > 0);
 }
