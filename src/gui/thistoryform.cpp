@@ -54,8 +54,9 @@ THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
 
     connect(ui_->ApplyButton, &QPushButton::clicked, this, &THistoryForm::applyDatabase);
     connect(ui_->DatabaseEdit, &QLineEdit::returnPressed, this, &THistoryForm::applyDatabase);
-    connect(ui_->FilterEdit, &QLineEdit::textChanged, this, &THistoryForm::reload);
-    connect(ui_->FilterEdit, &QLineEdit::returnPressed, this, &THistoryForm::reload);
+    // The filter is the list's; the yield counts every unit.
+    connect(ui_->FilterEdit, &QLineEdit::textChanged, this, &THistoryForm::reloadRecords);
+    connect(ui_->FilterEdit, &QLineEdit::returnPressed, this, &THistoryForm::reloadRecords);
     connect(ui_->RefreshButton, &QPushButton::clicked, this, &THistoryForm::reload);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->RecordTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -129,6 +130,13 @@ void THistoryForm::showInfo(const QString& text)
 
 void THistoryForm::reload()
 {
+    reloadRecords();
+    if (yieldShowing())
+        reloadYield();
+}
+
+void THistoryForm::reloadRecords()
+{
     const RunRecord* selected = records_->recordAt(ui_->RecordTable->currentIndex().row());
     const qint64 selectedId = selected ? selected->id : 0;
 
@@ -160,8 +168,6 @@ void THistoryForm::reload()
                                            : QCoreApplication::translate("THistoryForm", "%1 Läufe").arg(count);
     ui_->CountLabel->setText(countText);
     ui_->CountLabel->setAccessibleName(QCoreApplication::translate("THistoryForm", "Anzahl der Läufe: ") + countText);
-    if (yieldShowing())
-        reloadYield();
 
     int row = 0;
     for (int r = 0; r < count; ++r)

@@ -37,8 +37,8 @@ public:
     ~THistoryForm() override;
 
 public slots:
-    // Reads the records again; the selected record stays selected when it
-    // is still listed.
+    // Reads the records again (the selected record stays selected when it
+    // is still listed), and the yield when "Auswertung" is shown.
     void reload();
     // Reads the yield of the range and station chosen again.
     void reloadYield();
@@ -52,6 +52,7 @@ protected:
 
 private:
     void applyDatabase();
+    void reloadRecords();
     void showDatabase();
     void showSelected();
     void showInfo(const QString& text);
