@@ -4,8 +4,11 @@
 # in a scratch folder, and writes docs/hauptfenster.png (main window),
 # docs/assistent.png (the wizard, opened by "Parameter auslesen"),
 # docs/kennlinie.png (the curve window of a unit set to 4..20 mA shown as
-# 0..100,0 with the contact at 80,0 and 75,0) and docs/bericht.png (that
-# unit's report page, written by "qmz4824 report" and rendered by pdftoppm).
+# 0..100,0 with the contact at 80,0 and 75,0), docs/bericht.png (that
+# unit's report page, written by "qmz4824 report" and rendered by pdftoppm)
+# and docs/history-yield.de.png, docs/history-yield.en.png (the history
+# window's "Auswertung" of a made-up history, scripts/demo-history.py, in a
+# home folder of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -40,7 +43,7 @@ printf '%s\r\n' "4824-1" "V0.3" "COM1" "4" "1" "    0" "    0" "   20" " 2000" "
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
@@ -96,4 +99,44 @@ import -frame -window "$curve" docs/kennlinie.png
 pdftoppm -r 80 -png -singlefile "$unit/bericht.pdf" "$scratch/bericht"
 cp "$scratch/bericht.png" docs/bericht.png
 
-echo "docs/hauptfenster.png docs/assistent.png docs/kennlinie.png docs/bericht.png"
+# The history window's "Auswertung", German and English: its own user, whose
+# default history holds a few hundred runs of two stations.
+demo="$scratch/demo"
+mkdir -p "$demo/erika"
+cp "$scratch/initdig.txt" "$demo/"
+demo_env=(HOME="$demo/erika" XDG_CONFIG_HOME="$demo/erika/.config" XDG_DATA_HOME="$demo/erika/.local/share"
+  XDG_STATE_HOME="$demo/erika/.local/state" XDG_CACHE_HOME="$demo/erika/.cache")
+env -u QMZ4824_DB "${demo_env[@]}" "$program" history >/dev/null
+python3 scripts/demo-history.py "$demo/erika/.local/share/QMZ4824/QMZ4824/history.sqlite" >/dev/null
+shoot_history() { # LANG LANGUAGE MENU-KEY ENTRY-KEY TAB-KEY TITLE FILE
+  (cd "$demo" && exec env -u QT_QPA_PLATFORM -u QMZ4824_DB "${demo_env[@]}" LANG="$1" LANGUAGE="$2" LC_ALL= \
+    QMZ4824_COM1=sim "$program") &
+  local pid=$! window main="" before
+  before="$(xdotool search --name '48x24   Program' 2>/dev/null || true)"
+  for _ in $(seq 100); do
+    for w in $(xdotool search --name '48x24   Program' 2>/dev/null); do
+      grep -qx "$w" <<<"$before" || main="$w"
+    done
+    [ -n "$main" ] && break
+    sleep 0.2
+  done
+  sleep 2
+  xdotool windowactivate --sync "$main"
+  sleep 0.5
+  xdotool key "alt+$3"
+  sleep 0.5
+  xdotool key "$4"
+  window="$(timeout 20 xdotool search --sync --name "$6" | head -1)"
+  sleep 1
+  xdotool windowactivate --sync "$window"
+  xdotool key "alt+$5"
+  sleep 3
+  import -frame -window "$window" "$7"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+shoot_history de_DE.UTF-8 de v v r '^Verlauf der Programmierl' docs/history-yield.de.png
+shoot_history en_US.UTF-8 en t s y '^History of programming runs$' docs/history-yield.en.png
+
+echo "docs/hauptfenster.png docs/assistent.png docs/kennlinie.png docs/bericht.png docs/history-yield.de.png" \
+  "docs/history-yield.en.png"

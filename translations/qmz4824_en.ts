@@ -1795,6 +1795,78 @@ This window will not appear again!</translation>
         <source>&amp;Schließen</source>
         <translation>&amp;Close</translation>
     </message>
+    <message>
+        <source>Ansicht des Verlaufs</source>
+        <translation>History view</translation>
+    </message>
+    <message>
+        <source>Lä&amp;ufe</source>
+        <translation>Run &amp;list</translation>
+    </message>
+    <message>
+        <source>Auswe&amp;rtung</source>
+        <translation>&amp;Yield</translation>
+    </message>
+    <message>
+        <source>&amp;Zeitraum:</source>
+        <translation>&amp;Time range:</translation>
+    </message>
+    <message>
+        <source>Zeitraum der Auswertung</source>
+        <translation>Time range of the yield</translation>
+    </message>
+    <message>
+        <source>Welche Läufe die Auswertung zählt: die in diesem Zeitraum bis jetzt begonnenen</source>
+        <translation>Which runs the yield counts: those started in this range up to now</translation>
+    </message>
+    <message>
+        <source>letzte 8 Stunden</source>
+        <translation>last 8 hours</translation>
+    </message>
+    <message>
+        <source>letzte 24 Stunden</source>
+        <translation>last 24 hours</translation>
+    </message>
+    <message>
+        <source>letzte 7 Tage</source>
+        <translation>last 7 days</translation>
+    </message>
+    <message>
+        <source>letzte 30 Tage</source>
+        <translation>last 30 days</translation>
+    </message>
+    <message>
+        <source>S&amp;tation:</source>
+        <translation>&amp;Station:</translation>
+    </message>
+    <message>
+        <source>Station der Auswertung</source>
+        <translation>Station of the yield</translation>
+    </message>
+    <message>
+        <source>Die Läufe aller Stationen oder die einer Station, wie sie im Verlauf heißt</source>
+        <translation>The runs of every station or of one station, as the history names it</translation>
+    </message>
+    <message>
+        <source>Erstdurchlauf-Ausbeute</source>
+        <translation>First-pass yield</translation>
+    </message>
+    <message>
+        <source>Der Anteil der ersten Durchläufe eines Geräts, die bestanden haben (Läufe ohne Gerätekennung zählen als erste)</source>
+        <translation>The share of units&apos; first runs that passed (runs without a unit identity count as first runs)</translation>
+    </message>
+    <message>
+        <source>Läufe im Zeitraum</source>
+        <translation>Runs in the range</translation>
+    </message>
+    <message>
+        <source>Bestandene und fehlgeschlagene Läufe je Stunde und Station</source>
+        <translation>Passed and failed runs per hour and station</translation>
+    </message>
+    <message>
+        <source>Ursachen der Fehlschläge, häufigste zuerst, mit kumuliertem Anteil</source>
+        <translation>Causes of failures, most frequent first, with their cumulative share</translation>
+    </message>
 </context>
 <context>
     <name>HistoryTableModel</name>
@@ -3865,6 +3937,26 @@ Web: www.example.com</translation>
         <source>Anzahl der Läufe: </source>
         <translation>Number of runs: </translation>
     </message>
+    <message>
+        <source>alle Stationen</source>
+        <translation>all stations</translation>
+    </message>
+    <message>
+        <source>Erstdurchlauf-Ausbeute</source>
+        <translation>First-pass yield</translation>
+    </message>
+    <message>
+        <source>Läufe im Zeitraum: </source>
+        <translation>Runs in the range: </translation>
+    </message>
+    <message>
+        <source>Ansichten nach links blättern</source>
+        <translation>Scroll the views left</translation>
+    </message>
+    <message>
+        <source>Ansichten nach rechts blättern</source>
+        <translation>Scroll the views right</translation>
+    </message>
 </context>
 <context>
     <name>TManualForm</name>
@@ -4488,6 +4580,69 @@ Web: www.example.com</translation>
     <message>
         <source>Signal %1</source>
         <translation>Signal %1</translation>
+    </message>
+</context>
+<context>
+    <name>YieldChart</name>
+    <message>
+        <source>übrige Ursachen (%1)</source>
+        <translation>other causes (%1)</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Erstdurchlauf-Ausbeute %1</source>
+        <translation>First-pass yield %1</translation>
+    </message>
+    <message>
+        <source>Geräte: %1 · bestanden: %2 · fehlgeschlagen: %3 · unterbrochen: %4 · Wiederholungen: %5</source>
+        <translation>Units: %1 · passed: %2 · failed: %3 · interrupted: %4 · retests: %5</translation>
+    </message>
+    <message>
+        <source>Keine Läufe in diesem Zeitraum.</source>
+        <translation>No runs in this range.</translation>
+    </message>
+    <message>
+        <source>ab %1 %2: %3 bestanden, %4 fehlgeschlagen</source>
+        <translation>from %1 %2: %3 passed, %4 failed</translation>
+    </message>
+    <message>
+        <source>Station %1: %2 bestanden, %3 fehlgeschlagen</source>
+        <translation>Station %1: %2 passed, %3 failed</translation>
+    </message>
+    <message>
+        <source>Keine fehlgeschlagenen Läufe in diesem Zeitraum.</source>
+        <translation>No failed runs in this range.</translation>
+    </message>
+    <message>
+        <source>%1: %2 fehlgeschlagen, kumuliert %3</source>
+        <translation>%1: %2 failed, cumulative %3</translation>
+    </message>
+    <message>
+        <source>Läufe je Stunde und Station</source>
+        <translation>Runs per hour and station</translation>
+    </message>
+    <message>
+        <source>bestanden</source>
+        <translation>passed</translation>
+    </message>
+    <message>
+        <source>fehlgeschlagen</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>Station %1</source>
+        <translation>Station %1</translation>
+    </message>
+    <message>
+        <source>Ursachen der Fehlschläge</source>
+        <translation>Causes of failures</translation>
+    </message>
+    <message>
+        <source>kumulierter Anteil</source>
+        <translation>cumulative share</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "gui/plain_text.h"
 #include "presentation/record_texts.h"
 #include "presentation/shown_text.h"
+#include "presentation/record_verdict.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -99,9 +100,17 @@ QString recordDetailsText(const RunRecord& r)
         add(QT_TRANSLATE_NOOP("HistoryTableModel", "Adapter-Seriennummer"), i.adapterSerial);
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Einstellungsdatei"), orDash(i.settingsFile));
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Prüfsumme (SHA-256)"), orDash(i.settingsSha256));
-    if (i.configuration)
+    // The configuration in words, a setting a line; as the record keeps it
+    // when it holds no setting's fields (a record of another program).
+    const QList<SettingRow> settings = recordSettingRows(r);
+    if (!settings.isEmpty()) {
+        lines << QCoreApplication::translate("HistoryTableModel", "Konfiguration") + QLatin1Char(':');
+        for (const SettingRow& setting : settings)
+            lines << QStringLiteral("  ") + setting.name + QStringLiteral(": ") + setting.text;
+    } else if (i.configuration) {
         add(QT_TRANSLATE_NOOP("HistoryTableModel", "Konfiguration"),
             QString::fromUtf8(QJsonDocument(*i.configuration).toJson(QJsonDocument::Compact)));
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -168,6 +177,8 @@ QString HistoryTableModel::cellText(const RunRecord& r, int column)
         return stateLabel(r.state);
     case Station:
         return r.identity.station;
+    case Port:
+        return r.identity.port;
     case Operator:
         return r.identity.operatorName;
     default:
@@ -183,7 +194,8 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
         QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."),           QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"),
         QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"), QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"),
         QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),      QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Port"),
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
     return section >= 0 && section < ColumnCount ? QCoreApplication::translate("HistoryTableModel", names[section])
                                                  : QVariant();
 }

@@ -16,7 +16,8 @@ QString stateLabel(RecordState state);
 // "–" when unset.
 QString localTimeText(const QDateTime& time);
 // The facts of a record, one "Name: Wert" line each (the words are shown
-// beside them, in RecordWordsModel).
+// beside them, in RecordWordsModel); the configuration the run was given
+// under "Konfiguration:", a setting in words a line (recordSettingRows).
 QString recordDetailsText(const RunRecord& record);
 
 // The records of the history as the history window lists them, one row
@@ -24,7 +25,7 @@ QString recordDetailsText(const RunRecord& record);
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Number, Started, Unit, Command, Result, State, Station, Operator, ColumnCount };
+    enum Column { Number, Started, Unit, Command, Result, State, Station, Port, Operator, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -4,17 +4,24 @@
 #include "gui/history_table_model.h"
 #include "gui/keyboard_activation.h"
 #include "gui/plain_text.h"
+#include "gui/yield_view.h"
 #include "ui_thistoryform.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
 
 THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::HistoryForm>()), database_(database),
-      records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this))
+      records_(new HistoryTableModel(this)), words_(new RecordWordsModel(this)), yield_(new YieldLoader(this))
 {
     ui_->setupUi(this);
     showLabelsAsPlainText(*this);
@@ -47,12 +54,45 @@ THistoryForm::THistoryForm(HistoryDatabase& database, QWidget* parent)
 
     connect(ui_->ApplyButton, &QPushButton::clicked, this, &THistoryForm::applyDatabase);
     connect(ui_->DatabaseEdit, &QLineEdit::returnPressed, this, &THistoryForm::applyDatabase);
-    connect(ui_->FilterEdit, &QLineEdit::textChanged, this, &THistoryForm::reload);
-    connect(ui_->FilterEdit, &QLineEdit::returnPressed, this, &THistoryForm::reload);
+    // The filter is the list's; the yield counts every unit.
+    connect(ui_->FilterEdit, &QLineEdit::textChanged, this, &THistoryForm::reloadRecords);
+    connect(ui_->FilterEdit, &QLineEdit::returnPressed, this, &THistoryForm::reloadRecords);
     connect(ui_->RefreshButton, &QPushButton::clicked, this, &THistoryForm::reload);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(ui_->RecordTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &THistoryForm::showSelected);
+
+    // The tab bar's scroll buttons speak the window's language.
+    for (QToolButton* scroll : ui_->HistoryTabs->findChildren<QToolButton*>()) {
+        if (scroll->objectName() == QLatin1String("ScrollLeftButton"))
+            scroll->setAccessibleName(QCoreApplication::translate("THistoryForm", "Ansichten nach links blättern"));
+        else if (scroll->objectName() == QLatin1String("ScrollRightButton"))
+            scroll->setAccessibleName(QCoreApplication::translate("THistoryForm", "Ansichten nach rechts blättern"));
+    }
+    ui_->HoursChart->setKind(YieldChartView::Kind::Hours);
+    ui_->ParetoChart->setKind(YieldChartView::Kind::Pareto);
+    showStations({});
+    connect(ui_->HistoryTabs, &QTabWidget::currentChanged, this, [this] {
+        if (yieldShowing())
+            reloadYield();
+    });
+    connect(ui_->RangeBox, &QComboBox::currentIndexChanged, this, &THistoryForm::reloadYield);
+    connect(ui_->StationBox, &QComboBox::currentIndexChanged, this, &THistoryForm::reloadYield);
+    connect(yield_, &YieldLoader::loaded, this, [this](const YieldLoader::Result& result) {
+        if (!result.load) {
+            showYieldFigures(QString(), result.error.simplified());
+            ui_->HoursChart->setChart({});
+            ui_->ParetoChart->setChart({});
+            emit yieldShown();
+            return;
+        }
+        showStations(result.load->stations);
+        const YieldChart& chart = result.load->chart;
+        showYieldFigures(firstPassYieldText(chart.firstPassYield), yieldTotalsText(chart));
+        ui_->HoursChart->setChart(chart);
+        ui_->ParetoChart->setChart(chart);
+        emit yieldShown();
+    });
 }
 
 THistoryForm::~THistoryForm() = default;
@@ -89,6 +129,13 @@ void THistoryForm::showInfo(const QString& text)
 }
 
 void THistoryForm::reload()
+{
+    reloadRecords();
+    if (yieldShowing())
+        reloadYield();
+}
+
+void THistoryForm::reloadRecords()
 {
     const RunRecord* selected = records_->recordAt(ui_->RecordTable->currentIndex().row());
     const qint64 selectedId = selected ? selected->id : 0;
@@ -137,4 +184,54 @@ void THistoryForm::showSelected()
     const RunRecord* record = records_->recordAt(ui_->RecordTable->currentIndex().row());
     ui_->DetailsText->setPlainText(record ? recordDetailsText(*record) : QString());
     words_->setRecord(record);
+}
+
+bool THistoryForm::yieldShowing() const
+{
+    return isVisible() && ui_->HistoryTabs->currentWidget() == ui_->YieldPage;
+}
+
+void THistoryForm::showStations(const QStringList& stations)
+{
+    // The station chosen stays chosen, also when it has no run in the range.
+    const QString chosen = ui_->StationBox->currentData().toString();
+    QStringList names = stations;
+    if (!chosen.isEmpty() && !names.contains(chosen))
+        names.append(chosen);
+    const QSignalBlocker blocker(ui_->StationBox);
+    ui_->StationBox->clear();
+    ui_->StationBox->addItem(QCoreApplication::translate("THistoryForm", "alle Stationen"), QString());
+    for (const QString& name : names)
+        ui_->StationBox->addItem(name, name);
+    ui_->StationBox->setCurrentIndex(std::max(0, ui_->StationBox->findData(chosen)));
+}
+
+void THistoryForm::showYieldFigures(const QString& firstPass, const QString& totals)
+{
+    // A screen reader hears each label's role with its figures.
+    ui_->FirstPassLabel->setText(firstPass);
+    ui_->FirstPassLabel->setAccessibleName(
+        firstPass.isEmpty() ? QCoreApplication::translate("THistoryForm", "Erstdurchlauf-Ausbeute") : firstPass);
+    ui_->TotalsLabel->setText(totals);
+    ui_->TotalsLabel->setAccessibleName(QCoreApplication::translate("THistoryForm", "Läufe im Zeitraum: ") + totals);
+}
+
+void THistoryForm::reloadYield()
+{
+    QString error;
+    RecordStore* store = database_.store(&error);
+    if (!store) {
+        showYieldFigures(QString(), error.simplified());
+        emit yieldShown();
+        return;
+    }
+    // The hours of the range, the one under way last.
+    const int index = std::clamp(ui_->RangeBox->currentIndex(), 0, int(std::size(RangeHours)) - 1);
+    QDateTime hour = QDateTime::currentDateTimeUtc();
+    hour.setTime(QTime(hour.time().hour(), 0));
+    YieldQuery query;
+    query.since = hour.addSecs(-3600 * qint64(RangeHours[index] - 1));
+    query.until = hour.addSecs(3600);
+    query.station = ui_->StationBox->currentData().toString();
+    yield_->start(store->target(), query);
 }

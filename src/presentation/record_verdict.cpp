@@ -188,3 +188,16 @@ std::optional<UnitVerdict> recordVerdict(const RunRecord& r, const MeterConfigur
     v.settings = settingsOf(r, base);
     return v;
 }
+
+QList<SettingRow> recordSettingRows(const RunRecord& record)
+{
+    const std::optional<MeterConfiguration> given = givenConfiguration(record, MeterConfiguration{});
+    if (!given)
+        return {};
+    QList<SettingRow> rows = settingRows(*given);
+    // The record keeps no device type, and without it no display range.
+    rows.removeIf([](const SettingRow& row) {
+        return row.key == QLatin1String("deviceType") || row.key == QLatin1String("displayRange");
+    });
+    return rows;
+}

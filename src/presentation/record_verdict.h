@@ -19,3 +19,11 @@ std::optional<UnitVerdict> recordVerdict(const RunRecord& record, const MeterCon
 // The settings of `expected` and `unit` that differ, in the order of the
 // report's rows.
 QList<SettingComparison> differingSettingRows(const MeterConfiguration& expected, const MeterConfiguration& unit);
+
+// The configuration a record's run was given (its file's or its window's, as
+// the record keeps it) in words, in the order of settingRows: decimal point,
+// scaling points, limit contact, switching points and polarity. The record
+// keeps no device type, so neither that row nor the display range is among
+// them, and inputs stand without their unit. Empty when the record keeps no
+// configuration with its fields.
+QList<SettingRow> recordSettingRows(const RunRecord& record);
