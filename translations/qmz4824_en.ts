@@ -1995,7 +1995,7 @@ This window will not appear again!</translation>
         <translation>Program version</translation>
     </message>
     <message>
-        <source>Port</source>
+        <source>Schnittstelle</source>
         <translation>Port</translation>
     </message>
     <message>

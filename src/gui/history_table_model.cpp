@@ -92,7 +92,7 @@ QString recordDetailsText(const RunRecord& r)
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),
         QCoreApplication::translate("HistoryTableModel", "%1 (Prozess %2)").arg(i.station).arg(i.processId));
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Programmversion"), i.toolVersion);
-    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Port"), i.port);
+    add(QT_TRANSLATE_NOOP("HistoryTableModel", "Schnittstelle"), i.port);
     add(QT_TRANSLATE_NOOP("HistoryTableModel", "Gerät"), orDash(i.devicePath));
     if (!i.deviceById.isEmpty())
         add(QT_TRANSLATE_NOOP("HistoryTableModel", "Adapter"), i.deviceById);
@@ -194,7 +194,7 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
         QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."),           QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"),
         QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"), QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"),
         QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),      QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Port"),
+        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Schnittstelle"),
         QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
     return section >= 0 && section < ColumnCount ? QCoreApplication::translate("HistoryTableModel", names[section])
                                                  : QVariant();

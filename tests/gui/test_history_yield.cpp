@@ -235,7 +235,8 @@ void TestHistoryYield::windowShowsPortAndYield()
     child<QAction>(p.main(), "VerlaufAnzeigen1")->trigger();
     THistoryForm& w = p.app->historyWindow();
     auto* table = child<QTableView>(w, "RecordTable");
-    QCOMPARE(table->model()->headerData(HistoryTableModel::Port, Qt::Horizontal).toString(), QStringLiteral("Port"));
+    QCOMPARE(table->model()->headerData(HistoryTableModel::Port, Qt::Horizontal).toString(),
+             QCoreApplication::translate("HistoryTableModel", "Schnittstelle"));
     // Newest first: SN-6 on COM3, then SN-5; SN-1 on COM1 last.
     QCOMPARE(table->model()->index(0, HistoryTableModel::Port).data().toString(), QStringLiteral("COM3"));
     QCOMPARE(table->model()->index(0, HistoryTableModel::Unit).data().toString(), QStringLiteral("SN-6"));
