@@ -305,6 +305,14 @@ Please check the connection to the database or choose another database under “
         <source>Die Seriennummern aus %1 können nicht gelesen werden: %2</source>
         <translation>The serials from %1 cannot be read: %2</translation>
     </message>
+    <message>
+        <source>Verlaufsdatenbank erreichbar – alle Datensätze eingetragen</source>
+        <translation>History database reachable – all records entered</translation>
+    </message>
+    <message>
+        <source>Gerät möglicherweise unvollständig programmiert – prüfen</source>
+        <translation>Unit possibly not completely programmed – check it</translation>
+    </message>
 </context>
 <context>
     <name>CliHistory</name>
@@ -359,6 +367,22 @@ Please check the connection to the database or choose another database under “
     <message>
         <source>Schnittstelle</source>
         <translation>Port</translation>
+    </message>
+    <message>
+        <source>wartet</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>%1 Datensätze dieses Rechners warten noch auf die Verlaufsdatenbank.
+</source>
+        <translation>%1 records of this computer are still waiting for the history database.
+</translation>
+    </message>
+    <message>
+        <source>%1 Datensätze dieses Rechners warten noch auf die Verlaufsdatenbank und sind hier nicht enthalten.
+</source>
+        <translation>%1 records of this computer are still waiting for the history database and are not included here.
+</translation>
     </message>
 </context>
 <context>
@@ -826,6 +850,51 @@ Environment:
     </message>
     <message>
         <source>
+Rückgabewerte:
+  0  Erfolg
+  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
+     kein oder ein unmöglicher Anzeigewert beim Kalibrieren), oder der
+     Lauf wurde verweigert (restore eines anderen Geräts ohne --force,
+     station --no-rework)
+  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
+     geöffnet werden
+  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
+  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
+  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
+     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
+     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
+  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
+     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
+  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
+     129 SIGHUP)
+</source>
+        <translation>
+Exit codes:
+  0  success
+  1  usage error (unknown command, missing or wrong option, no or an
+     impossible displayed value while calibrating), or the run was
+     refused (restore of another unit without --force, station
+     --no-rework)
+  2  no interface on the port, or the port cannot be opened
+  3  the meter does not answer, or the transfer is disturbed
+  4  verify (or the read-back after write) found differences
+  5  a settings, backup, log or trace file cannot be read or written, or
+     its scaling or limits cannot be programmed (the line is named)
+  6  the history database cannot be reached or does not take the record
+     (before the run: the unit was not touched)
+  128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
+</translation>
+    </message>
+    <message>
+        <source>%1 ist kein Wert für --offline (spool oder stop)</source>
+        <translation>%1 is not a value for --offline (spool or stop)</translation>
+    </message>
+    <message>
+        <source>%1 ist keine Dauer (--spool-max: Stunden, oder mit Einheit wie 90m, 8h, 2d)</source>
+        <translation>%1 is not a duration (--spool-max: hours, or with a unit such as 90m, 8h, 2d)</translation>
+    </message>
+    <message>
+        <source>
 Optionen:
   --port P          COM1 oder COM2 (wie im Programmfenster, siehe
                     QMZ4824_COM1 und QMZ4824_COM2), ein Gerätepfad wie
@@ -850,8 +919,13 @@ Optionen:
                     gemeinsamen Verlauf einer Linie; sonst QMZ4824_DB, die
                     Einstellung des Programmfensters oder die Datei im
                     Datenordner des Benutzers. Jeder Lauf, der ein Gerät
-                    berührt, wird eingetragen; ist die Datenbank nicht
-                    erreichbar, wird das Gerät nicht angefasst.
+                    berührt, wird eingetragen; kann eine Datei nicht
+                    geöffnet werden, wird das Gerät nicht angefasst.
+  --offline spool|stop  PostgreSQL nicht erreichbar: Datensätze im
+                    Zwischenspeicher warten lassen und weiterarbeiten
+                    (spool, Vorgabe) oder kein Gerät anfassen (stop)
+  --spool-max DAUER wie lange Datensätze warten dürfen (8h, 90m, 2d;
+                    Vorgabe 8h); danach wird kein Gerät angenommen
   --no-record       ausdrücklich ohne Eintrag im Verlauf laufen
   --unit TEXT       Kennung des Geräts (z. B. Seriennummer vom Etikett)
                     für den Eintrag; bei history: nur dieses Gerät (oder Muster)
@@ -888,7 +962,12 @@ Options:
                     history of a line; otherwise QMZ4824_DB, the setting of
                     the program window or the file in the user&apos;s data
                     folder. Every run that touches a unit is recorded; if
-                    the database cannot be reached, the unit is not touched.
+                    a file cannot be opened, the unit is not touched.
+  --offline spool|stop  PostgreSQL cannot be reached: let the records wait
+                    in the spool and go on (spool, the default) or touch no
+                    unit (stop)
+  --spool-max DURATION  how long records may wait (8h, 90m, 2d; default
+                    8h); past it no unit is taken
   --no-record       run explicitly without a record in the history
   --unit TEXT       identity of the unit (e.g. serial number from its label)
                     for the record; with history: only this unit (or pattern)
@@ -899,43 +978,6 @@ Options:
                     characters each
   --force           restore --record: write the words of another unit too
                     (with its calibration)
-</translation>
-    </message>
-    <message>
-        <source>
-Rückgabewerte:
-  0  Erfolg
-  1  Aufruffehler (unbekannter Befehl, fehlende oder falsche Option,
-     kein oder ein unmöglicher Anzeigewert beim Kalibrieren), oder der
-     Lauf wurde verweigert (restore eines anderen Geräts ohne --force,
-     station --no-rework)
-  2  kein Interface an der Schnittstelle, oder die Schnittstelle kann nicht
-     geöffnet werden
-  3  das Messgerät antwortet nicht, oder die Übertragung ist gestört
-  4  verify (oder das Zurücklesen nach write) hat Unterschiede gefunden
-  5  eine Einstellungs-, Sicherungs-, Protokoll- oder Mitschnittdatei kann
-     nicht gelesen oder geschrieben werden, oder ihre Skalierung oder
-     Grenzwerte sind nicht programmierbar (die Zeile wird genannt)
-  6  die Verlaufsdatenbank ist nicht erreichbar oder nimmt den Eintrag
-     nicht an (vor dem Lauf: das Gerät wurde nicht angefasst)
-  128+N  durch das Signal N abgebrochen (130 Strg+C/SIGINT, 143 SIGTERM,
-     129 SIGHUP)
-</source>
-        <translation>
-Exit codes:
-  0  success
-  1  usage error (unknown command, missing or wrong option, no or an
-     impossible displayed value while calibrating), or the run was
-     refused (restore of another unit without --force, station
-     --no-rework)
-  2  no interface on the port, or the port cannot be opened
-  3  the meter does not answer, or the transfer is disturbed
-  4  verify (or the read-back after write) found differences
-  5  a settings, backup, log or trace file cannot be read or written, or
-     its scaling or limits cannot be programmed (the line is named)
-  6  the history database cannot be reached or does not take the record
-     (before the run: the unit was not touched)
-  128+N  stopped by signal N (130 Ctrl+C/SIGINT, 143 SIGTERM, 129 SIGHUP)
 </translation>
     </message>
 </context>
@@ -1445,6 +1487,38 @@ Display: </translation>
     <message>
         <source>Eintrag %1 gehört zu Gerät %2, das Gerät hier ist %3: seine Wörter vorher tragen die Kalibrierwörter (0, 2, 8) von %2</source>
         <translation>Entry %1 belongs to unit %2, the unit here is %3: its words before carry the calibration words (0, 2, 8) of %2</translation>
+    </message>
+    <message>
+        <source>Das Gerät wurde nicht angefasst. Sobald die Datenbank erreichbar ist, werden die wartenden Datensätze nachgetragen und es geht weiter (--spool-max, --offline).</source>
+        <translation>The unit was not touched. As soon as the database can be reached, the waiting records are entered and work goes on (--spool-max, --offline).</translation>
+    </message>
+    <message>
+        <source>Eintrag vorgemerkt (Verlaufsdatenbank %1): %2</source>
+        <translation>Entry kept back (history database %1): %2</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank %1 länger als %2 h nicht erreichbar – %3 Datensätze warten; kein weiteres Gerät wird programmiert</source>
+        <translation>History database %1 not reachable for more than %2 h – %3 records waiting; no further unit is programmed</translation>
+    </message>
+    <message>
+        <source>%1 belegt von %2 (PID %3)</source>
+        <translation>%1 in use by %2 (PID %3)</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank nicht erreichbar – 1 Datensatz wartet</source>
+        <translation>History database not reachable – 1 record waiting</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank nicht erreichbar – %1 Datensätze warten</source>
+        <translation>History database not reachable – %1 records waiting</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank erreichbar – 1 Datensatz wird nachgetragen</source>
+        <translation>History database reachable – 1 record being entered</translation>
+    </message>
+    <message>
+        <source>Verlaufsdatenbank erreichbar – %1 Datensätze werden nachgetragen</source>
+        <translation>History database reachable – %1 records being entered</translation>
     </message>
 </context>
 <context>
@@ -2611,6 +2685,41 @@ Web: www.example.com</translation>
     </message>
 </context>
 <context>
+    <name>RecordSpool</name>
+    <message>
+        <source>%1 (Zwischenspeicher %2): %3</source>
+        <translation>%1 (spool %2): %3</translation>
+    </message>
+    <message>
+        <source>Der Zwischenspeicher der Datensätze kann nicht geöffnet werden</source>
+        <translation>The spool of the records cannot be opened</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>der Ordner %1 kann nicht angelegt werden</source>
+        <translation>the folder %1 cannot be created</translation>
+    </message>
+    <message>
+        <source>Der Datensatz kann nicht zwischengespeichert werden</source>
+        <translation>The record cannot be spooled</translation>
+    </message>
+    <message>
+        <source>Eintrag %1 fehlt</source>
+        <translation>entry %1 is missing</translation>
+    </message>
+    <message>
+        <source>Der Zwischenspeicher kann nicht gelesen werden</source>
+        <translation>The spool cannot be read</translation>
+    </message>
+    <message>
+        <source>Der Zwischenspeicher kann nicht nachgetragen werden</source>
+        <translation>The spool cannot be updated</translation>
+    </message>
+</context>
+<context>
     <name>RecordStore</name>
     <message>
         <source>%1 ist keine Datenbank-Adresse; erwartet: postgresql://BENUTZER@RECHNER:PORT/DATENBANK</source>
@@ -2731,6 +2840,14 @@ Web: www.example.com</translation>
     <message>
         <source>Die Ausbeute kann nicht aus dem Verlauf gelesen werden</source>
         <translation>The yield cannot be read from the history</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank %1 wurde entfernt oder ersetzt, seit sie geöffnet wurde</source>
+        <translation>The history database %1 was removed or replaced since it was opened</translation>
+    </message>
+    <message>
+        <source>Die Verlaufsdatenbank %1 wurde während des Laufs entfernt oder ersetzt</source>
+        <translation>The history database %1 was removed or replaced during the run</translation>
     </message>
 </context>
 <context>
@@ -3225,6 +3342,10 @@ Web: www.example.com</translation>
     <message>
         <source>%1 %2 %</source>
         <translation>%1 %2%</translation>
+    </message>
+    <message>
+        <source>Gerät möglicherweise unvollständig programmiert – prüfen</source>
+        <translation>Unit possibly not completely programmed – check it</translation>
     </message>
 </context>
 <context>

@@ -270,6 +270,8 @@ public:
                 o.insert(QStringLiteral("result"), outcomeName(s.outcome));
                 o.insert(QStringLiteral("message"), message(index, s));
             }
+            if (s.earlierRunCut)
+                o.insert(QStringLiteral("mayBeUnfinished"), true);
             if (s.stage == PortState::Stage::NeedsSerial)
                 o.insert(QStringLiteral("message"), QCoreApplication::translate("CliGang", "Seriennummer scannen"));
             if (station_) {
@@ -541,6 +543,12 @@ int runGangCommand(const CliOptions& options, QTextStream& out, QTextStream& err
             return exitCode(r);
         }
         run.start();
+        if (mode == GangDisplay::Mode::Lines || mode == GangDisplay::Mode::Live)
+            for (const PortState& s : run.states())
+                if (s.earlierRunCut)
+                    display.note(QStringLiteral("[%1] ").arg(s.port)
+                                 + QCoreApplication::translate("CliGang", "Gerät möglicherweise unvollständig "
+                                                                          "programmiert – prüfen"));
         if (serials)
             serials->start();
         if (!run.isFinished())

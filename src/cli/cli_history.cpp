@@ -3,8 +3,8 @@
 #include "cli/cli_options.h"
 #include "cli/cli_result.h"
 #include "presentation/record_texts.h"
-#include "production/record_outbox.h"
 #include "presentation/shown_text.h"
+#include "production/record_outbox.h"
 #include "records/record_store.h"
 
 #include <QCoreApplication>

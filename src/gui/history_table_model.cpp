@@ -3,8 +3,8 @@
 #include "config/program_locale.h"
 #include "gui/plain_text.h"
 #include "presentation/record_texts.h"
-#include "presentation/shown_text.h"
 #include "presentation/record_verdict.h"
+#include "presentation/shown_text.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -190,12 +190,15 @@ QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const names[ColumnCount] = {
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."),           QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"), QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),      QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),       QT_TRANSLATE_NOOP("HistoryTableModel", "Schnittstelle"),
-        QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
+    static const char* const names[ColumnCount] = {QT_TRANSLATE_NOOP("HistoryTableModel", "Nr."),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Beginn"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Gerätekennung"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Befehl"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Ergebnis"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Zustand"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Station"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Schnittstelle"),
+                                                   QT_TRANSLATE_NOOP("HistoryTableModel", "Bearbeiter")};
     return section >= 0 && section < ColumnCount ? QCoreApplication::translate("HistoryTableModel", names[section])
                                                  : QVariant();
 }

@@ -190,6 +190,13 @@ bool tileShowsCause(const StationTile& tile)
            || tile.state == StationTile::State::StationProblem || tile.state == StationTile::State::Refused;
 }
 
+QString tileNoticeText(const StationTile& tile)
+{
+    if (tile.mayBeUnfinished)
+        return QCoreApplication::translate("StationEvents", "Gerät möglicherweise unvollständig programmiert – prüfen");
+    return tile.history;
+}
+
 QString tileLastUnitText(const StationTile& tile)
 {
     if (tile.lastResult.isEmpty())
@@ -425,6 +432,7 @@ bool StationEvents::portEvent(const QJsonObject& o)
     t.failed = counter(o, "failed", t.failed);
     t.interrupted = counter(o, "interrupted", t.interrupted);
     t.stationProblems = counter(o, "stationProblems", t.stationProblems);
+    t.mayBeUnfinished = o.value(QLatin1String("mayBeUnfinished")).toBool();
     t.attempt = counter(o, "attempt", t.attempt);
     t.unitOn = o.value(QLatin1String("unitOn")).toBool(false);
     emit portChanged(index);

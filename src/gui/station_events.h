@@ -49,6 +49,9 @@ struct StationTile {
     // ("Verlaufsdatenbank nicht erreichbar – 3 Datensätze warten"); the same
     // on every tile, empty while all is well.
     QString history;
+    // A run on this port was under way when its program ended: the unit it
+    // left may be half programmed (until the port's next unit).
+    bool mayBeUnfinished = false;
 };
 
 // The colour a tile shows: grey waiting, stopped or interrupted, yellow
@@ -76,6 +79,10 @@ bool tileShowsCause(const StationTile& tile);
 int tileProgress(const StationTile& tile);
 QString tileCountText(const StationTile& tile);
 QString tileLastUnitText(const StationTile& tile);
+// What the tile's message line says when it shows no cause: that the unit a
+// cut-off run left may be half programmed, else where the history's records
+// stand, else nothing.
+QString tileNoticeText(const StationTile& tile);
 // The tile as one sentence for a screen reader.
 QString tileAccessibleText(const StationTile& tile);
 

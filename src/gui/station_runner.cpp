@@ -73,6 +73,7 @@ StationTile stationTile(StationTile tile, const PortState& s)
     tile.failed = s.failed;
     tile.interrupted = s.interrupted;
     tile.stationProblems = s.stationProblems;
+    tile.mayBeUnfinished = s.earlierRunCut;
     return tile;
 }
 

@@ -122,7 +122,7 @@ void TStationTile::showTile(const StationTile& tile)
 
     const bool working = tile.state == StationTile::State::Working;
     // The tile's own cause first; else the history's state, which is every tile's.
-    const QString message = tileShowsCause(tile) ? tile.message : tile.history;
+    const QString message = tileShowsCause(tile) ? tile.message : tileNoticeText(tile);
     const auto show = [&tile, this](LineIndex index, const QString& text, const QString& what) {
         lines_[index].text = text;
         lines_[index].label->setAccessibleName(QStringLiteral("%1 %2: %3").arg(tile.port, what, text));

@@ -46,6 +46,11 @@ struct PortState {
     int failed = 0;
     int interrupted = 0;     // units whose run was stopped: neither passed nor failed
     int stationProblems = 0; // units found that the station could not take on
+    // Station: a run on this port was under way when its program ended (its
+    // record was found cut off at the start): the unit it left may be half
+    // programmed. Until the port's next unit is found.
+    bool earlierRunCut = false;
+    QString earlierUnit;
 };
 
 // The stage's name in the events (--events): "waiting", "working", ...

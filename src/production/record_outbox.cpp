@@ -231,3 +231,13 @@ QList<RunRecord> RecordOutbox::waitingRecords()
             records << e.record;
     return records;
 }
+
+QList<RunRecord> RecordOutbox::settledRecords() const
+{
+    QList<RunRecord> records;
+    if (spool_)
+        records << spool_->settledRecords();
+    if (store_)
+        records << store_->settledRecords();
+    return records;
+}

@@ -88,6 +88,9 @@ public:
     bool forward();
 
     OutboxStatus status();
+    // The runs of this station found cut off when the history or the spool
+    // was opened: their process had ended while they were under way.
+    QList<RunRecord> settledRecords() const;
     // The records of this history still waiting in the spool, in the order
     // they were spooled (none for a history of this computer).
     QList<RunRecord> waitingRecords();

@@ -142,6 +142,13 @@ void StationRun::start()
                 parseDatabaseUrl(o.database.isEmpty() ? configuredDatabaseUrl() : o.database, &error))
             outbox_ = RecordOutbox::shared(*target, o.outbox, &error);
         if (outbox_) {
+            // Runs on these ports that their program left under way.
+            for (const RunRecord& r : outbox_->settledRecords())
+                for (size_t i = 0; i < options_.size(); ++i)
+                    if (!r.identity.port.isEmpty() && portIdentity(r.identity.port) == portIdentity(options_[i].port)) {
+                        states_[i].earlierRunCut = true;
+                        states_[i].earlierUnit = r.identity.unit;
+                    }
             forwardTimer_ = env_.clock->createTimer(ForwardPause, this);
             connect(forwardTimer_, &OneShotTimer::timeout, this, [this] {
                 checkHistory(!history_.reachable || history_.waiting > 0);
@@ -315,6 +322,7 @@ void StationRun::unitFound(size_t index, const QString& serial, int attempt)
     s.stage = PortState::Stage::Working;
     s.unit = serial;
     s.attempt = attempt;
+    s.earlierRunCut = false; // a new unit on the port
     s.phase = RunPhase::Reading;
     s.percent = 100;
     s.record = 0;

@@ -380,7 +380,10 @@ int RecordSpool::settleAbandoned(QString* error)
                  q.lastError().text(), error);
             return -1;
         }
-        settled += q.numRowsAffected() > 0 ? 1 : 0;
+        if (q.numRowsAffected() > 0) {
+            ++settled;
+            settled_ << *r;
+        }
         qCDebug(lcRecords) << "spooled record" << uuid << "settled as interrupted: its process is gone";
     }
     return settled;

@@ -68,12 +68,15 @@ public:
     // runs as interrupted (a new version, to be forwarded); how many, -1 on
     // an error.
     int settleAbandoned(QString* error);
+    // The records settled so (their port, unit and start).
+    const QList<RunRecord>& settledRecords() const { return settled_; }
 
 private:
     bool fail(const QString& what, const QString& cause, QString* error) const;
 
     QString connection_;
     QString path_;
+    QList<RunRecord> settled_;
 };
 
 // A record in the spool's form (every field, the fact's code and arguments

@@ -606,9 +606,11 @@ int RecordStore::settleAbandoned(QString* error)
     const QString station = QSysInfo::machineHostName();
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QList<qint64> gone;
+    QList<RunRecord> goneRecords;
     {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT id, process_id FROM runs WHERE state = ? AND station = ?"));
+        q.prepare(
+            QStringLiteral("SELECT id, process_id, port, unit, started FROM runs WHERE state = ? AND station = ?"));
         q.addBindValue(recordStateName(RecordState::Incomplete));
         q.addBindValue(station);
         if (!q.exec()) {
@@ -617,8 +619,15 @@ int RecordStore::settleAbandoned(QString* error)
             return -1;
         }
         while (q.next())
-            if (!processRuns(q.value(1).toLongLong()))
+            if (!processRuns(q.value(1).toLongLong())) {
                 gone << q.value(0).toLongLong();
+                RunRecord r;
+                r.id = gone.last();
+                r.identity.port = q.value(2).toString();
+                r.identity.unit = q.value(3).toString();
+                r.started = timeOfText(q.value(4));
+                goneRecords << r;
+            }
     }
     for (qint64 id : gone) {
         QSqlQuery q(db);
@@ -640,5 +649,6 @@ int RecordStore::settleAbandoned(QString* error)
         }
         qCDebug(lcRecords) << "record" << id << "settled as interrupted: its process is gone";
     }
+    settled_ << goneRecords;
     return int(gone.size());
 }

@@ -138,6 +138,10 @@ public:
     // Marks the incomplete records of this station whose process no longer
     // runs as interrupted; how many, -1 on an error.
     int settleAbandoned(QString* error);
+    // The records settled so since open() (id, port, unit, started): runs
+    // under way when their program ended, whose units may be half
+    // programmed.
+    const QList<RunRecord>& settledRecords() const { return settled_; }
 
 private:
     bool migrate(int upToVersion, QString* error);
@@ -145,5 +149,6 @@ private:
 
     QString connection_;
     DatabaseTarget target_;
+    QList<RunRecord> settled_;
     int version_ = 0;
 };

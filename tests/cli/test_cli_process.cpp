@@ -5,6 +5,7 @@
 #include "link/clock.h"
 #include "meter_stand_in.h"
 #include "production/words_backup.h"
+#include "pty_pair.h"
 #include "records/run_record.h"
 
 #include <QDateTime>
@@ -209,6 +210,88 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(QFileInfo(dir.filePath("initdig.txt")).lastModified() > written);
+    }
+
+    // A station holds its ports for its whole run, also while no unit
+    // answers: a second station or a command on the port is refused with
+    // exit 2 naming the holder, and the port is free once it has ended.
+    void stationHoldsItsPortsForItsRun()
+    {
+        QTemporaryDir dir;
+        PtyPair pty;
+        QVERIFY(pty.isValid());
+        pty.holdSlave(); // nothing answers: the station waits for a unit
+        QFile unit(dir.filePath("unit.dig"));
+        QVERIFY(unit.open(QIODevice::WriteOnly));
+        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
+                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
+        unit.close();
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("QMZ4824_LOCK_DIR"), dir.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
+        const QStringList station{"station", dir.filePath("unit.dig"), "--port",  pty.slavePath(),
+                                  "--db",    dir.filePath("h.sqlite"), "--events"};
+
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(QMZ4824_PROGRAM), station);
+        QVERIFY(first.waitForStarted());
+        const auto stopFirst = qScopeGuard([&] {
+            first.kill();
+            first.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(first.readAllStandardOutput().contains("\"event\":\"port\""), 20000);
+
+        for (const QStringList& args : {station, QStringList{"read", "--port", pty.slavePath(), "--no-record"}}) {
+            QProcess second;
+            second.setProcessEnvironment(env);
+            second.start(QStringLiteral(QMZ4824_PROGRAM), args);
+            QVERIFY(second.waitForFinished(30000));
+            const QString err = QString::fromUtf8(second.readAllStandardError());
+            QVERIFY2(second.exitCode() == 2, qPrintable(args.first() + QLatin1String(": ") + err));
+            QVERIFY2(err.contains(QString::number(first.processId())), qPrintable(err));
+        }
+
+        ::kill(pid_t(first.processId()), SIGINT);
+        QVERIFY(first.waitForFinished(30000));
+        QProcess after;
+        after.setProcessEnvironment(env);
+        after.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", pty.slavePath(), "--no-record"});
+        QVERIFY(after.waitForFinished(30000));
+        QVERIFY(!after.readAllStandardError().contains(QByteArray::number(first.processId())));
+    }
+
+    // The history file removed or replaced while a run is under way: its
+    // record cannot be completed where anyone will read it. The run ends
+    // with record_failed (exit 6) and gives the unit's words on standard
+    // error.
+    void historyReplacedDuringARunFailsItsRecord()
+    {
+        QTemporaryDir dir;
+        QFile unit(dir.filePath("unit.dig"));
+        QVERIFY(unit.open(QIODevice::WriteOnly));
+        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
+                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
+        unit.close();
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
+        const QString history = dir.filePath("h.sqlite");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QMZ4824_PROGRAM),
+                {"write", dir.filePath("unit.dig"), "--port", "sim:7", "--db", history, "-v"});
+        QVERIFY(p.waitForStarted());
+        // Once the record is opened (its first write makes the WAL file);
+        // the run's read and write take seconds after that.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(history + QStringLiteral("-wal")) || p.state() != QProcess::Running,
+                                 20000);
+        QVERIFY(p.state() == QProcess::Running);
+        QVERIFY(QFile::rename(history, dir.filePath("h.old")));
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 6);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("entfernt oder ersetzt")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("0000 0000 2000")), qPrintable(err)); // the words before
     }
 };
 

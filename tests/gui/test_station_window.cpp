@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
@@ -152,6 +153,7 @@ private slots:
     void settingsAreKeptForTheNextWindow_data();
     void settingsAreKeptForTheNextWindow();
     void eightTilesFitTheirTexts();
+    void tileNotesARunItsProgramLeftUnderWay();
 };
 
 void TestStationWindow::menuEntryIsAppendedAndProposesTheMainWindowsFile()
@@ -665,4 +667,36 @@ void TestStationWindow::eightTilesFitTheirTexts()
 }
 
 QTEST_MAIN(TestStationWindow)
+// A run under way when the program ended (killed, power gone) leaves its
+// record incomplete: the next station on that port says its unit may be
+// half programmed, until the port's next unit.
+void TestStationWindow::tileNotesARunItsProgramLeftUnderWay()
+{
+    StationWindow w;
+    QSettings().setValue(databaseSettingKey(), w.historyFile());
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    QVERIFY(gone.waitForFinished());
+    {
+        RecordStore store;
+        QString error;
+        QVERIFY2(store.open(targetOf(w.historyFile()), &error), qPrintable(error));
+        RunIdentity who = processIdentity();
+        who.processId = gone.processId();
+        who.port = QStringLiteral("sim:2");
+        who.unit = QStringLiteral("SN-HALB");
+        who.command = QStringLiteral("write");
+        QVERIFY2(store.openRecord(who, QDateTime::currentDateTimeUtc(), &error), qPrintable(error));
+    }
+    w.enter(w.settingsFile(), QStringLiteral("sim:1:absent sim:2:absent"));
+    w.click("StartButton");
+    const QString notice = said("Gerät möglicherweise unvollständig programmiert – prüfen",
+                                "Unit possibly not completely programmed – check it");
+    QTRY_COMPARE_WITH_TIMEOUT(w.tileText(1, "MessageLabel"), notice, ChildTimeout);
+    QVERIFY(child<QLabel>(*w.tile(1), "MessageLabel")->isVisibleTo(w.tile(1)));
+    QVERIFY(w.tileText(0, "MessageLabel") != notice);
+    w.click("StopButton");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.form->runner().isRunning(), ChildTimeout);
+}
+
 #include "test_station_window.moc"
