@@ -122,9 +122,9 @@ constexpr std::array<OptionEntry, 41> Options{{{Opt::Port, "--port", true},
                                                {Opt::Order, "--order", true},
                                                {Opt::Size, "--size", true},
                                                {Opt::By, "--by", true},
-                                               Offline,
-                                               SpoolMax,
-                                               Force}};
+                                               {Opt::Offline, "--offline", true},
+                                               {Opt::SpoolMax, "--spool-max", true},
+                                               {Opt::Force, "--force", false}}};
 
 const OptionEntry* optionNamed(const QString& name)
 {
