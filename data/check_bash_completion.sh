@@ -53,7 +53,7 @@ complete_line "qmz4824 re" read report restore
 complete_line "qmz4824 st" station
 complete_line "qmz4824 an" anlage.dig
 complete_line "qmz4824 write " Linie7.DIG anlage.dig sub
-complete_line "qmz4824 read --o" --operator --order --out
+complete_line "qmz4824 read --o" --offline --operator --order --out
 complete_line "qmz4824 read --out " - Linie7.DIG anlage.dig sub
 complete_line "qmz4824 calibrate --port COM1 --g" --gain-reading
 complete_line "qmz4824 read --port " +COM1 +COM2 +sim +auto

@@ -274,6 +274,13 @@ QString errorText(const CliResult& r)
     QString text = QStringLiteral("qmz4824 %1: %2\n").arg(r.command, escapedLines(r.message));
     if (!r.hint.isEmpty())
         text += escapedLines(r.hint) + QLatin1Char('\n');
+    if (r.outcome == CliOutcome::RecordFailed) {
+        // What the history could not keep: the unit's words, for keeping by hand.
+        if (r.words)
+            text += QCoreApplication::translate("CliResult", "Wörter gelesen:       ") + wordsHex(*r.words) + '\n';
+        if (const std::optional<ParameterWords> after = wordsAfter(r); after && after != r.words)
+            text += QCoreApplication::translate("CliResult", "Wörter nachher:       ") + wordsHex(*after) + '\n';
+    }
     return text;
 }
 

@@ -58,10 +58,19 @@ bool RecordOutbox::open(const DatabaseTarget& target, const OutboxSettings& sett
     if (target.kind == DatabaseTarget::Kind::Sqlite) {
         // A file of this computer: records go to it directly.
         reachable_ = store_->open(target, error);
+        if (reachable_)
+            fileIdentity_ = fileIdentity(target.path);
+        if (reachable_ && fileIdentity_.isEmpty()) {
+            // Gone again as it was opened.
+            reachable_ = false;
+            if (error)
+                *error = QCoreApplication::translate("RecordStore",
+                                                     "Die Verlaufsdatenbank %1 wurde entfernt oder ersetzt, seit sie "
+                                                     "geöffnet wurde")
+                             .arg(displayFileName(target.path));
+        }
         if (!reachable_)
             store_.reset();
-        else
-            fileIdentity_ = fileIdentity(target.path);
         return reachable_;
     }
     spool_ = std::make_unique<RecordSpool>();
@@ -149,14 +158,10 @@ bool RecordOutbox::put(const QString& uuid, RunRecord& record, bool isNew, QStri
         return false;
     if (reachable_)
         forward();
+    // Forwarded by this process or by another one meanwhile: its id.
     QString readError;
-    if (const std::optional<RecordSpool::Entry> e = spool_->entry(uuid, &readError)) {
-        if (e->forwarded == e->version) {
-            record.id = e->record.id;
-            return true;
-        }
-    } else if (readError.isEmpty() && reachable_) {
-        // Forwarded whole and gone from the spool: the history has it as it stands.
+    if (const std::optional<RecordSpool::Entry> e = spool_->entry(uuid, &readError); e && e->forwarded >= e->version) {
+        record.id = e->record.id;
         return true;
     }
     if (settings_.offline == OfflinePolicy::Stop) {
@@ -175,7 +180,8 @@ bool RecordOutbox::forward()
     // record put out of order would leave an older one in the history.
     QLockFile lock(spool_->path() + QStringLiteral(".forward.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(2000))
+    // Another process forwarding: what it forwards is this one's too.
+    if (!lock.tryLock(5000))
         return reachable_;
     for (;;) {
         QString error;

@@ -190,7 +190,7 @@ bool RecordSpool::open(const QString& path, QString* error)
                     " uuid TEXT NOT NULL UNIQUE, target TEXT NOT NULL, record TEXT NOT NULL,"
                     " version INTEGER NOT NULL, forwarded INTEGER NOT NULL DEFAULT 0, history_id INTEGER,"
                     " spooled TEXT NOT NULL, station TEXT NOT NULL, process_id INTEGER NOT NULL,"
-                    " state TEXT NOT NULL)"))
+                    " state TEXT NOT NULL, done TEXT)"))
                 || !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS spool_target ON spool (target, sequence)")))
                 cause = q.lastError().text();
         }
@@ -211,7 +211,9 @@ bool RecordSpool::add(const QString& uuid, const QString& target, const RunRecor
     q.addBindValue(target);
     q.addBindValue(QString::fromUtf8(QJsonDocument(spooledRecordJson(r)).toJson(QJsonDocument::Compact)));
     q.addBindValue(timeText(QDateTime::currentDateTimeUtc()));
-    q.addBindValue(r.identity.station);
+    // The computer that spooled it (whatever name the station gives its
+    // records): a run of a process gone is settled only where it ran.
+    q.addBindValue(QSysInfo::machineHostName());
     q.addBindValue(r.identity.processId);
     q.addBindValue(recordStateName(r.state));
     if (!q.exec())
@@ -224,7 +226,8 @@ bool RecordSpool::add(const QString& uuid, const QString& target, const RunRecor
 bool RecordSpool::update(const QString& uuid, const RunRecord& r, QString* error)
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    q.prepare(QStringLiteral("UPDATE spool SET record = ?, state = ?, version = version + 1 WHERE uuid = ?"));
+    q.prepare(
+        QStringLiteral("UPDATE spool SET record = ?, state = ?, version = version + 1, done = NULL WHERE uuid = ?"));
     q.addBindValue(QString::fromUtf8(QJsonDocument(spooledRecordJson(r)).toJson(QJsonDocument::Compact)));
     q.addBindValue(recordStateName(r.state));
     q.addBindValue(uuid);
@@ -319,18 +322,22 @@ std::optional<RecordSpool::Backlog> RecordSpool::backlog(const QString& target, 
 bool RecordSpool::forwarded(const QString& uuid, qint64 version, qint64 id, QString* error)
 {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
-    // A complete (or interrupted) record the history has as it stands is
-    // done with; one that changed since it was read keeps waiting.
-    q.prepare(QStringLiteral("DELETE FROM spool WHERE uuid = ? AND version = ? AND state <> ?"));
-    q.addBindValue(uuid);
+    const QString now = timeText(QDateTime::currentDateTimeUtc());
+    // A record that ended and that the history now has as it stands is done.
+    q.prepare(QStringLiteral("UPDATE spool SET forwarded = MAX(forwarded, ?), history_id = ?, done = CASE WHEN "
+                             "state <> ? AND MAX(forwarded, ?) >= version THEN COALESCE(done, ?) END WHERE uuid = ?"));
     q.addBindValue(version);
+    q.addBindValue(id);
     q.addBindValue(recordStateName(RecordState::Incomplete));
+    q.addBindValue(version);
+    q.addBindValue(now);
+    q.addBindValue(uuid);
     bool ok = q.exec();
-    if (ok && q.numRowsAffected() == 0) {
-        q.prepare(QStringLiteral("UPDATE spool SET forwarded = MAX(forwarded, ?), history_id = ? WHERE uuid = ?"));
-        q.addBindValue(version);
-        q.addBindValue(id);
-        q.addBindValue(uuid);
+    if (ok) {
+        // Done records go a while later, so that the process that ran one
+        // still learns its number in the history when another forwarded it.
+        q.prepare(QStringLiteral("DELETE FROM spool WHERE done < ?"));
+        q.addBindValue(timeText(QDateTime::currentDateTimeUtc().addSecs(-DoneKeptSeconds)));
         ok = q.exec();
     }
     if (!ok)

@@ -14,8 +14,8 @@
 // UUID and the history it is meant for; each change gives it a new version.
 // A forwarder takes the waiting records in the order they were spooled, puts
 // each into the history under its UUID (a replay never duplicates it) and
-// marks the version it put there; a complete record that is in the history
-// as it stands leaves the spool.
+// marks the version it put there; a record that ended and is in the history
+// as it stands leaves the spool a while later.
 class RecordSpool {
 public:
     // The spool file of this user (programStateFolder()/spool.sqlite).
@@ -59,10 +59,11 @@ public:
     };
     std::optional<Backlog> backlog(const QString& target, QString* error);
 
-    // The history has `version` of the record under `id`: a complete record
-    // in that version leaves the spool, another keeps waiting for its later
-    // versions.
+    // The history has `version` of the record under `id`: the record waits
+    // no more until it changes again. A record that ended and is in the
+    // history as it stands leaves the spool DoneKeptSeconds later.
     bool forwarded(const QString& uuid, qint64 version, qint64 id, QString* error);
+    static constexpr qint64 DoneKeptSeconds = 600;
 
     // Marks the incomplete records of this station whose process no longer
     // runs as interrupted (a new version, to be forwarded); how many, -1 on

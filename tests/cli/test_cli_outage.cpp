@@ -92,8 +92,9 @@ private slots:
                 QFAIL("no PostgreSQL server installed (Debian package postgresql)");
             QSKIP("no PostgreSQL server installed");
         }
-        QVERIFY(home_.isValid());
-        serverDir_ = home_.filePath(QStringLiteral("server"));
+        QVERIFY(home_.isValid() && serverHome_.isValid());
+        // A folder of its own: the script hands it to the server's user.
+        serverDir_ = serverHome_.path();
         QString out;
         QVERIFY2(server(QStringLiteral("start"), &out), qPrintable(out));
         url_ = out.trimmed();
@@ -266,6 +267,7 @@ private:
     }
 
     QTemporaryDir home_;
+    QTemporaryDir serverHome_;
     QString serverDir_;
     QString url_;
 };

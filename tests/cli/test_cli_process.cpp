@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -36,6 +37,16 @@ QProcessEnvironment programEnvironment()
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     return env;
+}
+
+// A settings file of a unit: 4...20 mA to 0...1000 with a relay.
+bool writeUnitFile(const QString& path)
+{
+    QFile unit(path);
+    return unit.open(QIODevice::WriteOnly)
+           && unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\n"
+                         "device on\r\nsignal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n")
+                  > 0;
 }
 
 // Every line of a log parses as one JSON object.
@@ -85,11 +96,7 @@ private slots:
         pty.holdSlave();
         MeterStandIn meter(pty, clock);
         const MeterStandIn::Words before = meter.words;
-        QFile unit(dir.filePath("unit.dig"));
-        QVERIFY(unit.open(QIODevice::WriteOnly));
-        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
-                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
-        unit.close();
+        QVERIFY(writeUnitFile(dir.filePath("unit.dig")));
 
         QProcess p;
         p.setProcessEnvironment(programEnvironment());
@@ -221,11 +228,7 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.isValid());
         pty.holdSlave(); // nothing answers: the station waits for a unit
-        QFile unit(dir.filePath("unit.dig"));
-        QVERIFY(unit.open(QIODevice::WriteOnly));
-        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
-                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
-        unit.close();
+        QVERIFY(writeUnitFile(dir.filePath("unit.dig")));
         QProcessEnvironment env = programEnvironment();
         env.insert(QStringLiteral("QMZ4824_LOCK_DIR"), dir.path());
         env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
@@ -236,11 +239,14 @@ private slots:
         first.setProcessEnvironment(env);
         first.start(QStringLiteral(QMZ4824_PROGRAM), station);
         QVERIFY(first.waitForStarted());
+        const qint64 holder = first.processId();
         const auto stopFirst = qScopeGuard([&] {
             first.kill();
             first.waitForFinished();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(first.readAllStandardOutput().contains("\"event\":\"port\""), 20000);
+        QByteArray events;
+        QTRY_VERIFY2_WITH_TIMEOUT((events += first.readAllStandardOutput()).contains("\"event\":\"port\""),
+                                  first.readAllStandardError().constData(), 20000);
 
         for (const QStringList& args : {station, QStringList{"read", "--port", pty.slavePath(), "--no-record"}}) {
             QProcess second;
@@ -249,16 +255,16 @@ private slots:
             QVERIFY(second.waitForFinished(30000));
             const QString err = QString::fromUtf8(second.readAllStandardError());
             QVERIFY2(second.exitCode() == 2, qPrintable(args.first() + QLatin1String(": ") + err));
-            QVERIFY2(err.contains(QString::number(first.processId())), qPrintable(err));
+            QVERIFY2(err.contains(QStringLiteral("PID %1").arg(holder)), qPrintable(err));
         }
 
-        ::kill(pid_t(first.processId()), SIGINT);
+        ::kill(pid_t(holder), SIGINT);
         QVERIFY(first.waitForFinished(30000));
         QProcess after;
         after.setProcessEnvironment(env);
         after.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", pty.slavePath(), "--no-record"});
         QVERIFY(after.waitForFinished(30000));
-        QVERIFY(!after.readAllStandardError().contains(QByteArray::number(first.processId())));
+        QVERIFY(!after.readAllStandardError().contains("PID " + QByteArray::number(holder)));
     }
 
     // The history file removed or replaced while a run is under way: its
@@ -268,11 +274,7 @@ private slots:
     void historyReplacedDuringARunFailsItsRecord()
     {
         QTemporaryDir dir;
-        QFile unit(dir.filePath("unit.dig"));
-        QVERIFY(unit.open(QIODevice::WriteOnly));
-        unit.write("4824-1\r\nV0.3\r\nCOM1\r\n1\r\n1\r\n    4\r\n    0\r\n   20\r\n 1000\r\n   10\r\ndevice on\r\n"
-                   "signal on\r\n  800\r\n  700\r\ngwnorm\r\n+\r\n\r\n\r\n\r\n");
-        unit.close();
+        QVERIFY(writeUnitFile(dir.filePath("unit.dig")));
         QProcessEnvironment env = programEnvironment();
         env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
         const QString history = dir.filePath("h.sqlite");
@@ -281,17 +283,82 @@ private slots:
         p.start(QStringLiteral(QMZ4824_PROGRAM),
                 {"write", dir.filePath("unit.dig"), "--port", "sim:7", "--db", history, "-v"});
         QVERIFY(p.waitForStarted());
-        // Once the record is opened (its first write makes the WAL file);
-        // the run's read and write take seconds after that.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(history + QStringLiteral("-wal")) || p.state() != QProcess::Running,
-                                 20000);
+        // Once the run's first step is under way (-v names it), its record
+        // is open; the read and the write take seconds after that.
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (err += p.readAllStandardError()).contains("qmz4824:") || p.state() != QProcess::Running, 20000);
         QVERIFY(p.state() == QProcess::Running);
         QVERIFY(QFile::rename(history, dir.filePath("h.old")));
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 6);
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains(QStringLiteral("entfernt oder ersetzt")), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("0000 0000 2000")), qPrintable(err)); // the words before
+        const QString text = QString::fromUtf8(err + p.readAllStandardError());
+        QVERIFY2(text.contains(QStringLiteral("entfernt oder ersetzt")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("0000 0000 2000")), qPrintable(text)); // the words before
+    }
+
+    // A history on a full disk: a record that could not be stored is never
+    // reported as opened, and the unit is not touched.
+    void historyOnAFullDiskIsNeverReportedOpened()
+    {
+        QTemporaryDir dir;
+        const QString tiny = dir.filePath("tiny");
+        QVERIFY(QDir().mkdir(tiny));
+        if (::mount("tmpfs", QFile::encodeName(tiny).constData(), "tmpfs", 0, "size=512k,mode=0777") != 0)
+            QSKIP("a tmpfs cannot be mounted here (needs root)");
+        const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(tiny).constData(), MNT_DETACH); });
+        QVERIFY(writeUnitFile(dir.filePath("unit.dig")));
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.filePath("state"));
+        const QString history = tiny + QStringLiteral("/h.sqlite");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        // The history made (one read recorded), then the disk filled up.
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"read", "--port", "sim:8", "--db", history});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        {
+            QFile filler(tiny + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QString meter = dir.filePath("state/QMZ4824/sim-8.json");
+        const QByteArray meterBefore = [&] {
+            QFile f(meter);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        p.start(QStringLiteral(QMZ4824_PROGRAM),
+                {"write", dir.filePath("unit.dig"), "--port", "sim:8", "--db", history, "--json"});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        if (p.exitCode() == 6) {
+            // Refused: no record named, the unit untouched.
+            QVERIFY2(!result.contains("record"), out.constData());
+            for (const QJsonValue& line : result.value("details").toArray())
+                QVERIFY2(!line.toString().contains(QStringLiteral("im Verlauf")), qPrintable(line.toString()));
+            QVERIFY(!result.contains("written"));
+            QFile after(meter);
+            QVERIFY(!after.exists() || (after.open(QIODevice::ReadOnly) && after.readAll() == meterBefore));
+            return;
+        }
+        // SQLite found room in what it had (its write-ahead log is reused):
+        // then the record it named is really there.
+        QCOMPARE(p.exitCode(), 0);
+        const qint64 id = result.value("record").toInteger();
+        QVERIFY(id > 0);
+        QVERIFY(QFile::remove(tiny + QStringLiteral("/filler")));
+        p.start(QStringLiteral(QMZ4824_PROGRAM), {"history", "--db", history, "--json"});
+        QVERIFY(p.waitForFinished(60000));
+        bool found = false;
+        for (const QJsonValue& r : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+            found = found
+                    || (r.toObject().value("id").toInteger() == id
+                        && r.toObject().value("result").toString() == QLatin1String("ok"));
+        QVERIFY(found);
     }
 };
 

@@ -172,7 +172,8 @@ private slots:
         QProcess p;
         p.setProcessEnvironment(programEnvironment());
         p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QMZ4824_PROGRAM), {"write", "unit.dig", "--port", pty.slavePath(), "--db", server});
+        p.start(QStringLiteral(QMZ4824_PROGRAM),
+                {"write", "unit.dig", "--port", pty.slavePath(), "--db", server, "--offline=stop"});
         QVERIFY(p.waitForStarted());
         p.closeWriteChannel();
         for (int i = 0; i < 30000 && p.state() != QProcess::NotRunning; ++i)

@@ -144,7 +144,9 @@ private slots:
         const QString file = f.writeFile("unit.dig", unitFile());
         const QString server = QStringLiteral("postgresql://linie@127.0.0.1:1/verlauf");
 
-        const CliResult r = f.run({"write", file, "--port", "sim", "--db", server}, &sim);
+        // With --offline=stop a server that cannot be reached refuses the
+        // unit (without it the record would wait in the spool).
+        const CliResult r = f.run({"write", file, "--port", "sim", "--db", server, "--offline=stop"}, &sim);
         QCOMPARE(r.outcome, CliOutcome::RecordFailed);
         QCOMPARE(exitCode(r), 6);
         QVERIFY2(r.message.contains(server) && r.message.contains(QLatin1String("nicht erreichbar")),

@@ -106,10 +106,9 @@ private slots:
         QVERIFY(spool.forwarded(QStringLiteral("u-1"), 2, 41, &error)); // an older version put
         QCOMPARE(spool.waiting(target, &error)->size(), 1);
         QVERIFY(spool.forwarded(QStringLiteral("u-1"), 3, 41, &error));
-        QVERIFY(!spool.entry(QStringLiteral("u-1"), &error));
-        QVERIFY(error.isEmpty());
         QCOMPARE(spool.backlog(target, &error)->records, 0);
-        QVERIFY(!spool.update(QStringLiteral("u-1"), done, &error));
+        // Kept a while, so that its process learns its id.
+        QCOMPARE(spool.entry(QStringLiteral("u-1"), &error)->record.id, 41);
     }
 
     // An incomplete record whose process is gone is settled as interrupted
