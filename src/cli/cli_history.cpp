@@ -335,6 +335,8 @@ int runHistoryCommand(const CliOptions& options, QTextStream& out, QTextStream& 
         filter.station = options.station;
         filter.result = options.result;
         filter.limit = options.limit;
+        // The table shows no words and no configuration.
+        filter.brief = !options.json && !options.csv;
         bool writing = true;
         // A shared history: this user's records still waiting for it go
         // first (it is forwarded to first), marked as waiting.

@@ -18,6 +18,14 @@ bool isLayoutControl(char16_t c)
 
 QString escapedText(const QString& text)
 {
+    // Most texts hold nothing to escape: they go as they are (a history of a
+    // million records goes through here for every cell).
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
+        const char16_t c = ch.unicode();
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || ch.isSurrogate() || isLayoutControl(c);
+    });
+    if (plain)
+        return text;
     QString named;
     named.reserve(text.size());
     for (const QChar ch : text) {

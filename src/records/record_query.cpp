@@ -170,7 +170,7 @@ bool RecordStore::forEachRecord(const Filter& f, const std::function<bool(const 
                             q.lastError().text(), error);
             page.clear();
             while (q.next()) {
-                page.push_back(runRecordOfRow(q));
+                page.push_back(runRecordOfRow(q, f.brief));
                 // As stored text in UTC: a timestamptz column comes as a
                 // time whose own text would carry no zone.
                 lastStarted = storedTimeText(page.back().started);

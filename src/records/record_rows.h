@@ -17,7 +17,8 @@ QString storedTimeText(const QDateTime& time);
 // The columns of a run's row, in the order runRecordOfRow reads them.
 QString runColumns();
 // The record of the current row of a query that selected runColumns().
-RunRecord runRecordOfRow(const QSqlQuery& query);
+// `brief`: without the configuration and the words (not parsed).
+RunRecord runRecordOfRow(const QSqlQuery& query, bool brief = false);
 
 // Values as a row stores them: a text (empty: NULL), a text that is never
 // NULL, the words, the configuration and a reading (absent: NULL).

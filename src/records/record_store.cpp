@@ -213,7 +213,7 @@ const char* RunColumns = "id, started, ended, state, station, process_id, operat
                          "words_before, words_written, words_read_back, write_broken, result, message, "
                          "offset_reading, gain_reading, message_code, message_args, attempt, work_order";
 
-RunRecord recordOf(const QSqlQuery& q)
+RunRecord recordOf(const QSqlQuery& q, bool brief = false)
 {
     RunRecord r;
     int c = 0;
@@ -235,14 +235,17 @@ RunRecord recordOf(const QSqlQuery& q)
     i.settingsFile = q.value(c++).toString();
     i.settingsSha256 = q.value(c++).toString();
     const QVariant configuration = q.value(c++);
-    if (!configuration.isNull()) {
+    if (!brief && !configuration.isNull()) {
         const QJsonDocument doc = QJsonDocument::fromJson(configuration.toString().toUtf8());
         if (doc.isObject())
             i.configuration = doc.object();
     }
-    r.wordsBefore = wordsOf(q.value(c++));
-    r.wordsWritten = wordsOf(q.value(c++));
-    r.wordsReadBack = wordsOf(q.value(c++));
+    if (!brief) {
+        r.wordsBefore = wordsOf(q.value(c));
+        r.wordsWritten = wordsOf(q.value(c + 1));
+        r.wordsReadBack = wordsOf(q.value(c + 2));
+    }
+    c += 3;
     r.writeBroken = q.value(c++).toInt() != 0;
     r.result = q.value(c++).toString();
     r.message = q.value(c++).toString();
@@ -276,9 +279,9 @@ QString runColumns()
     return QLatin1String(RunColumns);
 }
 
-RunRecord runRecordOfRow(const QSqlQuery& q)
+RunRecord runRecordOfRow(const QSqlQuery& q, bool brief)
 {
-    return recordOf(q);
+    return recordOf(q, brief);
 }
 
 QVariant storedText(const QString& text)

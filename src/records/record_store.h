@@ -104,6 +104,9 @@ public:
         QString result;   // exactly this result name
         qint64 id = 0;    // only this record
         int limit = 0;    // at most this many, 0: all
+        // Only who, what and how it ended: the records come without their
+        // configuration and words (a table of a long history reads faster).
+        bool brief = false;
     };
     // Hands the records matching to `take`, newest first, until it returns
     // false. The records are read a page at a time, so a read of the whole
