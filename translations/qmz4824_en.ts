@@ -1085,6 +1085,10 @@ Options:
         <source>Einstellungen (Datei | Gerät), * unterschiedlich:</source>
         <translation>Settings (file | unit), * different:</translation>
     </message>
+    <message>
+        <source>Wörter nachher:       </source>
+        <translation>Words after:          </translation>
+    </message>
 </context>
 <context>
     <name>CliSession</name>
@@ -3346,6 +3350,10 @@ Web: www.example.com</translation>
     <message>
         <source>Gerät möglicherweise unvollständig programmiert – prüfen</source>
         <translation>Unit possibly not completely programmed – check it</translation>
+    </message>
+    <message>
+        <source>Eintrag wartet</source>
+        <translation>entry waiting</translation>
     </message>
 </context>
 <context>

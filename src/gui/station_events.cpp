@@ -206,6 +206,8 @@ QString tileLastUnitText(const StationTile& tile)
         names << tile.lastUnit;
     if (tile.lastRecord > 0)
         names << QCoreApplication::translate("StationEvents", "Eintrag Nr. %1").arg(tile.lastRecord);
+    else if (tile.lastRecordWaiting)
+        names << QCoreApplication::translate("StationEvents", "Eintrag wartet");
     if (names.isEmpty())
         names << QCoreApplication::translate("StationEvents", "ohne Eintrag");
     return QCoreApplication::translate("StationEvents", "Letztes Gerät: %1 – %2")
@@ -297,7 +299,7 @@ void StationEvents::setHistory(const QString& text)
     emit historyChanged();
 }
 
-void StationEvents::endUnit(int index, const QString& result, qint64 record)
+void StationEvents::endUnit(int index, const QString& result, qint64 record, bool waiting)
 {
     if (index < 0 || index >= tiles_.size())
         return;
@@ -305,6 +307,7 @@ void StationEvents::endUnit(int index, const QString& result, qint64 record)
     tiles_[index].lastUnit = tiles_[index].unit;
     tiles_[index].lastResult = result;
     tiles_[index].lastRecord = record;
+    tiles_[index].lastRecordWaiting = waiting && record == 0;
     emit portChanged(index);
     emit unitDone(index);
 }

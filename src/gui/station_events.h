@@ -42,9 +42,10 @@ struct StationTile {
     int failed = 0;
     int interrupted = 0;
     int stationProblems = 0;
-    QString lastUnit;      // the last unit's serial (empty: none)
-    QString lastResult;    // the last unit's result name; empty before the first unit
-    qint64 lastRecord = 0; // the last unit's record number in the history, 0 for none
+    QString lastUnit;               // the last unit's serial (empty: none)
+    QString lastResult;             // the last unit's result name; empty before the first unit
+    qint64 lastRecord = 0;          // the last unit's record number in the history, 0 for none
+    bool lastRecordWaiting = false; // its record waits in the spool for the history
     // Where the station's records stand when the history is not reached
     // ("Verlaufsdatenbank nicht erreichbar – 3 Datensätze warten"); the same
     // on every tile, empty while all is well.
@@ -123,7 +124,8 @@ public:
     // A port's tile as the station in this program has it (StationRunner).
     void setPort(int index, const StationTile& tile);
     // A unit's run has ended on the port: its result name and record.
-    void endUnit(int index, const QString& result, qint64 record);
+    // `waiting`: recorded, its record still waiting for the history.
+    void endUnit(int index, const QString& result, qint64 record, bool waiting = false);
     // Where the station's records stand (historyStatusText), on every tile.
     void setHistory(const QString& text);
     const QString& history() const { return history_; }

@@ -249,7 +249,7 @@ void StationRunner::unitDone(int index)
     const PortState& s = run_->states().at(size_t(index));
     if (severity(s.outcome) > severity(worst_))
         worst_ = s.outcome;
-    events_.endUnit(index, jobOutcomeName(s.outcome), s.record);
+    events_.endUnit(index, jobOutcomeName(s.outcome), s.record, s.recordWaiting);
 }
 
 void StationRunner::runFinished()

@@ -40,6 +40,7 @@ struct PortState {
     JobOutcome outcome = JobOutcome::Ok;
     RecordFact cause;
     qint64 record = 0;
+    bool recordWaiting = false; // recorded, waiting in the spool for the history (no number yet)
     // Station: units programmed on this port, and how they ended.
     int units = 0;
     int passed = 0;

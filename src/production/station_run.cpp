@@ -326,6 +326,7 @@ void StationRun::unitFound(size_t index, const QString& serial, int attempt)
     s.phase = RunPhase::Reading;
     s.percent = 100;
     s.record = 0;
+    s.recordWaiting = false;
     emit changed(int(index));
 }
 
@@ -379,6 +380,7 @@ void StationRun::findEnded(size_t index)
             s.outcome = v.outcome;
             s.cause = v.cause;
             s.record = 0;
+            s.recordWaiting = false;
         }
         if (!again)
             emit changed(int(index));
@@ -389,6 +391,7 @@ void StationRun::findEnded(size_t index)
     s.outcome = v.outcome;
     s.cause = v.cause;
     s.record = v.record;
+    s.recordWaiting = v.recordWaiting;
     s.percent = 100;
     switch (v.outcome) {
     case JobOutcome::Ok:

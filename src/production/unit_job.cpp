@@ -213,6 +213,7 @@ void UnitJob::completeRecord()
     const bool completed = record_.complete(outbox_.get(), end, QDateTime::currentDateTimeUtc(), &error);
     if (const std::optional<qint64> known = record_.id(); known && verdict_.record == 0)
         verdict_.record = *known;
+    verdict_.recordWaiting = completed && verdict_.record == 0;
     if (completed)
         return;
     const qint64 id = record_.id().value_or(0);

@@ -203,6 +203,7 @@ struct JobVerdict {
     QList<SettingComparison> settings; // verify
     QByteArray standardOutput;         // a file the job wrote to "-"
     qint64 record = 0;                 // the run's record (0: none)
+    bool recordWaiting = false;        // recorded, waiting in the spool for the history (no number yet)
     QString wordsSource;               // restore: the backup or log the words came from
     // record_not_completed: what the run itself ended with.
     JobOutcome runOutcome = JobOutcome::Ok;

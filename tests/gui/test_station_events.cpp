@@ -265,18 +265,23 @@ void TestStationEvents::lastUnitText_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("result");
     QTest::addColumn<qint64>("record");
+    QTest::addColumn<bool>("waiting");
     QTest::addColumn<QString>("text");
     QTest::newRow("none yet") << ""
-                              << "" << qint64(0) << said("Noch kein Gerät", "No unit yet");
+                              << "" << qint64(0) << false << said("Noch kein Gerät", "No unit yet");
     QTest::newRow("unit and record") << "SN-4711"
-                                     << "ok" << qint64(812)
+                                     << "ok" << qint64(812) << false
                                      << said("Letztes Gerät: SN-4711, Eintrag Nr. 812 – in Ordnung",
                                              "Last unit: SN-4711, Entry no. 812 – OK");
     QTest::newRow("without a record") << ""
-                                      << "differences" << qint64(0)
+                                      << "differences" << qint64(0) << false
                                       << said("Letztes Gerät: ohne Eintrag – Fehler", "Last unit: no entry – Failed");
+    QTest::newRow("record waiting for the history")
+        << "SN-4712"
+        << "ok" << qint64(0) << true
+        << said("Letztes Gerät: SN-4712, Eintrag wartet – in Ordnung", "Last unit: SN-4712, entry waiting – OK");
     QTest::newRow("interrupted") << ""
-                                 << "interrupted" << qint64(5)
+                                 << "interrupted" << qint64(5) << false
                                  << said("Letztes Gerät: Eintrag Nr. 5 – unterbrochen",
                                          "Last unit: Entry no. 5 – interrupted");
 }
@@ -287,6 +292,7 @@ void TestStationEvents::lastUnitText()
     QFETCH(QString, unit);
     QFETCH(QString, result);
     QFETCH(qint64, record);
+    QFETCH(bool, waiting);
     QFETCH(QString, text);
     StationEvents events;
     events.reset({QStringLiteral("COM1")}, StationTile::State::Waiting);
@@ -294,7 +300,7 @@ void TestStationEvents::lastUnitText()
     tile.unit = unit;
     events.setPort(0, tile);
     if (!result.isEmpty())
-        events.endUnit(0, result, record);
+        events.endUnit(0, result, record, waiting);
     tile = events.tiles().first();
     tile.unit = QStringLiteral("SN-next");
     tile.state = StationTile::State::Working;
