@@ -24,6 +24,7 @@
 #include "cli/cli_options.h"
 #include "cli/command_line.h"
 #include "platform/files.h"
+#include "presentation/shown_text.h"
 
 #include <QJsonDocument>
 #include <QTextStream>
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(err.startsWith(command ? QStringLiteral("qmz4824 %1: ").arg(ordered.constFirst())
                                       : QStringLiteral("qmz4824: ")),
                all + QStringLiteral(" => ") + err);
-    FUZZ_CHECK(err.contains(ordered.constFirst()), all + QStringLiteral(" => ") + err);
+    // The argument as the message shows it: control characters and raw bytes escaped.
+    FUZZ_CHECK(err.contains(escapedText(ordered.constFirst())), all + QStringLiteral(" => ") + err);
     FUZZ_CHECK(err.endsWith(QString::fromUtf8("\nWeitere Informationen mit „qmz4824 --help“.\n")),
                all + QStringLiteral(" => ") + err);
     return 0;

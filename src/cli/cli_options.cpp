@@ -6,6 +6,7 @@
 #include "production/station_run.h"
 
 #include "config/number_syntax.h"
+#include "presentation/shown_text.h"
 #include "records/yield.h"
 #include "report/unit_label.h"
 
@@ -225,9 +226,11 @@ std::optional<qint64> durationSeconds(const QString& text)
     return qint64(seconds);
 }
 
+// A value as a message quotes it: its line breaks, control characters and
+// raw bytes escaped, so that it stays on its line.
 QString quoted(const QString& text)
 {
-    return QCoreApplication::translate("CliOptions", "„%1“").arg(text);
+    return QCoreApplication::translate("CliOptions", "„%1“").arg(escapedText(text));
 }
 
 CliParse failure(const QString& message)

@@ -140,24 +140,28 @@ std::optional<int> runCommandLine(const QStringList& givenArgs, QTextStream& out
     const QString& first = args.constFirst();
     if (first == QLatin1String("-h") || first == QLatin1String("--help")) {
         if (args.size() > 1)
-            return usageError(err,
-                              QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(first));
+            return usageError(
+                err,
+                QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(escapedText(first)));
         out << usageText();
         out.flush();
         return 0;
     }
     if (first == QLatin1String("--version")) {
         if (args.size() > 1)
-            return usageError(err,
-                              QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(first));
+            return usageError(
+                err,
+                QCoreApplication::translate("CommandLine", "zu viele Argumente nach „%1“").arg(escapedText(first)));
         out << versionLine() << '\n';
         out.flush();
         return 0;
     }
     if (first.startsWith(QLatin1Char('-')))
-        return usageError(err, QCoreApplication::translate("CommandLine", "unbekannte Option „%1“").arg(first));
+        return usageError(err,
+                          QCoreApplication::translate("CommandLine", "unbekannte Option „%1“").arg(escapedText(first)));
     if (!commandNamed(first))
-        return usageError(err, QCoreApplication::translate("CommandLine", "unbekannter Befehl „%1“").arg(first));
+        return usageError(
+            err, QCoreApplication::translate("CommandLine", "unbekannter Befehl „%1“").arg(escapedText(first)));
 
     CliParse parse = parseCommand(args);
     if (parse.options && !execute)
