@@ -22,6 +22,18 @@ std::optional<OfflinePolicy> offlinePolicyNamed(const QString& name)
     return std::nullopt;
 }
 
+namespace {
+
+// Why a history file takes no more records: it is not the file opened.
+QString replacedText(const QString& path)
+{
+    return QCoreApplication::translate("RecordStore",
+                                       "Die Verlaufsdatenbank %1 wurde entfernt oder ersetzt, seit sie geöffnet wurde")
+        .arg(displayFileName(path));
+}
+
+} // namespace
+
 QString newRecordUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -64,10 +76,7 @@ bool RecordOutbox::open(const DatabaseTarget& target, const OutboxSettings& sett
             // Gone again as it was opened.
             reachable_ = false;
             if (error)
-                *error = QCoreApplication::translate("RecordStore",
-                                                     "Die Verlaufsdatenbank %1 wurde entfernt oder ersetzt, seit sie "
-                                                     "geöffnet wurde")
-                             .arg(displayFileName(target.path));
+                *error = replacedText(target.path);
         }
         if (!reachable_)
             store_.reset();
@@ -114,10 +123,7 @@ bool RecordOutbox::admit(QString* error, OutboxRefusal* refusal)
         if (store_ && store_->isOpen() && fileIdentity(target_.path) == fileIdentity_)
             return true;
         if (store_ && store_->isOpen())
-            cause_ = QCoreApplication::translate("RecordStore",
-                                                 "Die Verlaufsdatenbank %1 wurde entfernt oder ersetzt, seit sie "
-                                                 "geöffnet wurde")
-                         .arg(displayFileName(target_.path));
+            cause_ = replacedText(target_.path);
         return refuse(OutboxRefusal::Broken, cause_);
     }
     if (forward())
